@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# screenshot.sh EXE OUT.png: runs EXE on a virtual display, waits for its main
+# window, saves a screenshot and ends the program.
+set -euo pipefail
+EXE="$1"
+OUT="$2"
+
+DISPLAY_NUM=:97
+Xvfb "$DISPLAY_NUM" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+APP_PID=""
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  kill "$XVFB_PID" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY="$DISPLAY_NUM"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+QT_QPA_PLATFORM=xcb "$EXE" &
+APP_PID=$!
+
+# The main window carries the program's caption.
+WID=""
+for _ in $(seq 150); do
+  WID=$(xdotool search --onlyvisible --name "墨桐" 2>/dev/null | head -n1 || true)
+  [ -n "$WID" ] && break
+  if ! kill -0 "$APP_PID" 2>/dev/null; then
+    echo "the program ended before its window showed" >&2
+    exit 1
+  fi
+  sleep 0.2
+done
+if [ -z "$WID" ]; then
+  echo "no window showed within 30 seconds" >&2
+  exit 1
+fi
+sleep 1.5 # let it paint
+import -window root "$OUT"
+echo "screenshot saved to $OUT"

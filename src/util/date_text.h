@@ -1,0 +1,78 @@
+#pragma once
+// Date helpers shared by the shell and the history pages: named half-open
+// date ranges, Chinese dates and weekdays, and "(今天)"-style suffixes. Every
+// rule that depends on the clock takes the current time as ANow.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+enum class TDateRangeType {
+    dtToday,
+    dtYesterday,
+    dtBeforeYesterday,
+    dtRecent10Days,
+    dtRecent30Days,
+    dtThisMonth,
+    dtPreMonth,
+    dtMonth1,
+    dtMonth2,
+    dtMonth3,
+    dtMonth4,
+    dtMonth5,
+    dtMonth6,
+    dtMonth7,
+    dtMonth8,
+    dtMonth9,
+    dtMonth10,
+    dtMonth11,
+    dtMonth12,
+    dtQuarter1,
+    dtQuarter2,
+    dtQuarter3,
+    dtQuarter4,
+    dtThisYear,
+    dtPreYear,
+    dtPreYear2,
+    dtCustom,
+    dtAllDays,
+    dtNull,
+};
+
+// From S_DateTime up to, not including, E_DateTime.
+struct TDateTimeRange
+{
+    QDateTime S_DateTime;
+    QDateTime E_DateTime;
+};
+
+class TxDateTime
+{
+public:
+    static void MakeDateTimeRange(TDateRangeType ADateRangeType, QDateTime& S_DateTime,
+                                  QDateTime& E_DateTime,
+                                  const QDateTime& ANow = QDateTime::currentDateTime());
+    static TDateTimeRange MakeDateTimeRange(TDateRangeType ADateRangeType,
+                                            const QDateTime& ANow = QDateTime::currentDateTime());
+    // Reads "2019年01月02日"; false (vDate untouched) when no valid date is named.
+    static bool ChsToDate(const QString& sDate, QDate& vDate);
+    static QString ToChineseWeek(const QDate& ADate);
+    static qint64 GetToday012N(const QDateTime& AHappenDateTime,
+                               const QDateTime& ANow = QDateTime::currentDateTime());
+    static QString GetToday012ChineseWithBracket(
+        const QDateTime& AHappenDateTime, const QDateTime& ANow = QDateTime::currentDateTime());
+    static QString ToChsReadable_SuffixToday123(
+        const QString& AFormatString, const QDateTime& ADateTime,
+        const QDateTime& ANow = QDateTime::currentDateTime());
+    // Formats with the classic picture letters: yyyy yy m mm d dd h hh n nn s ss
+    // zzz (an "m" right after an hour means minutes).
+    static QString FormatDateTime(const QString& AFormatString, const QDateTime& ADateTime);
+    // The first moment of the platform's date-time epoch, 30 December 1899.
+    static QDateTime ZeroDateTime();
+};
+
+class TxWeek
+{
+public:
+    static QString WeekDayIndexToChs_1234567(int AWeekDayIndex);
+};

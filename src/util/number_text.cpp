@@ -1,0 +1,343 @@
+#include "util/number_text.h"
+
+#include <QLocale>
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+std::atomic<char16_t> g_SeparatorOverride{0};
+
+constexpr std::uint64_t kPow10[20] = {1ULL,
+                                      10ULL,
+                                      100ULL,
+                                      1000ULL,
+                                      10000ULL,
+                                      100000ULL,
+                                      1000000ULL,
+                                      10000000ULL,
+                                      100000000ULL,
+                                      1000000000ULL,
+                                      10000000000ULL,
+                                      100000000000ULL,
+                                      1000000000000ULL,
+                                      10000000000000ULL,
+                                      100000000000000ULL,
+                                      1000000000000000ULL,
+                                      10000000000000000ULL,
+                                      100000000000000000ULL,
+                                      1000000000000000000ULL,
+                                      10000000000000000000ULL};
+
+constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Exponent digits are read only while the exponent is below this bound; a
+// digit left over then makes the text fail to convert.
+constexpr std::int64_t kExponentReadLimit = 500;
+
+// Correctly rounded conversion of ASCII "digits e exponent"; false on overflow.
+bool DigitsToDouble(const std::string& ADigits, std::int64_t AExponent, bool ANegative,
+                    double& AValue)
+{
+    std::string text = ADigits;
+    text += 'e';
+    text += std::to_string(AExponent);
+    double v = 0.0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // The digits have no leading zeros, so this is the decimal order of magnitude.
+        const std::int64_t order = static_cast<std::int64_t>(ADigits.size()) - 1 + AExponent;
+        if (order > 0)
+            return false; // beyond the double range
+        v = 0.0;          // below the smallest subnormal: rounds to zero
+    } else if (res.ec != std::errc() || !std::isfinite(v)) {
+        return false;
+    }
+    AValue = ANegative ? -v : v;
+    return true;
+}
+
+template <typename CharT>
+bool ParseImpl(const CharT* p, const CharT* end, CharT sep, TParsedNumber& out)
+{
+    out = TParsedNumber{};
+    while (p < end && *p == CharT(' '))
+        ++p;
+    if (p < end && (*p == CharT('+') || *p == CharT('-'))) {
+        out.Negative = *p == CharT('-');
+        ++p;
+    }
+
+    std::uint64_t m = 0;
+    int sig = 0;          // digits held in m
+    int pendingZeros = 0; // zeros seen after the last non-zero digit
+    bool wide = false;
+    std::int64_t fracDigits = 0;
+    bool readSomething = false;
+
+    auto takeDigit = [&](unsigned d) {
+        if (d == 0) {
+            if (sig > 0 || wide) {
+                ++pendingZeros;
+            }
+            return;
+        }
+        if (!wide && sig + pendingZeros + 1 <= 19) {
+            m = m * kPow10[pendingZeros + 1] + d;
+            sig += pendingZeros + 1;
+        } else {
+            wide = true;
+        }
+        pendingZeros = 0;
+    };
+
+    while (p < end && unsigned(*p - CharT('0')) <= 9u) {
+        takeDigit(unsigned(*p - CharT('0')));
+        readSomething = true;
+        ++p;
+    }
+    if (p < end && *p == sep) {
+        readSomething = true;
+        ++p;
+        while (p < end && unsigned(*p - CharT('0')) <= 9u) {
+            takeDigit(unsigned(*p - CharT('0')));
+            ++fracDigits;
+            ++p;
+        }
+    }
+    if (!readSomething)
+        return false;
+
+    std::int64_t exp = 0;
+    if (p < end && (*p == CharT('e') || *p == CharT('E'))) {
+        ++p;
+        bool expNeg = false;
+        if (p < end && (*p == CharT('+') || *p == CharT('-'))) {
+            expNeg = *p == CharT('-');
+            ++p;
+        }
+        while (p < end && exp < kExponentReadLimit && unsigned(*p - CharT('0')) <= 9u) {
+            exp = exp * 10 + (*p - CharT('0'));
+            ++p;
+        }
+        if (expNeg)
+            exp = -exp;
+    }
+    while (p < end && *p == CharT(' '))
+        ++p;
+    if (p != end)
+        return false;
+
+    if (wide) {
+        out.WideMantissa = true;
+        // Value from the digits again; trailing zeros do not matter to it.
+        return true; // Value filled by the caller through DigitsOf
+    }
+    out.Mantissa = m;
+    out.Exponent = exp - fracDigits + pendingZeros;
+    if (m == 0) {
+        out.Exponent = 0;
+        out.Value = out.Negative ? -0.0 : 0.0;
+        return true;
+    }
+    if (m <= (1ULL << 53) && out.Exponent >= -22 && out.Exponent <= 22) {
+        // Both operands are exact, so one IEEE operation rounds correctly.
+        const double dm = double(m);
+        const double v = out.Exponent >= 0 ? dm * kExactPow10[out.Exponent]
+                                           : dm / kExactPow10[-out.Exponent];
+        out.Value = out.Negative ? -v : v;
+        return true;
+    }
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, m);
+    return DigitsToDouble(std::string(buf, r.ptr), out.Exponent, out.Negative, out.Value);
+}
+
+template <typename CharT>
+void DigitsOfImpl(const CharT* p, const CharT* end, CharT sep, std::string& digits,
+                  std::int64_t& exponent)
+{
+    digits.clear();
+    std::int64_t fracDigits = 0;
+    bool inFrac = false;
+    std::int64_t exp = 0;
+    bool expNeg = false;
+    for (; p < end; ++p) {
+        const CharT c = *p;
+        if (unsigned(c - CharT('0')) <= 9u) {
+            if (!(digits.empty() && c == CharT('0')))
+                digits += char(c);
+            if (inFrac)
+                ++fracDigits;
+        } else if (c == sep) {
+            inFrac = true;
+        } else if (c == CharT('e') || c == CharT('E')) {
+            ++p;
+            if (p < end && (*p == CharT('+') || *p == CharT('-'))) {
+                expNeg = *p == CharT('-');
+                ++p;
+            }
+            while (p < end && exp < kExponentReadLimit && unsigned(*p - CharT('0')) <= 9u) {
+                exp = exp * 10 + (*p - CharT('0'));
+                ++p;
+            }
+            break;
+        }
+    }
+    exponent = (expNeg ? -exp : exp) - fracDigits;
+    if (digits.empty()) {
+        digits = "0";
+        exponent = 0;
+    }
+}
+
+template <typename CharT>
+bool ParseFull(const CharT* b, const CharT* e, CharT sep, TParsedNumber& out)
+{
+    if (!ParseImpl(b, e, sep, out))
+        return false;
+    if (!out.WideMantissa)
+        return true;
+    std::string digits;
+    std::int64_t exponent = 0;
+    DigitsOfImpl(b, e, sep, digits, exponent);
+    return DigitsToDouble(digits, exponent, out.Negative, out.Value);
+}
+
+} // namespace
+
+QChar TxNumberFormat::DecimalSeparator()
+{
+    const char16_t forced = g_SeparatorOverride.load(std::memory_order_relaxed);
+    if (forced != 0)
+        return QChar(forced);
+    const QString sep = QLocale::system().decimalPoint();
+    return sep.isEmpty() ? QChar('.') : sep.at(0);
+}
+
+void TxNumberFormat::SetDecimalSeparator(QChar ASeparator)
+{
+    g_SeparatorOverride.store(ASeparator.unicode(), std::memory_order_relaxed);
+}
+
+void TxNumberFormat::ResetDecimalSeparator()
+{
+    g_SeparatorOverride.store(0, std::memory_order_relaxed);
+}
+
+bool TxNumberConv::Parse(const char16_t* ABegin, const char16_t* AEnd, char16_t ASeparator,
+                         TParsedNumber& AOut)
+{
+    return ParseFull(ABegin, AEnd, ASeparator, AOut);
+}
+
+bool TxNumberConv::Parse(const char* ABegin, const char* AEnd, char ASeparator,
+                         TParsedNumber& AOut)
+{
+    return ParseFull(ABegin, AEnd, ASeparator, AOut);
+}
+
+bool TxNumberConv::Parse(QStringView AText, TParsedNumber& AOut)
+{
+    return ParseFull(AText.utf16(), AText.utf16() + AText.size(),
+                     char16_t(TxNumberFormat::DecimalSeparator().unicode()), AOut);
+}
+
+void TxNumberConv::DigitsOf(QStringView AText, QChar ASeparator, std::string& ADigits,
+                            std::int64_t& AExponent)
+{
+    DigitsOfImpl(AText.utf16(), AText.utf16() + AText.size(), char16_t(ASeparator.unicode()),
+                 ADigits, AExponent);
+}
+
+double StrToFloat_Def(const QString& S, double ADefault)
+{
+    if (S.isEmpty())
+        return ADefault;
+    TParsedNumber n;
+    return TxNumberConv::Parse(QStringView(S), n) ? n.Value : ADefault;
+}
+
+QString IntToStr_ZeroLeft(int AValue, int AWidth)
+{
+    const QString s = QString::number(AValue);
+    if (s.size() >= AWidth)
+        return s;
+    return QString(AWidth - s.size(), QChar('0')) + s;
+}
+
+bool IsDigitChar(QChar C)
+{
+    return C.unicode() >= '0' && C.unicode() <= '9';
+}
+
+double TxVersionString::VersionStrToFloat(const QString& S)
+{
+    QString intPart;
+    QString fracPart;
+    bool inFrac = false;
+    for (const QChar c : S) {
+        if (c == QChar('.'))
+            inFrac = true;
+        else if (IsDigitChar(c))
+            (inFrac ? fracPart : intPart) += c;
+    }
+    return StrToFloat_Def(intPart + TxNumberFormat::DecimalSeparator() + fracPart, 0);
+}
+
+bool TxMath::IsInMinMax(double d, double dMin, double dMax, bool AllowEqualMin,
+                        bool AllowEqualMax)
+{
+    if (AllowEqualMin && d == dMin)
+        return true;
+    if (AllowEqualMax && d == dMax)
+        return true;
+    return d > dMin && d < dMax;
+}
+
+bool TxMath::IsInRangeString(const QString& ARangeString, double d)
+{
+    const bool minIncluded = ARangeString.startsWith(QChar('['));
+    const bool maxIncluded = ARangeString.endsWith(QChar(']'));
+    QString s = ARangeString;
+    s.remove(QChar('(')).remove(QChar(')')).remove(QChar('[')).remove(QChar(']'));
+    const qsizetype comma = s.indexOf(QChar(','));
+    if (comma < 0)
+        return false;
+    const double dMin = StrToFloat_Def(s.left(comma), 0);
+    const double dMax = StrToFloat_Def(s.mid(comma + 1), 0);
+    return IsInMinMax(d, dMin, dMax, minIncluded, maxIncluded);
+}
+
+TWect TxMath::RectToWect(const TRect& ARect)
+{
+    return TWect{ARect.Left, ARect.Top, ARect.Right - ARect.Left, ARect.Bottom - ARect.Top};
+}
+
+bool TxMathString::GetWidthHeight(const QString& S, int& AWidth, int& AHeight)
+{
+    AWidth = 0;
+    AHeight = 0;
+    const QString s = S.trimmed();
+    if (s.isEmpty())
+        return false;
+    for (const QChar sep : {QChar('x'), QChar('*'), QChar(',')}) {
+        const qsizetype at = s.indexOf(sep, 0, Qt::CaseInsensitive);
+        if (at < 0)
+            continue;
+        bool ok = false;
+        AWidth = s.left(at).trimmed().toInt(&ok);
+        if (!ok)
+            AWidth = 0;
+        AHeight = s.mid(at + 1).trimmed().toInt(&ok);
+        if (!ok)
+            AHeight = 0;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Number texts and numeric helpers.
+//
+// Every place that reads a number typed by the user goes through one
+// conversion, TxNumberConv::Parse: optional blanks, one sign, ASCII digits with
+// the user's decimal separator, an optional exponent, optional blanks, and
+// nothing else. The parse also yields the exact decimal form of the number
+// (sign, significant digits, power of ten), which the sum engine adds up
+// exactly. StrToFloat_Def and the grid's number test are thin wrappers.
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+
+// The user's decimal separator (QLocale::system()); tests may pin another.
+class TxNumberFormat
+{
+public:
+    static QChar DecimalSeparator();
+    // Overrides the separator until ResetDecimalSeparator; for tests and tools.
+    static void SetDecimalSeparator(QChar ASeparator);
+    static void ResetDecimalSeparator();
+};
+
+// A number as typed: value = (Negative ? -1 : 1) * Mantissa * 10^Exponent,
+// with Mantissa free of trailing zeros. When more than 19 significant digits
+// were typed, WideMantissa is set and Mantissa/Exponent are not filled: the
+// digits must be read again from the text (rare, slow path).
+struct TParsedNumber
+{
+    bool Negative = false;
+    bool WideMantissa = false;
+    std::uint64_t Mantissa = 0;
+    std::int64_t Exponent = 0;
+    double Value = 0.0;
+};
+
+class TxNumberConv
+{
+public:
+    // Parses the whole range [ABegin, AEnd); false when it is not one number or
+    // its value lies beyond the double range.
+    static bool Parse(const char16_t* ABegin, const char16_t* AEnd, char16_t ASeparator,
+                      TParsedNumber& AOut);
+    static bool Parse(const char* ABegin, const char* AEnd, char ASeparator, TParsedNumber& AOut);
+    static bool Parse(QStringView AText, TParsedNumber& AOut);
+
+    // The significant digits of an accepted number as ASCII text and the power
+    // of ten that scales them (used for wide mantissas).
+    static void DigitsOf(QStringView AText, QChar ASeparator, std::string& ADigits,
+                         std::int64_t& AExponent);
+};
+
+struct TWect
+{
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const TWect&) const = default;
+};
+
+struct TRect
+{
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+double StrToFloat_Def(const QString& S, double ADefault);
+QString IntToStr_ZeroLeft(int AValue, int AWidth);
+bool IsDigitChar(QChar C);
+
+class TxVersionString
+{
+public:
+    static double VersionStrToFloat(const QString& S);
+};
+
+class TxMath
+{
+public:
+    static bool IsInMinMax(double d, double dMin, double dMax, bool AllowEqualMin,
+                           bool AllowEqualMax);
+    static bool IsInRangeString(const QString& ARangeString, double d);
+    static TWect RectToWect(const TRect& ARect);
+};
+
+class TxMathString
+{
+public:
+    static bool GetWidthHeight(const QString& S, int& AWidth, int& AHeight);
+};

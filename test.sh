@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and runs every test with CTest on the offscreen platform.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+bash scripts/install-deps.sh
+
+BUILD_DIR=build/asan
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKITLET_SANITIZE=ON
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+
+export QT_QPA_PLATFORM=offscreen
+# Leaks inside system libraries (fontconfig, the Firebird client) are not ours.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_odr_violation=0"
+export UBSAN_OPTIONS="print_stacktrace=1"
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 900
