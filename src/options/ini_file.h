@@ -1,0 +1,70 @@
+#pragma once
+// A Windows-style INI file read and written key by key.
+//
+// Every write goes to the disk at once (the whole file is rewritten through a
+// QSaveFile, so a crash never leaves half a file), which is how the options
+// store expects its file to behave. Sections and keys compare without regard
+// to case; lines the program does not know (comments, other sections, other
+// kitlets' keys) are kept as they are. The file is UTF-8 with CR LF line ends.
+//
+// QSettings is not used on purpose: it compares keys with case, escapes
+// non-ASCII keys and quotes values, so the file would not look like the one
+// the options store describes.
+
+#include <QList>
+#include <QString>
+
+class TIniFile
+{
+public:
+    explicit TIniFile(const QString& AFileName);
+
+    const QString& FileName() const { return FFileName; }
+
+    bool ValueExists(const QString& ASection, const QString& AKey) const;
+    QString ReadString(const QString& ASection, const QString& AKey,
+                       const QString& ADefault) const;
+    // Decimal integer; anything else (also out of range) gives ADefault.
+    int ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const;
+    // An integer, non-zero meaning true; anything else gives ADefault.
+    bool ReadBool(const QString& ASection, const QString& AKey, bool ADefault) const;
+    // A number with the user's decimal separator; anything else gives ADefault.
+    double ReadFloat(const QString& ASection, const QString& AKey, double ADefault) const;
+
+    // Each write answers whether the file was saved.
+    bool WriteString(const QString& ASection, const QString& AKey, const QString& AValue);
+    bool WriteInteger(const QString& ASection, const QString& AKey, int AValue);
+    bool WriteBool(const QString& ASection, const QString& AKey, bool AValue);
+    // Shortest general form, at most 15 significant digits.
+    bool WriteFloat(const QString& ASection, const QString& AKey, double AValue);
+    bool DeleteKey(const QString& ASection, const QString& AKey);
+    // Whether any write since opening failed to reach the disk.
+    bool HasWriteError() const { return FWriteError; }
+
+    // The text a double is written as; shared with tests.
+    static QString FloatToText(double AValue);
+
+private:
+    struct TLine
+    {
+        QString Raw;
+        QString Key; // empty for lines that are not key lines
+        QString Value;
+    };
+    struct TSection
+    {
+        QString Name;
+        QString Header; // the "[...]" line as read
+        QList<TLine> Lines;
+    };
+
+    void Load();
+    bool Save();
+    TSection* FindSection(const QString& AName);
+    const TLine* FindLine(const QString& ASection, const QString& AKey) const;
+
+    QString FFileName;
+    QList<TLine> FPrefix; // lines before the first section
+    QList<TSection> FSections;
+    bool FWriteError = false;
+};

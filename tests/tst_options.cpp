@@ -1,0 +1,297 @@
+// The options store on real files in a temporary folder: key names, value
+// forms, the delete-on-default rule and the window record.
+
+#include "options/options.h"
+#include "util/number_text.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString ReadAll(const QString& APath)
+{
+    QFile f(APath);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+void WriteAll(const QString& APath, const QByteArray& ABytes)
+{
+    QFile f(APath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ABytes);
+}
+
+} // namespace
+
+class TestOptions : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FDir;
+    QString IniPath() const { return FDir.filePath(QStringLiteral("Options.ini")); }
+
+private slots:
+    void init();
+    void cleanup();
+    void firstRun_writesMainKeys_andNoBackupKeys();
+    void roundTrip_keepsEveryValue();
+    void backupKeys_deletedWhenBackToDefault();
+    void unreadableValues_readAsDefault_data();
+    void unreadableValues_readAsDefault();
+    void keys_compareWithoutCase_andForeignLinesStay();
+    void sumSection_onlyForTheSumKitlet();
+    void dateTime_storedAsDayNumber();
+    void dateTime_usesUserDecimalSeparator();
+    void windowRecord_keepsNormalBoundsWhileMaximized();
+    void restorePosition_data();
+    void restorePosition();
+    void unwritableFile_reportsFailure();
+};
+
+void TestOptions::init()
+{
+    QFile::remove(IniPath());
+}
+
+void TestOptions::cleanup()
+{
+    TxNumberFormat::ResetDecimalSeparator();
+}
+
+void TestOptions::firstRun_writesMainKeys_andNoBackupKeys()
+{
+    TOptions o(IniPath(), "Sum", 1);
+    const QDateTime before = QDateTime::currentDateTime();
+    o.LoadFromIni();
+    // Reading sets the install time to now when the file has none.
+    QVERIFY(qAbs(o.Main->InstallDateTime.secsTo(before)) <= 2);
+    QCOMPARE(o.Main->LaunchCount, 0);
+    QVERIFY(!QFile::exists(IniPath())); // reading never creates the file
+
+    o.Main->TerminatedDateTime = QDateTime::currentDateTime();
+    o.Main->LaunchCount += 1;
+    QVERIFY(o.SaveToIni());
+
+    const QString text = ReadAll(IniPath());
+    QVERIFY2(text.startsWith("[Main]\r\nInstallDateTime="), qPrintable(text));
+    QVERIFY(text.contains("\r\nLaunchCount=1\r\n"));
+    QVERIFY(text.contains("\r\nLastModuleID=0\r\n"));
+    QVERIFY(text.contains("[FormPosition]\r\nSum_IsMaximized=0\r\nSum_NormalWect_Left=0\r\n"));
+    QVERIFY(text.contains("[Sum]\r\nLastMemoSumID=0\r\n"));
+    QVERIFY(!text.contains("Backup"));
+
+    TOptions again(IniPath(), "Sum", 1);
+    again.LoadFromIni();
+    QCOMPARE(again.Main->LaunchCount, 1);
+    QVERIFY(qAbs(again.Main->InstallDateTime.msecsTo(o.Main->InstallDateTime)) <= 1);
+    QVERIFY(qAbs(again.Main->InstallDateTime.secsTo(again.Main->TerminatedDateTime)) <= 2);
+}
+
+void TestOptions::roundTrip_keepsEveryValue()
+{
+    TOptions o(IniPath(), "Sum", 1);
+    o.Main->InstallDateTime = QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9, 250));
+    o.Main->TerminatedDateTime = QDateTime(QDate(2026, 1, 2), QTime(23, 59, 58));
+    o.Main->LaunchCount = 17;
+    o.Main->LastModuleID = 3;
+    o.MainFormPosition->IsMaximized = true;
+    o.MainFormPosition->NormalWect = TWect{10, 20, 800, 600};
+    o.DatabaseBackup->TimerBackupUsed = true;
+    o.DatabaseBackup->TimerBackupDisk1 = "E:";
+    o.DatabaseBackup->TimerBackupDisk2 = "备份盘";
+    o.DatabaseBackup->ExitingBackupUsed = true;
+    o.DatabaseBackup->ExitingBackupDisk1 = "F:";
+    o.Sum->LastGridSumID = 42;
+    QVERIFY(o.SaveToIni());
+
+    TOptions r(IniPath(), "Sum", 1);
+    r.LoadFromIni();
+    QCOMPARE(r.Main->InstallDateTime, o.Main->InstallDateTime);
+    QCOMPARE(r.Main->TerminatedDateTime, o.Main->TerminatedDateTime);
+    QCOMPARE(r.Main->LaunchCount, 17);
+    QCOMPARE(r.Main->LastModuleID, 3);
+    QCOMPARE(r.MainFormPosition->IsMaximized, true);
+    QCOMPARE(r.MainFormPosition->NormalWect, (TWect{10, 20, 800, 600}));
+    QCOMPARE(r.DatabaseBackup->TimerBackupUsed, true);
+    QCOMPARE(r.DatabaseBackup->TimerBackupDisk1, QString("E:"));
+    QCOMPARE(r.DatabaseBackup->TimerBackupDisk2, QString("备份盘"));
+    QCOMPARE(r.DatabaseBackup->ExitingBackupUsed, true);
+    QCOMPARE(r.DatabaseBackup->ExitingBackupDisk1, QString("F:"));
+    QCOMPARE(r.DatabaseBackup->ExitingBackupDisk2, QString());
+    QCOMPARE(r.Sum->LastGridSumID, 42);
+}
+
+void TestOptions::backupKeys_deletedWhenBackToDefault()
+{
+    TOptions o(IniPath(), "Sum", 1);
+    o.DatabaseBackup->TimerBackupUsed = true;
+    o.DatabaseBackup->TimerBackupDisk1 = "E:";
+    QVERIFY(o.SaveToIni());
+    QString text = ReadAll(IniPath());
+    QVERIFY(text.contains("[DatabaseBackup]\r\nTimerBackupUsed=1\r\nTimerBackupDisk1=E:\r\n"));
+    QVERIFY(!text.contains("ExitingBackupUsed"));
+
+    o.DatabaseBackup->TimerBackupUsed = false;
+    QVERIFY(o.SaveToIni());
+    text = ReadAll(IniPath());
+    QVERIFY(!text.contains("TimerBackupUsed"));
+    QVERIFY(text.contains("TimerBackupDisk1=E:"));
+
+    o.DatabaseBackup->TimerBackupDisk1.clear();
+    QVERIFY(o.SaveToIni());
+    text = ReadAll(IniPath());
+    QVERIFY(!text.contains("TimerBackupDisk1"));
+    // Main keys are always written, also when they hold their defaults.
+    QVERIFY(text.contains("LastModuleID=0"));
+}
+
+void TestOptions::unreadableValues_readAsDefault_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("launchCount");
+    QTest::addColumn<bool>("timerUsed");
+
+    QTest::newRow("letters") << QByteArray("[Main]\nLaunchCount=abc\n") << 0 << false;
+    QTest::newRow("fraction") << QByteArray("[Main]\nLaunchCount=2.5\n") << 0 << false;
+    QTest::newRow("too large") << QByteArray("[Main]\nLaunchCount=99999999999\n") << 0 << false;
+    QTest::newRow("blanks around") << QByteArray("[Main]\nLaunchCount = 12 \n") << 12 << false;
+    QTest::newRow("negative") << QByteArray("[Main]\nLaunchCount=-3\n") << -3 << false;
+    QTest::newRow("bool any non-zero")
+        << QByteArray("[DatabaseBackup]\nTimerBackupUsed=7\n") << 0 << true;
+    QTest::newRow("bool text") << QByteArray("[DatabaseBackup]\nTimerBackupUsed=yes\n") << 0
+                               << false;
+}
+
+void TestOptions::unreadableValues_readAsDefault()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, launchCount);
+    QFETCH(bool, timerUsed);
+    WriteAll(IniPath(), line);
+    TOptions o(IniPath(), "Sum", 1);
+    o.LoadFromIni();
+    QCOMPARE(o.Main->LaunchCount, launchCount);
+    QCOMPARE(o.DatabaseBackup->TimerBackupUsed, timerUsed);
+}
+
+void TestOptions::keys_compareWithoutCase_andForeignLinesStay()
+{
+    WriteAll(IniPath(), "; kept comment\r\n[main]\r\nlaunchcount=5\r\nForeign=x\r\n\r\n"
+                        "[Other]\r\nKey=value\r\n");
+    TOptions o(IniPath(), "Sum", 1);
+    o.LoadFromIni();
+    QCOMPARE(o.Main->LaunchCount, 5);
+    o.Main->LaunchCount = 6;
+    QVERIFY(o.SaveToIni());
+    const QString text = ReadAll(IniPath());
+    QVERIFY2(text.startsWith("; kept comment\r\n[main]\r\nlaunchcount=6\r\nForeign=x\r\n"),
+             qPrintable(text));
+    QCOMPARE(text.count("aunchcount=", Qt::CaseInsensitive), 1);
+    QVERIFY(text.contains("[Other]\r\nKey=value\r\n"));
+}
+
+void TestOptions::sumSection_onlyForTheSumKitlet()
+{
+    WriteAll(IniPath(), "[Sum]\r\nLastMemoSumID=9\r\n");
+    TOptions other(IniPath(), "SayMoney", 2);
+    other.LoadFromIni();
+    QCOMPARE(other.Sum->LastMemoSumID, 0);
+    QVERIFY(other.SaveToIni());
+    QVERIFY(ReadAll(IniPath()).contains("SayMoney_IsMaximized=0"));
+    QVERIFY(!ReadAll(IniPath()).contains("LastGridSumID"));
+
+    TOptions sum(IniPath(), "Sum", 1);
+    sum.LoadFromIni();
+    QCOMPARE(sum.Sum->LastMemoSumID, 9);
+}
+
+void TestOptions::dateTime_storedAsDayNumber()
+{
+    TOptions o(IniPath(), "Sum", 1);
+    o.Main->InstallDateTime = QDateTime(QDate(2026, 12, 13), QTime(18, 0));
+    o.Main->TerminatedDateTime = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    QVERIFY(o.SaveToIni());
+    const QString text = ReadAll(IniPath());
+    // 2026-12-13 is day 46369 after 1899-12-30; 18:00 is three quarters of a day.
+    QVERIFY2(text.contains("InstallDateTime=46369.75\r\n"), qPrintable(text));
+    QVERIFY(text.contains("TerminatedDateTime=0\r\n"));
+    QCOMPARE(TIniFile::FloatToText(1.0 / 3.0), QString("0.333333333333333"));
+}
+
+void TestOptions::dateTime_usesUserDecimalSeparator()
+{
+    TxNumberFormat::SetDecimalSeparator(QLatin1Char(','));
+    TOptions o(IniPath(), "Sum", 1);
+    o.Main->InstallDateTime = QDateTime(QDate(2026, 12, 13), QTime(6, 0));
+    QVERIFY(o.SaveToIni());
+    QVERIFY(ReadAll(IniPath()).contains("InstallDateTime=46369,25\r\n"));
+    TOptions r(IniPath(), "Sum", 1);
+    r.LoadFromIni();
+    QCOMPARE(r.Main->InstallDateTime, o.Main->InstallDateTime);
+}
+
+void TestOptions::windowRecord_keepsNormalBoundsWhileMaximized()
+{
+    TOptions o(IniPath(), "Sum", 1);
+    TOptions_MainFormPosition& p = *o.MainFormPosition;
+    p.SaveMainFormSize(QRect(30, 40, 700, 500), false);
+    p.SaveMainFormSize(QRect(0, 0, 1280, 770), true);
+    QCOMPARE(p.IsMaximized, true);
+    QCOMPARE(p.NormalWect, (TWect{30, 40, 700, 500}));
+    QVERIFY(o.SaveToIni());
+
+    TOptions r(IniPath(), "Sum", 1);
+    r.LoadFromIni();
+    QRect bounds;
+    bool maximize = false;
+    QVERIFY(r.MainFormPosition->RestoreMainFormPosition(QSize(1280, 770), bounds, maximize));
+    QCOMPARE(bounds, QRect(30, 40, 700, 500));
+    QVERIFY(maximize);
+}
+
+void TestOptions::restorePosition_data()
+{
+    QTest::addColumn<QRect>("saved");
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<bool>("restored");
+
+    QTest::newRow("fits") << QRect(10, 10, 800, 600) << false << true;
+    QTest::newRow("touches the edges") << QRect(0, 0, 1366, 728) << false << true;
+    QTest::newRow("left -8, maximised") << QRect(-8, 0, 800, 600) << true << false;
+    QTest::newRow("too wide") << QRect(600, 0, 800, 600) << false << false;
+    QTest::newRow("too tall") << QRect(0, 200, 800, 600) << false << false;
+    QTest::newRow("narrower than 400") << QRect(0, 0, 399, 600) << false << false;
+    QTest::newRow("lower than 400") << QRect(0, 0, 600, 399) << true << false;
+}
+
+void TestOptions::restorePosition()
+{
+    QFETCH(QRect, saved);
+    QFETCH(bool, maximized);
+    QFETCH(bool, restored);
+    TOptions_MainFormPosition p("Sum");
+    p.NormalWect = TWect{saved.left(), saved.top(), saved.width(), saved.height()};
+    p.IsMaximized = maximized;
+    QRect bounds(1, 2, 3, 4);
+    bool maximize = !maximized;
+    QCOMPARE(p.RestoreMainFormPosition(QSize(1366, 728), bounds, maximize), restored);
+    QCOMPARE(bounds, restored ? saved : QRect(1, 2, 3, 4));
+    QCOMPARE(maximize, maximized); // maximising does not depend on the bounds
+}
+
+void TestOptions::unwritableFile_reportsFailure()
+{
+    const QString dirAsFile = FDir.filePath("sub");
+    QVERIFY(QDir().mkpath(dirAsFile + "/Options.ini")); // a folder where the file should be
+    TOptions o(dirAsFile + "/Options.ini", "Sum", 1);
+    o.LoadFromIni();
+    QCOMPARE(o.Main->LaunchCount, 0);
+    QVERIFY(!o.SaveToIni());
+}
+
+QTEST_GUILESS_MAIN(TestOptions)
+#include "tst_options.moc"
