@@ -10,6 +10,7 @@ PACKAGES=(
   libboost-dev
   fonts-noto-cjk
   xvfb xdotool x11-utils imagemagick
+  bc time
 )
 
 missing=()

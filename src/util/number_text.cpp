@@ -1,5 +1,7 @@
 #include "util/number_text.h"
 
+#include "util/number_parse.h"
+
 #include <QLocale>
 
 #include <atomic>
@@ -10,35 +12,6 @@
 namespace {
 
 std::atomic<char16_t> g_SeparatorOverride{0};
-
-constexpr std::uint64_t kPow10[20] = {1ULL,
-                                      10ULL,
-                                      100ULL,
-                                      1000ULL,
-                                      10000ULL,
-                                      100000ULL,
-                                      1000000ULL,
-                                      10000000ULL,
-                                      100000000ULL,
-                                      1000000000ULL,
-                                      10000000000ULL,
-                                      100000000000ULL,
-                                      1000000000000ULL,
-                                      10000000000000ULL,
-                                      100000000000000ULL,
-                                      1000000000000000ULL,
-                                      10000000000000000ULL,
-                                      100000000000000000ULL,
-                                      1000000000000000000ULL,
-                                      10000000000000000000ULL};
-
-constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// Exponent digits are read only while the exponent is below this bound; a
-// digit left over then makes the text fail to convert.
-constexpr std::int64_t kExponentReadLimit = 500;
 
 // Correctly rounded conversion of ASCII "digits e exponent"; false on overflow.
 bool DigitsToDouble(const std::string& ADigits, std::int64_t AExponent, bool ANegative,
@@ -63,102 +36,6 @@ bool DigitsToDouble(const std::string& ADigits, std::int64_t AExponent, bool ANe
 }
 
 template <typename CharT>
-bool ParseImpl(const CharT* p, const CharT* end, CharT sep, TParsedNumber& out)
-{
-    out = TParsedNumber{};
-    while (p < end && *p == CharT(' '))
-        ++p;
-    if (p < end && (*p == CharT('+') || *p == CharT('-'))) {
-        out.Negative = *p == CharT('-');
-        ++p;
-    }
-
-    std::uint64_t m = 0;
-    int sig = 0;          // digits held in m
-    int pendingZeros = 0; // zeros seen after the last non-zero digit
-    bool wide = false;
-    std::int64_t fracDigits = 0;
-    bool readSomething = false;
-
-    auto takeDigit = [&](unsigned d) {
-        if (d == 0) {
-            if (sig > 0 || wide) {
-                ++pendingZeros;
-            }
-            return;
-        }
-        if (!wide && sig + pendingZeros + 1 <= 19) {
-            m = m * kPow10[pendingZeros + 1] + d;
-            sig += pendingZeros + 1;
-        } else {
-            wide = true;
-        }
-        pendingZeros = 0;
-    };
-
-    while (p < end && unsigned(*p - CharT('0')) <= 9u) {
-        takeDigit(unsigned(*p - CharT('0')));
-        readSomething = true;
-        ++p;
-    }
-    if (p < end && *p == sep) {
-        readSomething = true;
-        ++p;
-        while (p < end && unsigned(*p - CharT('0')) <= 9u) {
-            takeDigit(unsigned(*p - CharT('0')));
-            ++fracDigits;
-            ++p;
-        }
-    }
-    if (!readSomething)
-        return false;
-
-    std::int64_t exp = 0;
-    if (p < end && (*p == CharT('e') || *p == CharT('E'))) {
-        ++p;
-        bool expNeg = false;
-        if (p < end && (*p == CharT('+') || *p == CharT('-'))) {
-            expNeg = *p == CharT('-');
-            ++p;
-        }
-        while (p < end && exp < kExponentReadLimit && unsigned(*p - CharT('0')) <= 9u) {
-            exp = exp * 10 + (*p - CharT('0'));
-            ++p;
-        }
-        if (expNeg)
-            exp = -exp;
-    }
-    while (p < end && *p == CharT(' '))
-        ++p;
-    if (p != end)
-        return false;
-
-    if (wide) {
-        out.WideMantissa = true;
-        // Value from the digits again; trailing zeros do not matter to it.
-        return true; // Value filled by the caller through DigitsOf
-    }
-    out.Mantissa = m;
-    out.Exponent = exp - fracDigits + pendingZeros;
-    if (m == 0) {
-        out.Exponent = 0;
-        out.Value = out.Negative ? -0.0 : 0.0;
-        return true;
-    }
-    if (m <= (1ULL << 53) && out.Exponent >= -22 && out.Exponent <= 22) {
-        // Both operands are exact, so one IEEE operation rounds correctly.
-        const double dm = double(m);
-        const double v = out.Exponent >= 0 ? dm * kExactPow10[out.Exponent]
-                                           : dm / kExactPow10[-out.Exponent];
-        out.Value = out.Negative ? -v : v;
-        return true;
-    }
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, m);
-    return DigitsToDouble(std::string(buf, r.ptr), out.Exponent, out.Negative, out.Value);
-}
-
-template <typename CharT>
 void DigitsOfImpl(const CharT* p, const CharT* end, CharT sep, std::string& digits,
                   std::int64_t& exponent)
 {
@@ -169,7 +46,7 @@ void DigitsOfImpl(const CharT* p, const CharT* end, CharT sep, std::string& digi
     bool expNeg = false;
     for (; p < end; ++p) {
         const CharT c = *p;
-        if (unsigned(c - CharT('0')) <= 9u) {
+        if (number_parse::IsAsciiDigit(c)) {
             if (!(digits.empty() && c == CharT('0')))
                 digits += char(c);
             if (inFrac)
@@ -182,7 +59,8 @@ void DigitsOfImpl(const CharT* p, const CharT* end, CharT sep, std::string& digi
                 expNeg = *p == CharT('-');
                 ++p;
             }
-            while (p < end && exp < kExponentReadLimit && unsigned(*p - CharT('0')) <= 9u) {
+            while (p < end && exp < number_parse::kExponentReadLimit &&
+                   number_parse::IsAsciiDigit(*p)) {
                 exp = exp * 10 + (*p - CharT('0'));
                 ++p;
             }
@@ -197,12 +75,8 @@ void DigitsOfImpl(const CharT* p, const CharT* end, CharT sep, std::string& digi
 }
 
 template <typename CharT>
-bool ParseFull(const CharT* b, const CharT* e, CharT sep, TParsedNumber& out)
+bool WideToDoubleImpl(const CharT* b, const CharT* e, CharT sep, TParsedNumber& out)
 {
-    if (!ParseImpl(b, e, sep, out))
-        return false;
-    if (!out.WideMantissa)
-        return true;
     std::string digits;
     std::int64_t exponent = 0;
     DigitsOfImpl(b, e, sep, digits, exponent);
@@ -233,26 +107,53 @@ void TxNumberFormat::ResetDecimalSeparator()
 bool TxNumberConv::Parse(const char16_t* ABegin, const char16_t* AEnd, char16_t ASeparator,
                          TParsedNumber& AOut)
 {
-    return ParseFull(ABegin, AEnd, ASeparator, AOut);
+    AOut = TParsedNumber{};
+    return number_parse::ParseWhole(ABegin, AEnd, ASeparator, AOut);
 }
 
 bool TxNumberConv::Parse(const char* ABegin, const char* AEnd, char ASeparator,
                          TParsedNumber& AOut)
 {
-    return ParseFull(ABegin, AEnd, ASeparator, AOut);
+    AOut = TParsedNumber{};
+    return number_parse::ParseWhole(ABegin, AEnd, ASeparator, AOut);
 }
 
 bool TxNumberConv::Parse(QStringView AText, TParsedNumber& AOut)
 {
-    return ParseFull(AText.utf16(), AText.utf16() + AText.size(),
-                     char16_t(TxNumberFormat::DecimalSeparator().unicode()), AOut);
+    const char16_t* b = AText.utf16();
+    return Parse(b, b + AText.size(), char16_t(TxNumberFormat::DecimalSeparator().unicode()),
+                 AOut);
 }
 
-void TxNumberConv::DigitsOf(QStringView AText, QChar ASeparator, std::string& ADigits,
-                            std::int64_t& AExponent)
+void TxNumberConv::DigitsOf(const char16_t* ABegin, const char16_t* AEnd, char16_t ASeparator,
+                            std::string& ADigits, std::int64_t& AExponent)
 {
-    DigitsOfImpl(AText.utf16(), AText.utf16() + AText.size(), char16_t(ASeparator.unicode()),
-                 ADigits, AExponent);
+    DigitsOfImpl(ABegin, AEnd, ASeparator, ADigits, AExponent);
+}
+
+void TxNumberConv::DigitsOf(const char* ABegin, const char* AEnd, char ASeparator,
+                            std::string& ADigits, std::int64_t& AExponent)
+{
+    DigitsOfImpl(ABegin, AEnd, ASeparator, ADigits, AExponent);
+}
+
+bool TxNumberConv::MantissaToDouble(TParsedNumber& AOut)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, AOut.Mantissa);
+    return DigitsToDouble(std::string(buf, r.ptr), AOut.Exponent, AOut.Negative, AOut.Value);
+}
+
+bool TxNumberConv::WideToDouble(const char16_t* ABegin, const char16_t* AEnd,
+                                char16_t ASeparator, TParsedNumber& AOut)
+{
+    return WideToDoubleImpl(ABegin, AEnd, ASeparator, AOut);
+}
+
+bool TxNumberConv::WideToDouble(const char* ABegin, const char* AEnd, char ASeparator,
+                                TParsedNumber& AOut)
+{
+    return WideToDoubleImpl(ABegin, AEnd, ASeparator, AOut);
 }
 
 double StrToFloat_Def(const QString& S, double ADefault)

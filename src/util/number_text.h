@@ -13,6 +13,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <string>
 
 // The user's decimal separator (QLocale::system()); tests may pin another.
 class TxNumberFormat
@@ -47,10 +48,19 @@ public:
     static bool Parse(const char* ABegin, const char* AEnd, char ASeparator, TParsedNumber& AOut);
     static bool Parse(QStringView AText, TParsedNumber& AOut);
 
-    // The significant digits of an accepted number as ASCII text and the power
-    // of ten that scales them (used for wide mantissas).
-    static void DigitsOf(QStringView AText, QChar ASeparator, std::string& ADigits,
-                         std::int64_t& AExponent);
+    // The significant digits of an accepted number as ASCII text (no leading
+    // zeros; "0" for zero) and the power of ten that scales them.
+    static void DigitsOf(const char16_t* ABegin, const char16_t* AEnd, char16_t ASeparator,
+                         std::string& ADigits, std::int64_t& AExponent);
+    static void DigitsOf(const char* ABegin, const char* AEnd, char ASeparator,
+                         std::string& ADigits, std::int64_t& AExponent);
+
+    // Slow paths of the inline parser: correctly rounded conversions.
+    static bool MantissaToDouble(TParsedNumber& AOut);
+    static bool WideToDouble(const char16_t* ABegin, const char16_t* AEnd, char16_t ASeparator,
+                             TParsedNumber& AOut);
+    static bool WideToDouble(const char* ABegin, const char* AEnd, char ASeparator,
+                             TParsedNumber& AOut);
 };
 
 struct TWect

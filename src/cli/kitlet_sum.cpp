@@ -1,0 +1,170 @@
+// kitlet-sum [--json] [--money] [FILE]
+//
+// Reads UTF-8 text (a UTF-8 or UTF-16 byte-order mark is honoured) from FILE
+// or standard input, applies the memo page's number rule to every line and
+// prints the memo page's footer: the header and the sum, or the error footer.
+// Exit status: 0 no error lines, 1 error lines, 2 unreadable input or bad usage.
+
+#include "sum/line_totals.h"
+#include "sum/sum_format.h"
+#include "util/number_text.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char kUsage[] = "usage: kitlet-sum [--json] [--money] [FILE]\n"
+                      "Sums one number per line with the rules of the memo page.\n"
+                      "  --json   print {\"count\",\"sum\",\"sum_value\",\"error_lines\"}\n"
+                      "  --money  show the sum with two decimals\n"
+                      "Exit status: 0 all lines valid, 1 some lines invalid, 2 input not read.\n";
+
+bool ReadAll(int fd, std::string& out, std::string& error)
+{
+    char buf[1 << 16];
+    while (true) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = std::strerror(errno);
+            return false;
+        }
+        out.append(buf, size_t(n));
+    }
+}
+
+void Print(const QString& AText)
+{
+    const QByteArray bytes = AText.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    bool json = false;
+    bool money = false;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--json") == 0) {
+            json = true;
+        } else if (std::strcmp(a, "--money") == 0) {
+            money = true;
+        } else if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a[0] == '-' && a[1] != '\0') {
+            std::fprintf(stderr, "kitlet-sum: unknown option %s\n%s", a, kUsage);
+            return 2;
+        } else if (path != nullptr) {
+            std::fprintf(stderr, "kitlet-sum: only one file may be given\n%s", kUsage);
+            return 2;
+        } else {
+            path = a;
+        }
+    }
+
+    std::string buffer;
+    std::string error;
+    const bool fromStdin = path == nullptr || std::strcmp(path, "-") == 0;
+    const int fd = fromStdin ? 0 : open(path, O_RDONLY | O_CLOEXEC);
+    // A regular file is mapped rather than copied: no copy, no page-by-page faults.
+    std::string_view data;
+    void* mapped = MAP_FAILED;
+    size_t mappedSize = 0;
+    struct stat st{};
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        mappedSize = size_t(st.st_size);
+        mapped = mmap(nullptr, mappedSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (mapped != MAP_FAILED)
+            data = std::string_view(static_cast<const char*>(mapped), mappedSize);
+    }
+    if (fd < 0 || (mapped == MAP_FAILED && !ReadAll(fd, buffer, error))) {
+        if (fd < 0)
+            error = std::strerror(errno);
+        std::fprintf(stderr, "kitlet-sum: cannot read %s: %s\n", fromStdin ? "standard input" : path,
+                     error.c_str());
+        return 2;
+    }
+    if (mapped == MAP_FAILED)
+        data = buffer;
+    if (!fromStdin)
+        close(fd);
+
+    const QChar separator = TxNumberFormat::DecimalSeparator();
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    TLineTotals totals;
+    const bool utf16 = data.size() >= 2 && ((data[0] == '\xFF' && data[1] == '\xFE') ||
+                                            (data[0] == '\xFE' && data[1] == '\xFF'));
+    if (utf16 || separator.unicode() > 0x7F) {
+        // UTF-16 input, or a separator that is no single byte: scan UTF-16.
+        QStringDecoder decoder(QStringConverter::encodingForData(QByteArrayView(data))
+                                   .value_or(QStringConverter::Utf8));
+        QString text = decoder.decode(QByteArrayView(data));
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        if (mapped != MAP_FAILED)
+            munmap(mapped, mappedSize);
+        mapped = MAP_FAILED;
+        std::string().swap(buffer);
+        const char16_t* b = reinterpret_cast<const char16_t*>(text.utf16());
+        totals = TxLineTotals::Scan(b, b + text.size(), char16_t(separator.unicode()), threads);
+    } else {
+        const char* b = data.data();
+        const char* e = b + data.size();
+        if (data.size() >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0)
+            b += 3;
+        totals = TxLineTotals::Scan(b, e, char(separator.unicode()), threads);
+    }
+
+    if (mapped != MAP_FAILED)
+        munmap(mapped, mappedSize);
+
+    const double sum = totals.Sum.ToDouble();
+    const QString sumText = money ? TxSumFormat::FormatMoney(sum) : TxSumFormat::FormatG(sum);
+    const bool ok = totals.ErrorLineIndexes.empty();
+    if (json) {
+        char num[64];
+        const auto r = std::to_chars(num, num + sizeof num, sum);
+        std::string value(num, r.ptr);
+        if (value == "inf" || value == "-inf" || value == "nan")
+            value = "null"; // JSON has no infinity
+        std::string lines;
+        for (qint64 index : totals.ErrorLineIndexes) {
+            if (!lines.empty())
+                lines += ',';
+            lines += std::to_string(index + 1);
+        }
+        std::printf("{\"count\":%lld,\"sum\":\"%s\",\"sum_value\":%s,\"error_lines\":[%s]}\n",
+                    static_cast<long long>(totals.NumberCount), sumText.toUtf8().constData(),
+                    value.c_str(), lines.c_str());
+    } else if (ok) {
+        Print(TxSumFormat::SumHeader(int(std::min<qint64>(totals.NumberCount, INT32_MAX))) +
+              sumText + QLatin1Char('\n'));
+    } else {
+        Print(TxSumFormat::ErrorFooter(TxLineTotals::JoinLineNumbers(totals.ErrorLineIndexes)) +
+              QLatin1Char('\n'));
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,135 @@
+#pragma once
+// One pass over a text, line by line, deciding for each line whether it is
+// skipped, one number, or an error line.
+//
+// Lines end at CR LF, a lone CR or a lone LF; a final break starts no extra
+// line; a NUL ends the text. On each line a comment from the first "//" is
+// cut, characters up to U+0020 are trimmed from both ends, and what remains is
+// empty (skipped) or must be one number by the number grammar.
+//
+// The scanner is a template over the code unit so that it runs on UTF-16
+// (the memo) and on UTF-8 bytes (the command-line tool) alike: every character
+// that matters to the rule is ASCII, and UTF-8 never uses ASCII bytes inside a
+// multi-byte character. Most lines take the fast path: parse the number in
+// place and check that only blanks or a comment follow. Anything else is
+// decided by the slow path, which applies the rule literally.
+
+#include "util/number_parse.h"
+
+#include <QtGlobal>
+
+#include <type_traits>
+
+namespace line_scanner {
+
+template <typename CharT>
+inline auto U(CharT c)
+{
+    return static_cast<std::make_unsigned_t<CharT>>(c);
+}
+
+template <typename CharT>
+inline bool IsBreakOrNul(CharT c)
+{
+    return c == CharT('\r') || c == CharT('\n') || c == CharT(0);
+}
+
+// Characters trimmed from both ends of a line: up to U+0020, but not line ends.
+template <typename CharT>
+inline bool IsTrimmable(CharT c)
+{
+    return U(c) <= 0x20u && !IsBreakOrNul(c);
+}
+
+template <typename CharT>
+inline const CharT* FindLineEnd(const CharT* p, const CharT* end)
+{
+    while (p < end && !IsBreakOrNul(*p))
+        ++p;
+    return p;
+}
+
+struct TScanResult
+{
+    qsizetype LineCount = 0;
+    bool EndedAtNul = false;
+};
+
+// Sink receives, for every line (index from AFirstLine):
+//   OnSkip(index, lineBegin, lineEnd)
+//   OnNumber(index, lineBegin, lineEnd, numBegin, numEnd, parsed)
+//   OnError(index, lineBegin, lineEnd, numBegin, numEnd)
+// where [numBegin, numEnd) is the comment-free, trimmed text of the line.
+template <typename CharT, typename Sink>
+TScanResult ScanNumberLines(const CharT* AText, const CharT* AEnd, CharT ASeparator, Sink& ASink,
+                            qsizetype AFirstLine = 0)
+{
+    using namespace number_parse;
+    TScanResult result;
+    qsizetype index = AFirstLine;
+    const CharT* p = AText;
+    TParsedNumber n;
+    while (p < AEnd) {
+        if (*p == CharT(0)) {
+            result.EndedAtNul = true;
+            break;
+        }
+        const CharT* lineBegin = p;
+        const CharT* lineEnd = nullptr;
+
+        const CharT* q = p;
+        while (q < AEnd && IsTrimmable(*q))
+            ++q;
+        // Fast path: the number first, then only blanks up to the end or a comment.
+        if (q < AEnd && U(*q) > 0x20u && *q != CharT('/')) {
+            const CharT* stop = ParsePrefix(q, AEnd, ASeparator, n);
+            if (stop != nullptr) {
+                const CharT* r = stop;
+                while (r < AEnd && IsTrimmable(*r))
+                    ++r;
+                const bool atEnd = r == AEnd || IsBreakOrNul(*r);
+                if (atEnd || (*r == CharT('/') && r + 1 < AEnd && r[1] == CharT('/'))) {
+                    lineEnd = atEnd ? r : FindLineEnd(r, AEnd);
+                    const bool ok = n.WideMantissa
+                                        ? TxNumberConv::WideToDouble(q, stop, ASeparator, n)
+                                        : ComputeValue(n);
+                    if (ok)
+                        ASink.OnNumber(index, lineBegin, lineEnd, q, stop, n);
+                    else
+                        ASink.OnError(index, lineBegin, lineEnd, q, stop);
+                }
+            }
+        }
+        if (lineEnd == nullptr) {
+            // Slow path: cut the comment, trim, test the rest as a whole.
+            lineEnd = FindLineEnd(lineBegin, AEnd);
+            const CharT* cut = lineEnd;
+            for (const CharT* s = lineBegin; s + 1 < lineEnd; ++s)
+                if (s[0] == CharT('/') && s[1] == CharT('/')) {
+                    cut = s;
+                    break;
+                }
+            const CharT* tb = lineBegin;
+            const CharT* te = cut;
+            while (tb < te && U(*tb) <= 0x20u)
+                ++tb;
+            while (te > tb && U(te[-1]) <= 0x20u)
+                --te;
+            if (tb == te)
+                ASink.OnSkip(index, lineBegin, lineEnd);
+            else if (ParseWhole(tb, te, ASeparator, n))
+                ASink.OnNumber(index, lineBegin, lineEnd, tb, te, n);
+            else
+                ASink.OnError(index, lineBegin, lineEnd, tb, te);
+        }
+
+        ++index;
+        p = lineEnd;
+        if (p < AEnd && *p != CharT(0))
+            p += (*p == CharT('\r') && p + 1 < AEnd && p[1] == CharT('\n')) ? 2 : 1;
+    }
+    result.LineCount = index - AFirstLine;
+    return result;
+}
+
+} // namespace line_scanner

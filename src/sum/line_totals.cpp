@@ -1,0 +1,119 @@
+#include "sum/line_totals.h"
+
+#include "sum/line_scanner.h"
+
+#include <QString>
+
+#include <thread>
+
+namespace {
+
+template <typename CharT>
+struct TTotalsSink
+{
+    TLineTotals& Totals;
+    CharT Separator;
+    std::string Digits;
+
+    void OnSkip(qsizetype, const CharT*, const CharT*) {}
+    void OnNumber(qsizetype, const CharT*, const CharT*, const CharT* nb, const CharT* ne,
+                  const TParsedNumber& n)
+    {
+        ++Totals.NumberCount;
+        if (n.WideMantissa) {
+            std::int64_t exp = 0;
+            TxNumberConv::DigitsOf(nb, ne, Separator, Digits, exp);
+            Totals.Sum.AddDigits(n.Negative, Digits, exp);
+        } else {
+            Totals.Sum.Add(n);
+        }
+    }
+    void OnError(qsizetype index, const CharT*, const CharT*, const CharT*, const CharT*)
+    {
+        Totals.ErrorLineIndexes.push_back(index);
+    }
+};
+
+template <typename CharT>
+struct TChunkResult
+{
+    TLineTotals Totals;
+    bool EndedAtNul = false;
+};
+
+template <typename CharT>
+TChunkResult<CharT> ScanChunk(const CharT* b, const CharT* e, CharT sep)
+{
+    TChunkResult<CharT> r;
+    TTotalsSink<CharT> sink{r.Totals, sep, {}};
+    const line_scanner::TScanResult s = line_scanner::ScanNumberLines(b, e, sep, sink);
+    r.Totals.LineCount = s.LineCount;
+    r.EndedAtNul = s.EndedAtNul;
+    return r;
+}
+
+template <typename CharT>
+TLineTotals ScanImpl(const CharT* b, const CharT* e, CharT sep, int threads)
+{
+    // Chunks end right after a LF, so no line and no CR LF pair is split.
+    constexpr qsizetype kMinChunk = 1 << 20;
+    std::vector<const CharT*> cuts{b};
+    if (threads > 1 && e - b >= 2 * kMinChunk) {
+        const qsizetype step = (e - b) / threads;
+        for (int i = 1; i < threads; ++i) {
+            const CharT* p = b + step * i;
+            if (p <= cuts.back())
+                continue;
+            while (p < e && *p != CharT('\n'))
+                ++p;
+            if (p < e)
+                cuts.push_back(p + 1);
+        }
+    }
+    cuts.push_back(e);
+
+    const size_t n = cuts.size() - 1;
+    std::vector<TChunkResult<CharT>> parts(n);
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < n; ++i)
+        workers.emplace_back([&, i] { parts[i] = ScanChunk(cuts[i], cuts[i + 1], sep); });
+    parts[0] = ScanChunk(cuts[0], cuts[1], sep);
+    for (std::thread& t : workers)
+        t.join();
+
+    TLineTotals total;
+    for (TChunkResult<CharT>& part : parts) {
+        for (qint64 index : part.Totals.ErrorLineIndexes)
+            total.ErrorLineIndexes.push_back(index + total.LineCount);
+        total.LineCount += part.Totals.LineCount;
+        total.NumberCount += part.Totals.NumberCount;
+        total.Sum.Add(part.Totals.Sum);
+        if (part.EndedAtNul)
+            break; // a NUL ends the text: later chunks do not count
+    }
+    return total;
+}
+
+} // namespace
+
+TLineTotals TxLineTotals::Scan(const char* ABegin, const char* AEnd, char ASeparator, int AThreads)
+{
+    return ScanImpl(ABegin, AEnd, ASeparator, AThreads);
+}
+
+TLineTotals TxLineTotals::Scan(const char16_t* ABegin, const char16_t* AEnd, char16_t ASeparator,
+                               int AThreads)
+{
+    return ScanImpl(ABegin, AEnd, ASeparator, AThreads);
+}
+
+QString TxLineTotals::JoinLineNumbers(const std::vector<qint64>& AIndexes)
+{
+    QString result;
+    for (qint64 index : AIndexes) {
+        if (!result.isEmpty())
+            result += QChar(0x3001); // 、
+        result += QString::number(index + 1);
+    }
+    return result;
+}

@@ -1,0 +1,541 @@
+// The sum engine: the number rule line by line, splitting and trimming, error
+// line numbers, the exact sum, sorting and the display formats.
+
+#include "sum/line_totals.h"
+#include "sum/number_lines.h"
+#include "sum/sum_format.h"
+#include "util/number_text.h"
+
+#include <QtTest>
+
+#include <random>
+
+namespace {
+
+enum Kind { Skip, Number, Error };
+
+// The rule applied literally, line by line, as a reference for the scanner.
+struct TReferenceResult
+{
+    int Lines = 0;
+    QList<int> Kinds;
+    QList<double> Values;
+};
+
+TReferenceResult ReferenceParse(const QString& AText)
+{
+    QString text = AText;
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    QStringList lines;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == '\r' || c == '\n') {
+            lines << current;
+            current.clear();
+            if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
+                ++i;
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty())
+        lines << current;
+    TReferenceResult r;
+    r.Lines = int(lines.size());
+    for (QString line : lines) {
+        const qsizetype comment = line.indexOf("//");
+        if (comment >= 0)
+            line.truncate(comment);
+        while (!line.isEmpty() && line.front().unicode() <= 0x20)
+            line.remove(0, 1);
+        while (!line.isEmpty() && line.back().unicode() <= 0x20)
+            line.chop(1);
+        TParsedNumber n;
+        if (line.isEmpty()) {
+            r.Kinds << Skip;
+        } else if (TxNumberConv::Parse(QStringView(line), n)) {
+            r.Kinds << Number;
+            r.Values << n.Value;
+        } else {
+            r.Kinds << Error;
+        }
+    }
+    return r;
+}
+
+QString ReadFixture(const QString& AName)
+{
+    QFile f(QFINDTESTDATA("data/" + AName));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+class TestSum : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { TxNumberFormat::ResetDecimalSeparator(); }
+
+    void lineRule_data();
+    void lineRule();
+    void splittingAndCounting_data();
+    void splittingAndCounting();
+    void errorLinesKeepTheirTexts();
+    void memoStatKeepsErrorsApartAndReplacesResults();
+    void scannerAgreesWithTheRuleOnRandomText();
+    void utf8TotalsAgreeWithTheMemo();
+
+    void exactSum_data();
+    void exactSum();
+    void exactSumOfThousandPrices();
+
+    void sortOrder_data();
+    void sortOrder();
+    void largeSortKeepsEqualValuesInInputOrder();
+    void largeSortMatchesExchangeSortWhenGroupsLookAlike();
+
+    void formatG_data();
+    void formatG();
+    void formatMoney_data();
+    void formatMoney();
+    void headerAndErrorFooter();
+};
+
+void TestSum::lineRule_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("value");
+    // "#" stands for the decimal separator of the row.
+    struct Row
+    {
+        const char* name;
+        const char* line;
+        Kind kind;
+        double value;
+    };
+    const Row rows[] = {
+        {"integer", "12", Number, 12},
+        {"negative", "-3#5", Number, -3.5},
+        {"plus", "+0#25", Number, 0.25},
+        {"leading separator", "#5", Number, 0.5},
+        {"trailing separator", "5#", Number, 5},
+        {"exponent", "1e3", Number, 1000},
+        {"negative exponent", "1E-2", Number, 0.01},
+        {"leading zeros", "007", Number, 7},
+        {"separator alone", "#", Number, 0},
+        {"yuan suffix", "12元", Error, 0},
+        {"yuan prefix", "¥12", Error, 0},
+        {"percent", "12%", Error, 0},
+        {"hex", "0x1F", Error, 0},
+        {"dollar hex", "$1F", Error, 0},
+        {"full-width digits", "１２", Error, 0},
+        {"Chinese digits", "一二", Error, 0},
+        {"two numbers", "12 34", Error, 0},
+        {"sign and blank", "- 5", Error, 0},
+        {"two separators", "1#2#3", Error, 0},
+        {"INF", "INF", Error, 0},
+        {"NAN", "NAN", Error, 0},
+        {"sign alone", "-", Error, 0},
+        {"number with comment", "12 // 单价", Number, 12},
+        {"comment only", "// 12", Skip, 0},
+        {"three blanks", "   ", Skip, 0},
+        {"text with comment", "ab // 12", Error, 0},
+        {"tab before blank after", "\t12 ", Number, 12},
+        {"ideographic space after", "12\u3000", Error, 0},
+        {"no-break space before", "\u00A012", Error, 0},
+        {"control characters trimmed", "\x01\x1F" "12\x7F", Error, 0},
+        {"beyond the double range", "1e400", Error, 0},
+        {"exponent past 500 digits", "1e5000", Error, 0},
+        {"below the double range", "1e-400", Number, 0},
+        {"comment right after", "5//x", Number, 5},
+        {"single slash", "1/2", Error, 0},
+    };
+    for (const char* sep : {".", ","})
+        for (const Row& row : rows) {
+            QString line = QString::fromUtf8(row.line);
+            line.replace('#', QString::fromLatin1(sep));
+            QTest::addRow("%s '%s'", row.name, sep) << sep << line << int(row.kind) << row.value;
+        }
+    // The other separator is never one.
+    QTest::newRow("1,234 under point") << "." << "1,234" << int(Error) << 0.0;
+    QTest::newRow("1,234 under comma") << "," << "1,234" << int(Number) << 1.234;
+    QTest::newRow("1.5 under comma") << "," << "1.5" << int(Error) << 0.0;
+}
+
+void TestSum::lineRule()
+{
+    QFETCH(QString, separator);
+    QFETCH(QString, line);
+    QFETCH(int, kind);
+    QFETCH(double, value);
+    TxNumberFormat::SetDecimalSeparator(separator.at(0));
+    TMemoStat stat;
+    stat.Stat_ByMemoText("0\r\n" + line + "\r\n");
+    QCOMPARE(stat.OriginalLineCount(), 2);
+    QCOMPARE(stat.GetNumberCount(), kind == Number ? 2 : 1);
+    QCOMPARE(stat.ErrorList().Count(), kind == Error ? 1 : 0);
+    if (kind == Number) {
+        QCOMPARE(stat.NumberList().ValueAt(1), value);
+        QCOMPARE(stat.GetSumValue(), value);
+    }
+    if (kind == Error)
+        QCOMPARE(stat.ErrorList().GetLineIndexs(), QString("2"));
+}
+
+void TestSum::splittingAndCounting_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("sum");
+    QTest::addColumn<QString>("errors");
+    QTest::newRow("empty") << "" << 0 << 0 << 0.0 << "";
+    QTest::newRow("CR LF blank line") << "1\r\n\r\n2" << 3 << 2 << 3.0 << "";
+    QTest::newRow("lone CR and LF") << "1\r2\n3" << 3 << 3 << 6.0 << "";
+    QTest::newRow("final break adds no line") << "1\n" << 1 << 1 << 1.0 << "";
+    QTest::newRow("two final breaks") << "1\n\n" << 2 << 1 << 1.0 << "";
+    QTest::newRow("LF CR is two breaks") << "1\n\r2" << 3 << 2 << 3.0 << "";
+    QTest::newRow("NUL ends the text") << QString("1\n2") + QChar(0) + "x\n9" << 2 << 2 << 3.0 << "";
+    QTest::newRow("NUL at line start") << QString("1\n") + QChar(0) + "5" << 1 << 1 << 1.0 << "";
+    QTest::newRow("errors around blank line") << "a\r\n\r\nb" << 3 << 0 << 0.0 << "1、3";
+    QTest::newRow("comment lines count") << "// 标题\r\n5\r\nx // y\r\n   \r\n7e\r\nz" << 6 << 2
+                                         << 12.0 << "3、6";
+    QTest::newRow("0.1 and 0.2") << "0.1\n0.2" << 2 << 2 << 0.3 << "";
+}
+
+void TestSum::splittingAndCounting()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    QFETCH(int, count);
+    QFETCH(double, sum);
+    QFETCH(QString, errors);
+    TxNumberFormat::SetDecimalSeparator('.');
+    TMemoStat stat;
+    stat.Stat_ByMemoText(text);
+    QCOMPARE(stat.OriginalLineCount(), lines);
+    QCOMPARE(stat.GetNumberCount(), count);
+    QCOMPARE(stat.GetSumValue(), sum);
+    QCOMPARE(stat.ErrorList().GetLineIndexs(), errors);
+}
+
+void TestSum::errorLinesKeepTheirTexts()
+{
+    TxNumberFormat::SetDecimalSeparator('.');
+    TMemoStat stat;
+    stat.Stat_ByMemoText("  3 // 三\r\n\t12元 // 备注 \r\n");
+    QCOMPARE(stat.GetNumberCount(), 1);
+    const TNumber n = stat.NumberList().Items(0);
+    QCOMPARE(n.LineString, QString("  3 // 三"));
+    QCOMPARE(n.NumberString, QString("3"));
+    QCOMPARE(n.NumberAsFloat, 3.0);
+    QCOMPARE(stat.ErrorList().Count(), 1);
+    const TError& e = stat.ErrorList().Items(0);
+    QCOMPARE(e.FLineIndex, 1);
+    QCOMPARE(e.FLineString, QString("\t12元 // 备注 "));
+    QCOMPARE(e.FNumberString, QString("12元"));
+    QCOMPARE(stat.OriginalLine(1), QString("\t12元 // 备注 "));
+}
+
+void TestSum::memoStatKeepsErrorsApartAndReplacesResults()
+{
+    TxNumberFormat::SetDecimalSeparator('.');
+    TMemoStat stat;
+    stat.Stat_ByMemoText("x\n1\n2");
+    QCOMPARE(stat.ErrorList().Count(), 1);
+    QCOMPARE(stat.NumberList().ErrorLineList().Count(), 0);
+    stat.Stat_ByMemoText("5");
+    QCOMPARE(stat.GetNumberCount(), 1);
+    QCOMPARE(stat.GetSumValue(), 5.0);
+    QCOMPARE(stat.ErrorList().Count(), 0);
+    QCOMPARE(stat.OriginalLineCount(), 1);
+
+    TNumberList list;
+    list.DoStat_ByMemoText("y\n4");
+    QCOMPARE(list.ErrorLineList().GetLineIndexs(), QString("1"));
+    list.DoStat_ByMemoText("4");
+    QCOMPARE(list.ErrorLineList().Count(), 0);
+}
+
+void TestSum::scannerAgreesWithTheRuleOnRandomText()
+{
+    // Random texts over the characters that matter to the rule; the scanner's
+    // fast path must decide every line exactly as the literal rule does.
+    const QList<QChar> alphabet = {'0', '1', '5', '9', '.', ',', 'e', 'E', '-', '+', ' ',
+                                   ' ', '\t', '/', 'a', QChar(0x3000), '\r', '\n', '\n', '7'};
+    std::mt19937 rng(20261213);
+    for (QChar sep : {QChar('.'), QChar(',')}) {
+        TxNumberFormat::SetDecimalSeparator(sep);
+        for (int round = 0; round < 3000; ++round) {
+            QString text;
+            const int len = int(rng() % 40);
+            for (int i = 0; i < len; ++i)
+                text += alphabet.at(rng() % alphabet.size());
+            const TReferenceResult want = ReferenceParse(text);
+            TMemoStat stat;
+            stat.Stat_ByMemoText(text);
+            QCOMPARE(stat.OriginalLineCount(), want.Lines);
+            int numberIndex = 0;
+            int errorIndex = 0;
+            for (int line = 0; line < want.Lines; ++line) {
+                if (want.Kinds.at(line) == Number) {
+                    QVERIFY2(numberIndex < stat.GetNumberCount(), qPrintable(text));
+                    QCOMPARE(stat.NumberList().LineStringAt(numberIndex), stat.OriginalLine(line));
+                    ++numberIndex;
+                } else if (want.Kinds.at(line) == Error) {
+                    QVERIFY2(errorIndex < stat.ErrorList().Count(), qPrintable(text));
+                    QCOMPARE(stat.ErrorList().Items(errorIndex).FLineIndex, line);
+                    ++errorIndex;
+                }
+            }
+            QCOMPARE(numberIndex, stat.GetNumberCount());
+            QCOMPARE(errorIndex, stat.ErrorList().Count());
+            for (int i = 0; i < want.Values.size(); ++i)
+                QCOMPARE(stat.NumberList().ValueAt(i), want.Values.at(i));
+        }
+    }
+}
+
+void TestSum::utf8TotalsAgreeWithTheMemo()
+{
+    TxNumberFormat::SetDecimalSeparator('.');
+    QString text;
+    for (int i = 0; i < 300000; ++i) {
+        switch (i % 7) {
+        case 0: text += QString::number(i) + ".25\r\n"; break;
+        case 1: text += "中文 " + QString::number(i) + "\n"; break;
+        case 2: text += "  -" + QString::number(i % 1000) + "e-2 // 注释\n"; break;
+        case 3: text += "\r"; break;
+        case 4: text += "12345678901234567890123" + QString::number(i) + "\n"; break;
+        default: text += QString::number(i * 3) + "\n"; break;
+        }
+    }
+    TMemoStat stat;
+    stat.Stat_ByMemoText(text);
+    const QByteArray utf8 = text.toUtf8();
+    for (int threads : {1, 2, 3}) {
+        const TLineTotals totals =
+            TxLineTotals::Scan(utf8.constData(), utf8.constData() + utf8.size(), '.', threads);
+        QCOMPARE(totals.LineCount, qint64(stat.OriginalLineCount()));
+        QCOMPARE(totals.NumberCount, qint64(stat.GetNumberCount()));
+        QCOMPARE(totals.Sum.ToDouble(), stat.GetSumValue());
+        QCOMPARE(TxLineTotals::JoinLineNumbers(totals.ErrorLineIndexes),
+                 stat.ErrorList().GetLineIndexs());
+    }
+    const char16_t* b = reinterpret_cast<const char16_t*>(text.utf16());
+    const TLineTotals wide = TxLineTotals::Scan(b, b + text.size(), u'.', 2);
+    QCOMPARE(wide.Sum.ToScientificText(), stat.NumberList().GetExactSum().ToScientificText());
+}
+
+void TestSum::exactSum_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("sum");
+    QTest::newRow("0.1 + 0.2 is 0.3") << "0.1\n0.2" << 0.3;
+    QTest::newRow("ten tenths") << QString("0.1\n").repeated(10) << 1.0;
+    QTest::newRow("large values cancel") << "1e20\n1\n-1e20" << 1.0;
+    QTest::newRow("far exponents") << "1e300\n1e-300\n-1e300" << 1e-300;
+    QTest::newRow("wide mantissas") << "12345678901234567890123\n-12345678901234567890122" << 1.0;
+    QTest::newRow("wide fraction")
+        << "0.1000000000000000000000000001\n-0.0000000000000000000000000001" << 0.1;
+    QTest::newRow("sum beyond double range") << "1e308\n1e308" << qInf();
+    QTest::newRow("tiny values add up") << QString("1e-400\n").repeated(3) + "1" << 1.0;
+    QTest::newRow("overflowing 128 bits")
+        << QString("9999999999999999999e19\n").repeated(40) + "-1e39" << 2.9999999999999999996e39;
+    QTest::newRow("negative zero") << "-0\n-0.0" << 0.0;
+}
+
+void TestSum::exactSum()
+{
+    QFETCH(QString, text);
+    QFETCH(double, sum);
+    TxNumberFormat::SetDecimalSeparator('.');
+    TMemoStat stat;
+    stat.Stat_ByMemoText(text);
+    QCOMPARE(stat.GetSumValue(), sum);
+    // Order does not matter to an exact sum.
+    QStringList reversed = text.split('\n');
+    std::reverse(reversed.begin(), reversed.end());
+    stat.Stat_ByMemoText(reversed.join('\n'));
+    QCOMPARE(stat.GetSumValue(), sum);
+}
+
+void TestSum::exactSumOfThousandPrices()
+{
+    TxNumberFormat::SetDecimalSeparator('.');
+    const QString text = ReadFixture("prices_1000.txt");
+    QVERIFY(!text.isEmpty());
+    TMemoStat stat;
+    stat.Stat_ByMemoText(text);
+    QCOMPARE(stat.GetNumberCount(), 1000);
+    // Adding the doubles one by one shows 50972534.8300001.
+    double naive = 0;
+    for (int i = 0; i < stat.GetNumberCount(); ++i)
+        naive += stat.NumberList().ValueAt(i);
+    QCOMPARE(TxSumFormat::FormatG(naive, '.'), QString("50972534.8300001"));
+    QCOMPARE(stat.GetSumValue(), 50972534.83);
+    QCOMPARE(TxSumFormat::FormatG(stat.GetSumValue(), '.'), QString("50972534.83"));
+    QCOMPARE(QString::fromStdString(stat.NumberList().GetExactSum().ToScientificText()),
+             QString("5097253483e-2"));
+}
+
+void TestSum::sortOrder_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<QString>("sorted");
+    QTest::newRow("equal values swap once") << "2\n2.0\n1" << true << "1\r\n2.0\r\n2\r\n";
+    QTest::newRow("descending") << "2\n2.0\n3" << false << "3\r\n2.0\r\n2\r\n";
+    QTest::newRow("drops comments, blanks and errors") << "3 // x\n\nabc\n1" << true
+                                                       << "1\r\n3\r\n";
+    QTest::newRow("descending negatives") << "-1\n 5 \n-7" << false << "5\r\n-1\r\n-7\r\n";
+    QTest::newRow("empty") << "" << true << "";
+}
+
+void TestSum::sortOrder()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ascending);
+    QFETCH(QString, sorted);
+    TxNumberFormat::SetDecimalSeparator('.');
+    QCOMPARE(GetSortedNumbersText(text, ascending), sorted);
+}
+
+void TestSum::largeSortKeepsEqualValuesInInputOrder()
+{
+    TxNumberFormat::SetDecimalSeparator('.');
+    // 200,000 lines: the exchange sort would take minutes here.
+    QString text;
+    QStringList spellings = {"2", "2.0", "2.00", "+2"};
+    for (int i = 0; i < 200000; ++i)
+        text += (i % 2 ? spellings.at((i / 2) % 4) : QString::number(200000 - i)) + "\n";
+    TNumberList list;
+    list.DoStat_ByMemoText(text);
+    list.Sort_ASC();
+    QCOMPARE(list.Count(), 200000);
+    for (int i = 1; i < list.Count(); ++i)
+        QVERIFY(list.ValueAt(i - 1) <= list.ValueAt(i));
+    // The 2s come in input order, after the single 1... none here: values start at 2.
+    int firstTwo = 0;
+    while (list.ValueAt(firstTwo) < 2)
+        ++firstTwo;
+    for (int k = 0; k < 8; ++k)
+        QCOMPARE(list.NumberStringAt(firstTwo + k), spellings.at(k % 4));
+    list.Sort_DESC();
+    QCOMPARE(list.ValueAt(0), 200000.0);
+    // Descending keeps input order too: the last 2 of the input comes last.
+    QCOMPARE(list.NumberStringAt(list.Count() - 1), spellings.at((100000 - 1) % 4));
+}
+
+void TestSum::largeSortMatchesExchangeSortWhenGroupsLookAlike()
+{
+    TxNumberFormat::SetDecimalSeparator('.');
+    std::mt19937 rng(7);
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QString::number(int(rng() % 50) - 25) + "\n";
+    for (bool ascending : {true, false}) {
+        TNumberList list;
+        list.DoStat_ByMemoText(text);
+        QVERIFY(list.Count() > TNumberList::kExchangeSortLimit);
+        // The exchange sort written out, on the texts.
+        QStringList want;
+        QList<double> values;
+        for (int i = 0; i < list.Count(); ++i) {
+            want << list.NumberStringAt(i);
+            values << list.ValueAt(i);
+        }
+        for (int i = 0; i + 1 < want.size(); ++i)
+            for (int j = i + 1; j < want.size(); ++j)
+                if (ascending ? values[i] > values[j] : values[i] < values[j]) {
+                    want.swapItemsAt(i, j);
+                    values.swapItemsAt(i, j);
+                }
+        ascending ? list.Sort_ASC() : list.Sort_DESC();
+        QCOMPARE(list.GetLineStringsText(), want.join("\r\n") + "\r\n");
+    }
+}
+
+void TestSum::formatG_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0.1+0.2") << 0.1 + 0.2 << "." << "0.3";
+    QTest::newRow("136") << 136.0 << "." << "136";
+    QTest::newRow("2.5") << 2.5 << "." << "2.5";
+    QTest::newRow("zero") << 0.0 << "." << "0";
+    QTest::newRow("negative") << -2.5 << "." << "-2.5";
+    QTest::newRow("1E020") << 1e20 << "." << "1E020";
+    QTest::newRow("5E-005") << 0.00005 << "." << "5E-005";
+    QTest::newRow("0.0001 plain") << 0.0001 << "." << "0.0001";
+    QTest::newRow("15 digits plain") << 123456789012345.0 << "." << "123456789012345";
+    QTest::newRow("1E015") << 1e15 << "." << "1E015";
+    QTest::newRow("rounds up into scientific") << 999999999999999.9 << "." << "1E015";
+    QTest::newRow("scientific with digits") << -1.5e-7 << "." << "-1.5E-007";
+    QTest::newRow("large scientific") << 1.23456789012345678e300 << "." << "1.23456789012346E300";
+    QTest::newRow("15 significant digits") << 1.23456789012345678 << "." << "1.23456789012346";
+    QTest::newRow("comma separator") << 2.5 << "," << "2,5";
+    QTest::newRow("comma scientific") << 1.5e20 << "," << "1,5E020";
+    QTest::newRow("small plain") << 0.00012 << "." << "0.00012";
+}
+
+void TestSum::formatG()
+{
+    QFETCH(double, value);
+    QFETCH(QString, separator);
+    QFETCH(QString, text);
+    QCOMPARE(TxSumFormat::FormatG(value, separator.at(0)), text);
+}
+
+void TestSum::formatMoney_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("7") << 7.0 << "." << "7.00";
+    QTest::newRow("0.125 halves away") << 0.125 << "." << "0.13";
+    QTest::newRow("-0.125 halves away") << -0.125 << "." << "-0.13";
+    QTest::newRow("1.005 is below the half") << 1.005 << "." << "1.00";
+    QTest::newRow("2.675 is below the half") << 2.675 << "." << "2.67";
+    QTest::newRow("carry into integer") << 9.995000000001 << "." << "10.00";
+    QTest::newRow("zero") << 0.0 << "." << "0.00";
+    QTest::newRow("tiny negative") << -0.001 << "." << "0.00";
+    QTest::newRow("1e20") << 1e20 << "." << "100000000000000000000.00";
+    QTest::newRow("cents") << 50972534.83 << "." << "50972534.83";
+    QTest::newRow("small") << 0.005 << "." << "0.01";
+    QTest::newRow("comma") << 1234.5 << "," << "1234,50";
+}
+
+void TestSum::formatMoney()
+{
+    QFETCH(double, value);
+    QFETCH(QString, separator);
+    QFETCH(QString, text);
+    QCOMPARE(TxSumFormat::FormatMoney(value, separator.at(0)), text);
+}
+
+void TestSum::headerAndErrorFooter()
+{
+    QCOMPARE(TxSumFormat::SumHeader(8), QString("共  8 个有效数据，合计："));
+    QCOMPARE(TxSumFormat::SumHeader(123), QString("共 123 个有效数据，合计："));
+    QCOMPARE(TxSumFormat::ErrorFooter("1、3"), QString("第1、3行发现无效数字，请检查！"));
+    TMySumResult r;
+    r.IsSuccess = false;
+    r.NumberCount = 3;
+    r.Clear();
+    QVERIFY(r.IsSuccess);
+    QCOMPARE(r.NumberCount, 0);
+}
+
+QTEST_GUILESS_MAIN(TestSum)
+#include "tst_sum.moc"
