@@ -14,6 +14,7 @@
 // place and check that only blanks or a comment follow. Anything else is
 // decided by the slow path, which applies the rule literally.
 
+#include "sum/exact_sum.h"
 #include "util/number_parse.h"
 
 #include <QtGlobal>
@@ -47,6 +48,21 @@ inline const CharT* FindLineEnd(const CharT* p, const CharT* end)
     while (p < end && !IsBreakOrNul(*p))
         ++p;
     return p;
+}
+
+// Adds an accepted number to an exact sum; a wide mantissa is read again from
+// its text [ABegin, AEnd) (AScratch keeps the digit buffer between calls).
+template <typename CharT>
+inline void AddToSum(TExactSum& ASum, const TParsedNumber& ANumber, const CharT* ABegin,
+                     const CharT* AEnd, CharT ASeparator, std::string& AScratch)
+{
+    if (!ANumber.WideMantissa) {
+        ASum.Add(ANumber);
+        return;
+    }
+    std::int64_t exp = 0;
+    TxNumberConv::DigitsOf(ABegin, AEnd, ASeparator, AScratch, exp);
+    ASum.AddDigits(ANumber.Negative, AScratch, exp);
 }
 
 struct TScanResult

@@ -20,13 +20,7 @@ struct TTotalsSink
                   const TParsedNumber& n)
     {
         ++Totals.NumberCount;
-        if (n.WideMantissa) {
-            std::int64_t exp = 0;
-            TxNumberConv::DigitsOf(nb, ne, Separator, Digits, exp);
-            Totals.Sum.AddDigits(n.Negative, Digits, exp);
-        } else {
-            Totals.Sum.Add(n);
-        }
+        line_scanner::AddToSum(Totals.Sum, n, nb, ne, Separator, Digits);
     }
     void OnError(qsizetype index, const CharT*, const CharT*, const CharT*, const CharT*)
     {

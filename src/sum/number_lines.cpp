@@ -40,13 +40,7 @@ struct TNumberListSink
     {
         AddLine(lb, le);
         List.FItems.push_back({int(index), int(nb - lb), int(ne - nb), n.Value});
-        if (n.WideMantissa) {
-            std::int64_t exp = 0;
-            TxNumberConv::DigitsOf(nb, ne, Separator, Digits, exp);
-            List.FSum.AddDigits(n.Negative, Digits, exp);
-        } else {
-            List.FSum.Add(n);
-        }
+        line_scanner::AddToSum(List.FSum, n, nb, ne, Separator, Digits);
     }
     void OnError(qsizetype index, const char16_t* lb, const char16_t* le, const char16_t* nb,
                  const char16_t* ne)
