@@ -1,0 +1,20 @@
+# Creates the template database OUT from the schema script SCHEMA with Firebird's
+# isql on the embedded engine (no server). Run as: cmake -DISQL= -DSCHEMA= -DOUT= -P
+file(READ "${SCHEMA}" schema)
+set(tmp_db "${OUT}.tmp")
+set(tmp_sql "${OUT}.sql")
+file(REMOVE "${tmp_db}" "${OUT}")
+file(WRITE "${tmp_sql}"
+  "SET SQL DIALECT 3;\n"
+  "CREATE DATABASE '${tmp_db}' USER 'SYSDBA' PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8;\n"
+  "${schema}\n")
+# The system configuration is enough here: one process creates a fresh file.
+unset(ENV{FIREBIRD})
+execute_process(COMMAND "${ISQL}" -q -b -i "${tmp_sql}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(REMOVE "${tmp_sql}")
+if(NOT rc EQUAL 0 OR NOT EXISTS "${tmp_db}")
+  file(REMOVE "${tmp_db}")
+  message(FATAL_ERROR "isql could not create the template database (${rc}):\n${out}\n${err}")
+endif()
+file(RENAME "${tmp_db}" "${OUT}")

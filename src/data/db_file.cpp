@@ -1,0 +1,208 @@
+#include "data/db_file.h"
+
+#include "data/any_db_firedac.h"
+#include "data/fd_components.h"
+#include "data/sys_record.h"
+#include "util/text_utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+// ---------------------------------------------------------------------- TxRes
+
+QString TxRes::ResourcePath(const QString& AResName)
+{
+    const QDir dir(QStringLiteral(":/res"));
+    for (const QString& entry : dir.entryList(QDir::Files))
+        if (IsSameTrimText(entry, AResName))
+            return dir.filePath(entry);
+    return QString();
+}
+
+bool TxRes::SaveToFile(const QString& AResName, const QString&, const QString& AOutFilePath)
+{
+    const QString path = ResourcePath(AResName);
+    if (path.isEmpty() || AOutFilePath.isEmpty())
+        return false;
+    QFile res(path);
+    if (!res.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = res.readAll();
+    if (!QFileInfo(AOutFilePath).absoluteDir().mkpath(QStringLiteral(".")))
+        return false;
+    QFile out(AOutFilePath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    // A half-written database would be opened as a damaged file next time.
+    if (out.write(data) != data.size() || !out.flush()) {
+        out.close();
+        out.remove();
+        return false;
+    }
+    out.close();
+    return out.error() == QFileDevice::NoError;
+}
+
+QString TxRes::ReadStringsFromRes(const QString& AResName, const QString&)
+{
+    const QString path = ResourcePath(AResName);
+    if (path.isEmpty())
+        return QString();
+    QFile res(path);
+    if (!res.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray data = res.readAll();
+    QString text;
+    if (data.startsWith("\xFF\xFE"))
+        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData() + 2),
+                                  (data.size() - 2) / 2);
+    else if (data.startsWith("\xEF\xBB\xBF"))
+        text = QString::fromUtf8(data.mid(3));
+    else
+        text = QString::fromUtf8(data);
+    QString result;
+    for (const QString& line : TxStr::SplitLines(text))
+        result += line + QStringLiteral("\r\n");
+    return result;
+}
+
+// ------------------------------------------------------------------- helpers
+
+bool DBHelper_ExecSql(TFdConnection& AConnection, const QString& ASql)
+{
+    TFdQuery query(&AConnection);
+    query.SetSQL(ASql);
+    return query.ExecSQL() >= 0;
+}
+
+bool DBHelper_TableExists(TFdConnection& AConnection, const QString& ATableName)
+{
+    if (!AConnection.Connected())
+        return false;
+    for (const QString& t : AConnection.Database().tables(QSql::Tables))
+        if (IsSameTrimText(t, ATableName))
+            return true;
+    return false;
+}
+
+bool DBHelper_FieldExists(TFdConnection& AConnection, const QString& ATableName,
+                          const QString& AFieldName)
+{
+    if (!DBHelper_TableExists(AConnection, ATableName))
+        return false;
+    const QSqlRecord rec = AConnection.Database().record(ATableName.toUpper());
+    for (int i = 0; i < rec.count(); ++i)
+        if (IsSameTrimText(rec.fieldName(i), AFieldName))
+            return true;
+    return false;
+}
+
+// ----------------------------------------------------------- TResSQL_FireDAC
+
+QStringList TResSQL_FireDAC::Pieces() const
+{
+    const QString text = TxStr::DeleteComment(FSQLTexts, QStringLiteral("//"));
+    if (FSpliter.isEmpty())
+        return TxStr::SplitLines(text);
+    return text.split(FSpliter);
+}
+
+bool TResSQL_FireDAC::DoAlterStruct()
+{
+    if (!FConnection)
+        return false;
+    for (const QString& raw : Pieces()) {
+        const QString piece = raw.trimmed();
+        if (piece.isEmpty())
+            continue;
+        bool isNumber = false;
+        int prefix = TextBefore(piece, QStringLiteral(":")).trimmed().toInt(&isNumber);
+        if (!isNumber)
+            prefix = 0;
+        const QString rest = TextAfter(piece, QStringLiteral(":"));
+        switch (prefix) {
+        case 0: DBHelper_ExecSql(*FConnection, piece); break;
+        case 2: {
+            const qsizetype at = PosIgnoreCase(QStringLiteral("TABLE"), rest) - 1;
+            const qsizetype open = at < 0 ? -1 : rest.indexOf(QLatin1Char('('), at);
+            const QString table = open < 0 ? QString() : rest.mid(at + 5, open - at - 5).trimmed();
+            if (!table.isEmpty() && !DBHelper_TableExists(*FConnection, table))
+                DBHelper_ExecSql(*FConnection, rest);
+            break;
+        }
+        default: break; // 1 and unknown prefixes: skipped
+        }
+    }
+    // Each statement ran in its own committed transaction.
+    return true;
+}
+
+bool TResSQL_FireDAC::DoInitData()
+{
+    if (!FConnection)
+        return false;
+    for (const QString& raw : Pieces())
+        if (!raw.trimmed().isEmpty())
+            DBHelper_ExecSql(*FConnection, raw.trimmed());
+    return true;
+}
+
+// ----------------------------------------------------------- TDatabaseUpdate
+
+bool TDatabaseUpdate::IsNewestStruct(TAnyDB_Firedac_Firebird& ADB)
+{
+    return ADB.Connection()
+           && DBHelper_FieldExists(*ADB.Connection(), QStringLiteral("t_001_Sum"),
+                                   QStringLiteral("Title"));
+}
+
+bool TDatabaseUpdate::AlterStructure_All(TAnyDB_Firedac_Firebird& ADB)
+{
+    if (IsNewestStruct(ADB))
+        return false;
+    AlterStructure_001(ADB);
+    return true;
+}
+
+bool TDatabaseUpdate::AlterStructure_001(TAnyDB_Firedac_Firebird& ADB)
+{
+    if (!ADB.Connection() || IsNewestStruct(ADB))
+        return false;
+    const QString script = TxRes::ReadStringsFromRes(QStringLiteral("SQL_001"), QStringLiteral("RES"));
+    if (script.trimmed().isEmpty())
+        return false;
+    return TResSQL_FireDAC(ADB.Connection(), script, QStringLiteral("---")).DoAlterStruct();
+}
+
+// ---------------------------------------------------------- TDatabaseStartup
+
+TDatabaseStartResult TDatabaseStartup::Run(TAnyDB_Firedac_Firebird& ADB,
+                                           const QString& AFdbFilePath, TSys& ASys,
+                                           bool AShowError, bool* AReopened)
+{
+    if (AReopened)
+        *AReopened = false;
+    if (!QFileInfo::exists(AFdbFilePath))
+        TxRes::SaveToFile(QStringLiteral("res_data_fdb"), QStringLiteral("RES"), AFdbFilePath);
+    if (!QFileInfo::exists(AFdbFilePath))
+        return TDatabaseStartResult::dsNoFile;
+    ADB.SetConnectionParams_Local_UTF8(AFdbFilePath);
+    if (!ADB.OpenConnection(AShowError))
+        return TDatabaseStartResult::dsConnectFailed;
+    if (TDatabaseUpdate::AlterStructure_All(ADB)) {
+        ADB.CloseConnection();
+        if (!ADB.OpenConnection(AShowError))
+            return TDatabaseStartResult::dsConnectFailed;
+        if (AReopened)
+            *AReopened = true;
+    }
+    ASys.LoadFromDB(ADB);
+    if (ASys.ID == 0) {
+        ASys.DB_InsertDefaultRecord_ID_1(ADB);
+        ASys.LoadFromDB(ADB);
+    }
+    return TDatabaseStartResult::dsOK;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The database file: the embedded template written as data.fdb when the file
+// is missing, the structure check and upgrade script run after every open,
+// and the start-up sequence that ties them together.
+//
+// Resources are Qt resources under ":/res/<name>" ("res_data_fdb", "SQL_001");
+// the resource type of the original platform is accepted and ignored.
+
+#include <QString>
+
+class TAnyDB_Firedac_Firebird;
+class TFdConnection;
+class TSys;
+
+class TxRes
+{
+public:
+    // Writes the resource to a new file, creating missing folders. False on
+    // any error; an existing file is never overwritten.
+    static bool SaveToFile(const QString& AResName, const QString& AResType,
+                           const QString& AOutFilePath);
+    // The resource's text, every line ended by CR LF; empty when missing.
+    static QString ReadStringsFromRes(const QString& AResName, const QString& AResType);
+    // ":/res/<name>" found ignoring case, or empty.
+    static QString ResourcePath(const QString& AResName);
+};
+
+bool DBHelper_ExecSql(TFdConnection& AConnection, const QString& ASql);
+bool DBHelper_TableExists(TFdConnection& AConnection, const QString& ATableName);
+bool DBHelper_FieldExists(TFdConnection& AConnection, const QString& ATableName,
+                          const QString& AFieldName);
+
+// Runs the statements of a script held in a resource.
+class TResSQL_FireDAC
+{
+public:
+    TResSQL_FireDAC(TFdConnection* AConnection, const QString& ASQLTexts, const QString& ASpliter)
+        : FConnection(AConnection), FSQLTexts(ASQLTexts), FSpliter(ASpliter)
+    {
+    }
+    // Pieces with the prefix "1:" are skipped, "2:" create a table only when
+    // it is missing, no prefix (or "0:") run whole; failures are ignored.
+    bool DoAlterStruct();
+    bool DoInitData();
+
+private:
+    QStringList Pieces() const;
+    TFdConnection* FConnection;
+    QString FSQLTexts;
+    QString FSpliter;
+};
+
+class TDatabaseUpdate
+{
+public:
+    static bool IsNewestStruct(TAnyDB_Firedac_Firebird& ADB);
+    static bool AlterStructure_All(TAnyDB_Firedac_Firebird& ADB);
+    static bool AlterStructure_001(TAnyDB_Firedac_Firebird& ADB);
+};
+
+enum class TDatabaseStartResult { dsOK, dsNoFile, dsConnectFailed };
+
+class TDatabaseStartup
+{
+public:
+    // The database steps of start-up: write the template when the file is
+    // missing, open it (the connection message box when AShowError), upgrade
+    // the structure and reopen after an upgrade, load the system record and
+    // give the table its row 1 on first start. AReopened tells whether the
+    // connection was reopened after an upgrade.
+    static TDatabaseStartResult Run(TAnyDB_Firedac_Firebird& ADB, const QString& AFdbFilePath,
+                                    TSys& ASys, bool AShowError, bool* AReopened = nullptr);
+};

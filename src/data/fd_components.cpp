@@ -1,0 +1,346 @@
+#include "data/fd_components.h"
+
+#include "data/firebird_env.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QAtomicInt gConnectionCounter;
+
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+QString ErrorText(const QSqlError& AError)
+{
+    const QString db = AError.databaseText().trimmed();
+    return db.isEmpty() ? AError.text().trimmed() : db;
+}
+
+} // namespace
+
+QList<TFdParam> ParseSqlParams(const QString& ASql)
+{
+    // Mirrors how Qt turns named placeholders into positional ones for QIBASE,
+    // so that every name found here is one Qt binds.
+    QList<TFdParam> params;
+    QChar closingQuote;
+    const qsizetype n = ASql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = ASql.at(i);
+        if (!closingQuote.isNull()) {
+            if (ch == closingQuote)
+                closingQuote = QChar();
+            continue;
+        }
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`')) {
+            closingQuote = ch;
+            continue;
+        }
+        if (ch == QLatin1Char('[')) {
+            closingQuote = QLatin1Char(']');
+            continue;
+        }
+        if (ch != QLatin1Char(':') || i + 1 >= n || !IsNameChar(ASql.at(i + 1))
+            || (i > 0 && ASql.at(i - 1) == QLatin1Char(':')))
+            continue;
+        qsizetype end = i + 1;
+        while (end < n && IsNameChar(ASql.at(end)))
+            ++end;
+        const QString name = ASql.mid(i + 1, end - i - 1);
+        auto it = std::find_if(params.begin(), params.end(), [&](const TFdParam& p) {
+            return p.Name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == params.end())
+            params.append(TFdParam{name, {name}, QVariant()});
+        else if (!it->Spellings.contains(name))
+            it->Spellings.append(name);
+        i = end - 1;
+    }
+    return params;
+}
+
+QString VariantToText(const QVariant& AValue)
+{
+    if (AValue.isNull())
+        return QString();
+    if (AValue.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(AValue.toByteArray());
+    return AValue.toString();
+}
+
+// ---------------------------------------------------------------- connection
+
+TFdConnection::TFdConnection()
+    : FConnectionName(QStringLiteral("kitlet_fd_%1").arg(gConnectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+TFdConnection::~TFdConnection()
+{
+    if (QSqlDatabase::contains(FConnectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(FConnectionName);
+    }
+}
+
+QSqlDatabase TFdConnection::Database() const
+{
+    return QSqlDatabase::database(FConnectionName, false);
+}
+
+bool TFdConnection::Open()
+{
+    FLastErrorText.clear();
+    FColumnLengths.clear();
+    // The client library reads its configuration when it is first loaded.
+    TFirebirdEnv::Prepare();
+    if (!QSqlDatabase::contains(FConnectionName))
+        QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FConnectionName);
+    QSqlDatabase db = Database();
+    if (!db.isValid()) {
+        FLastErrorText = QStringLiteral("The QIBASE driver of Qt SQL is not available");
+        return false;
+    }
+    if (db.isOpen())
+        return true;
+    db.setHostName(Param(QStringLiteral("Server")));
+    db.setDatabaseName(Param(QStringLiteral("Database")));
+    db.setUserName(Param(QStringLiteral("User_Name")));
+    db.setPassword(Param(QStringLiteral("Password")));
+    const QString charset = Param(QStringLiteral("CharacterSet"));
+    db.setConnectOptions(charset.isEmpty() ? QString()
+                                           : QStringLiteral("ISC_DPB_LC_CTYPE=") + charset);
+    if (db.open())
+        return true;
+    FLastErrorText = ErrorText(db.lastError());
+    return false;
+}
+
+void TFdConnection::Close()
+{
+    FColumnLengths.clear();
+    if (QSqlDatabase::contains(FConnectionName))
+        Database().close();
+}
+
+bool TFdConnection::Connected() const
+{
+    return QSqlDatabase::contains(FConnectionName) && Database().isOpen();
+}
+
+int TFdConnection::TextColumnLength(const QString& ATableName, const QString& AColumnName)
+{
+    const QString table = ATableName.trimmed().toUpper();
+    if (table.isEmpty() || !Connected())
+        return 0;
+    auto it = FColumnLengths.find(table);
+    if (it == FColumnLengths.end()) {
+        QMap<QString, int> lengths;
+        QSqlQuery q(Database());
+        q.setForwardOnly(true);
+        // 14 CHAR, 37 VARCHAR.
+        if (q.prepare(QStringLiteral(
+                "select trim(rf.rdb$field_name), f.rdb$field_type, f.rdb$character_length "
+                "from rdb$relation_fields rf join rdb$fields f "
+                "on f.rdb$field_name = rf.rdb$field_source "
+                "where rf.rdb$relation_name = :T"))) {
+            q.bindValue(QStringLiteral(":T"), table);
+            if (q.exec())
+                while (q.next()) {
+                    const int type = q.value(1).toInt();
+                    if (type == 14 || type == 37)
+                        lengths.insert(VariantToText(q.value(0)).trimmed().toUpper(),
+                                       q.value(2).toInt());
+                }
+        }
+        it = FColumnLengths.insert(table, lengths);
+    }
+    return it->value(AColumnName.trimmed().toUpper(), 0);
+}
+
+// --------------------------------------------------------------- transaction
+
+bool TFdTransaction::StartTransaction()
+{
+    if (!Connection || FActive)
+        return false;
+    FActive = Connection->Database().transaction();
+    return FActive;
+}
+
+bool TFdTransaction::Commit()
+{
+    if (!Connection || !FActive)
+        return false;
+    FActive = false;
+    return Connection->Database().commit();
+}
+
+bool TFdTransaction::Rollback()
+{
+    if (!Connection || !FActive)
+        return false;
+    FActive = false;
+    return Connection->Database().rollback();
+}
+
+// --------------------------------------------------------------------- query
+
+void TFdQuery::SetSQL(const QString& ASql)
+{
+    Close();
+    FSql = ASql;
+    FParams = ParseSqlParams(ASql);
+}
+
+TFdParam* TFdQuery::FindParam(const QString& AName)
+{
+    for (TFdParam& p : FParams)
+        if (p.Name.compare(AName, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+void TFdQuery::Close()
+{
+    FActive = false;
+    FInserting = false;
+    FFieldNames.clear();
+    FFieldTypes.clear();
+    FRows.clear();
+    FRow = 0;
+}
+
+bool TFdQuery::Open(QString* AError)
+{
+    int rows = 0;
+    return Run(true, rows, AError);
+}
+
+int TFdQuery::ExecSQL(QString* AError)
+{
+    int rows = -1;
+    if (!Run(false, rows, AError))
+        return -1;
+    // Statements without a row count (DDL) report -1 on success.
+    return qMax(rows, 0);
+}
+
+bool TFdQuery::Run(bool AIsSelect, int& ARows, QString* AError)
+{
+    Close();
+    ARows = -1;
+    auto fail = [&](const QString& AText) {
+        if (AError)
+            *AError = AText;
+        return false;
+    };
+    if (!Connection || !Connection->Connected())
+        return fail(QStringLiteral("The database connection is not open"));
+    QSqlQuery q(Connection->Database());
+    q.setForwardOnly(true);
+    if (!q.prepare(FSql))
+        return fail(ErrorText(q.lastError()));
+    for (const TFdParam& p : FParams)
+        for (const QString& spelling : p.Spellings)
+            q.bindValue(QLatin1Char(':') + spelling, p.Value);
+    if (!q.exec())
+        return fail(ErrorText(q.lastError()));
+    if (AIsSelect) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) {
+            FFieldNames << rec.fieldName(i);
+            FFieldTypes << rec.field(i).metaType();
+        }
+        while (q.next()) {
+            QList<QVariant> row;
+            row.reserve(rec.count());
+            for (int i = 0; i < rec.count(); ++i)
+                row << q.value(i);
+            FRows << row;
+        }
+        if (q.lastError().isValid()) {
+            Close();
+            return fail(ErrorText(q.lastError()));
+        }
+        FActive = true;
+        ARows = int(FRows.size());
+    } else {
+        ARows = q.numRowsAffected();
+    }
+    return true;
+}
+
+int TFdQuery::FindField(const QString& AName) const
+{
+    for (int i = 0; i < FFieldNames.size(); ++i)
+        if (FFieldNames.at(i).compare(AName.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant TFdQuery::FieldValue(int AIndex) const
+{
+    if (AIndex < 0 || FRow < 0 || FRow >= FRows.size() || AIndex >= FRows.at(FRow).size())
+        return QVariant();
+    return FRows.at(FRow).at(AIndex);
+}
+
+QString TFdQuery::FieldAsString(int AIndex) const
+{
+    return VariantToText(FieldValue(AIndex));
+}
+
+void TFdQuery::Append()
+{
+    QList<QVariant> row;
+    for (const QMetaType& t : FFieldTypes)
+        row << QVariant(t);
+    FRows << row;
+    FRow = FRows.size() - 1;
+    FInserting = true;
+}
+
+void TFdQuery::SetFieldValue(const QString& AName, const QVariant& AValue)
+{
+    const int i = FindField(AName);
+    if (i >= 0 && FRow < FRows.size())
+        FRows[FRow][i] = AValue;
+}
+
+bool TFdQuery::Post(QString* AError)
+{
+    if (!FInserting || FRow >= FRows.size() || UpdateTableName.isEmpty()) {
+        if (AError)
+            *AError = QStringLiteral("No appended row to post");
+        return false;
+    }
+    const QList<QVariant> row = FRows.at(FRow);
+    QStringList columns, values;
+    for (int i = 0; i < FFieldNames.size(); ++i)
+        if (!row.at(i).isNull()) {
+            columns << FFieldNames.at(i);
+            values << QStringLiteral(":P%1").arg(i);
+        }
+    TFdQuery insert(Connection, Transaction);
+    insert.SetSQL(QStringLiteral("Insert Into %1(%2) Values(%3)")
+                      .arg(UpdateTableName, columns.join(QLatin1Char(',')),
+                           values.join(QLatin1Char(','))));
+    for (int i = 0; i < FFieldNames.size(); ++i)
+        if (TFdParam* p = insert.FindParam(QStringLiteral("P%1").arg(i)))
+            p->Value = row.at(i);
+    if (insert.ExecSQL(AError) <= 0)
+        return false;
+    FInserting = false;
+    return true;
+}

@@ -1,0 +1,89 @@
+#include "data/firebird_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace {
+
+const char* const kConfText =
+    "# Written by the program: several processes may open one database file.\n"
+    "ServerMode = SuperClassic\n";
+
+bool WriteIfDifferent(const QString& APath, const QByteArray& AContent)
+{
+    QFile f(APath);
+    if (f.open(QIODevice::ReadOnly) && f.readAll() == AContent)
+        return true;
+    f.close();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(AContent) == AContent.size();
+}
+
+// Makes APath a symbolic link to ATarget, replacing a stale link.
+bool LinkTo(const QString& APath, const QString& ATarget)
+{
+    const QFileInfo info(APath);
+    if (info.isSymLink() && info.symLinkTarget() == ATarget)
+        return true;
+    if (info.isSymLink() || info.exists())
+        QFile::remove(APath);
+    return QFile::link(ATarget, APath);
+}
+
+QString PrepareOnce()
+{
+    const QByteArray current = qgetenv("FIREBIRD");
+    if (!current.isEmpty())
+        return QString::fromLocal8Bit(current);
+    const QString system = TFirebirdEnv::SystemRoot();
+    if (system.isEmpty())
+        return QString();
+    // A folder of the user's own (not a shared /tmp name another user could
+    // prepare): the client library loads plugins from what it finds there.
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    const QString root = base + QStringLiteral("/kitlets/firebird-") + QString::number(getuid());
+    if (!QDir().mkpath(root))
+        return QString();
+    bool ok = WriteIfDifferent(root + QStringLiteral("/firebird.conf"), kConfText);
+    for (const char* name : {"plugins", "intl", "lib", "firebird.msg", "plugins.conf", "UDF"}) {
+        const QString target = system + QLatin1Char('/') + QLatin1String(name);
+        if (QFileInfo::exists(target))
+            ok = LinkTo(root + QLatin1Char('/') + QLatin1String(name), target) && ok;
+    }
+    if (!ok)
+        return QString();
+    qputenv("FIREBIRD", QFile::encodeName(root));
+    return root;
+}
+
+} // namespace
+
+QString TFirebirdEnv::SystemRoot()
+{
+    QStringList candidates;
+#ifdef KITLET_FIREBIRD_DIR
+    candidates << QStringLiteral(KITLET_FIREBIRD_DIR);
+#endif
+    candidates << QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0")
+               << QStringLiteral("/usr/lib/aarch64-linux-gnu/firebird/3.0")
+               << QStringLiteral("/usr/lib/i386-linux-gnu/firebird/3.0")
+               << QStringLiteral("/opt/firebird");
+    for (const QString& dir : candidates)
+        if (!dir.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/firebird.msg"))
+            && QFileInfo(dir + QStringLiteral("/plugins")).isDir())
+            return dir;
+    return QString();
+}
+
+QString TFirebirdEnv::Prepare()
+{
+    static const QString root = PrepareOnce();
+    return root;
+}

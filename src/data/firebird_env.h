@@ -1,0 +1,23 @@
+#pragma once
+// Where the Firebird client library finds its configuration.
+//
+// With the engine's default server mode the first process that opens a
+// database file locks it for itself, so a second instance of the program
+// could not open data.fdb. The data layer therefore points the client library
+// (through the FIREBIRD environment variable) at a root folder of its own whose
+// firebird.conf selects SuperClassic, and which links the system's plugins,
+// intl, lib and firebird.msg. This must happen before the client library
+// initialises, that is before the first QIBASE connection is created.
+
+#include <QString>
+
+class TFirebirdEnv
+{
+public:
+    // Prepares the root folder once per process and sets FIREBIRD, unless
+    // FIREBIRD is already set (an administrator's choice wins) or no system
+    // Firebird installation is found. Returns the root in use (may be empty).
+    static QString Prepare();
+    // The system's Firebird folder (plugins, intl, firebird.msg), or empty.
+    static QString SystemRoot();
+};

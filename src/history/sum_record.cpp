@@ -1,0 +1,71 @@
+#include "history/sum_record.h"
+
+#include "data/any_db.h"
+#include "util/date_text.h"
+
+TEntity_001_Sum::TEntity_001_Sum() : CreationDateTime(TxDateTime::ZeroDateTime()) {}
+
+void T001_Sum::Clear()
+{
+    SumID = 0;
+    InputValuesText.clear();
+    InputValuesDesc.clear();
+    NumberCount = 0;
+    SumQty = 0;
+    SumValue = 0;
+}
+
+bool T001_Sum::DB_Insert(TAnyDB& ADB)
+{
+    ADB.AddInParams_FromEntifyInfo(*this, QStringLiteral("all"));
+    SumID = ADB.DoInsert_ReturnNewNextID(QLatin1String(TableName), QStringLiteral("SumID"),
+                                         QString());
+    return SumID > 0;
+}
+
+bool T001_Sum::DB_Update_All(TAnyDB& ADB)
+{
+    ADB.AddInParams_FromEntifyInfo(*this, QStringLiteral("all,-SumID"));
+    return ADB.DoUpdate(QLatin1String(TableName), QStringLiteral("SumID"), SumID);
+}
+
+bool T001_Sum::Load_ByID(TAnyDB& ADB, int ASumID)
+{
+    return LoadSingleRecord_ByID(ADB, QStringLiteral("select * from t_001_Sum"),
+                                 QStringLiteral("SumID"), ASumID);
+}
+
+bool T001_Sum::Load_LastRecord(TAnyDB& ADB, int AKind)
+{
+    ADB.ClearSqlTextAndParams();
+    ADB.SqlNewLine(QStringLiteral("select first 1 *"));
+    ADB.SqlNewLine(QStringLiteral("from t_001_Sum"));
+    ADB.SqlNewLine(QStringLiteral("where Kind=:Kind"));
+    ADB.SqlNewLine(QStringLiteral("order by SumID desc"));
+    ADB.AddWhereParam(QStringLiteral("Kind"), AKind);
+    const auto ds = ADB.DoSelect_DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty())
+        return false;
+    ReadFromDataset(*ds);
+    return true;
+}
+
+bool T001_Sum::DB_Insert()
+{
+    return TAnyDB::Global() && DB_Insert(*TAnyDB::Global());
+}
+
+bool T001_Sum::DB_Update_All()
+{
+    return TAnyDB::Global() && DB_Update_All(*TAnyDB::Global());
+}
+
+bool T001_Sum::Load_ByID(int ASumID)
+{
+    return TAnyDB::Global() && Load_ByID(*TAnyDB::Global(), ASumID);
+}
+
+bool T001_Sum::Load_LastRecord(int AKind)
+{
+    return TAnyDB::Global() && Load_LastRecord(*TAnyDB::Global(), AKind);
+}

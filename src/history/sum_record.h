@@ -1,0 +1,62 @@
+#pragma once
+// One saved sum: a row of T_001_SUM. TEntity_001_Sum declares the members
+// (their order is the column order of INSERT and UPDATE); T001_Sum adds the
+// operations that store and load a record through AnyDB.
+
+#include "data/entity_info.h"
+
+#include <QDateTime>
+#include <QString>
+
+class TAnyDB;
+
+class TEntity_001_Sum : public TMyEntityInfo
+{
+    Q_GADGET
+    KITLET_ENTITY_META
+    Q_PROPERTY(int SumID MEMBER SumID)
+    Q_PROPERTY(int Kind MEMBER Kind)
+    Q_PROPERTY(QString Title MEMBER Title)
+    Q_PROPERTY(QString InputValuesText MEMBER InputValuesText)
+    Q_PROPERTY(QString InputValuesDesc MEMBER InputValuesDesc)
+    Q_PROPERTY(int NumberCount MEMBER NumberCount)
+    Q_PROPERTY(double SumQty MEMBER SumQty)
+    Q_PROPERTY(double SumValue MEMBER SumValue)
+    Q_PROPERTY(QDateTime CreationDateTime MEMBER CreationDateTime)
+    Q_PROPERTY(QString Remark MEMBER Remark)
+public:
+    TEntity_001_Sum();
+
+    int SumID = 0; // 0: not stored yet
+    int Kind = 0;  // 1 memo, 2 single-column grid, 3 money grid
+    QString Title;
+    QString InputValuesText;
+    QString InputValuesDesc;
+    int NumberCount = 0;
+    double SumQty = 0;
+    double SumValue = 0;
+    QDateTime CreationDateTime;
+    QString Remark;
+};
+
+class T001_Sum : public TEntity_001_Sum
+{
+public:
+    static constexpr const char* TableName = "t_001_Sum";
+
+    // Empties the result; Kind, Title, CreationDateTime and Remark stay.
+    void Clear();
+    // New row with key MAX(SUMID) + 1; SumID gets the key (0 on failure).
+    bool DB_Insert(TAnyDB& ADB);
+    // Every member but SumID into the row SumID; true unless the statement failed.
+    bool DB_Update_All(TAnyDB& ADB);
+    bool Load_ByID(TAnyDB& ADB, int ASumID);
+    // The row of that kind with the highest key.
+    bool Load_LastRecord(TAnyDB& ADB, int AKind);
+
+    // The same on the program-wide AnyDB (false when there is none).
+    bool DB_Insert();
+    bool DB_Update_All();
+    bool Load_ByID(int ASumID);
+    bool Load_LastRecord(int AKind);
+};
