@@ -4,6 +4,7 @@
 #include "util/msg_seam.h"
 #include "util/text_utils.h"
 
+#include <QRandomGenerator>
 #include <QThread>
 
 namespace {
@@ -31,12 +32,17 @@ QStringList SplitTrimmed(QString AText, const QString& ASeparators)
     return items;
 }
 
-// The engine's answer when another connection holds or took the same key.
-bool IsKeyConflict(const QString& AMessage)
+// The engine's answers when another connection took the same key, or holds
+// it in a transaction that has not ended yet.
+bool IsKeyTaken(const QString& AMessage)
 {
     return HasSubText(QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint"), AMessage,
-                      false)
-           || HasSubText(QStringLiteral("lock conflict"), AMessage, false)
+                      false);
+}
+
+bool IsKeyHeldByOther(const QString& AMessage)
+{
+    return HasSubText(QStringLiteral("lock conflict"), AMessage, false)
            || HasSubText(QStringLiteral("deadlock"), AMessage, false);
 }
 
@@ -483,13 +489,14 @@ int TAnyDB::DoInsert_ReturnNewNextID(const QString& ATableName, const QString& A
 {
     const QStringList others = SplitTrimmed(AOtherTableNames, QStringLiteral("|,"));
     // Several instances may insert into one file: when another one took the
-    // same MAX + 1 first (or still holds it), the key is taken again after a
-    // short pause. Any other failure gets no second attempt.
-    const int kAttempts = 20;
+    // same MAX + 1 first, the key is taken again (the other insert is
+    // committed, so MAX has moved); while another one still holds it, after a
+    // short pause. A little randomness keeps two busy writers from running in
+    // step. Each failed attempt means another insert succeeded, so the loop
+    // ends; any other failure gets no second attempt.
+    const int kAttempts = 1000;
     int result = 0;
     for (int attempt = 0; attempt < kAttempts && result == 0; ++attempt) {
-        if (attempt > 0)
-            QThread::msleep(ulong(attempt));
         int key = GetNextKeyID(ATableName, AKeyFieldName);
         for (const QString& table : others)
             key = qMax(key, GetNextKeyID(table, AKeyFieldName));
@@ -497,8 +504,12 @@ int TAnyDB::DoInsert_ReturnNewNextID(const QString& ATableName, const QString& A
         AddInParam(AKeyFieldName, key);
         if (DoInsertHoldSQL(ATableName))
             result = key;
-        else if (!IsKeyConflict(LastExceptionMessage))
+        else if (IsKeyHeldByOther(LastExceptionMessage))
+            QThread::msleep(1 + QRandomGenerator::global()->bounded(3));
+        else if (!IsKeyTaken(LastExceptionMessage))
             break;
+        else if (attempt >= 2)
+            QThread::usleep(QRandomGenerator::global()->bounded(1000));
     }
     ClearSqlTextAndParams();
     return result;

@@ -17,6 +17,19 @@ bool IsNameChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
+bool IsDataChange(const QString& ASql)
+{
+    const QString sql = ASql.trimmed();
+    qsizetype n = 0;
+    while (n < sql.size() && sql.at(n).isLetter())
+        ++n;
+    const QString head = sql.left(n);
+    for (const char* word : {"insert", "update", "delete", "merge"})
+        if (head.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QString ErrorText(const QSqlError& AError)
 {
     const QString db = AError.databaseText().trimmed();
@@ -275,8 +288,10 @@ bool TFdQuery::Run(bool AIsSelect, int& ARows, QString* AError)
         }
         FActive = true;
         ARows = int(FRows.size());
-    } else {
+    } else if (IsDataChange(FSql)) {
         ARows = q.numRowsAffected();
+    } else {
+        ARows = 0; // DDL and other statements have no row count
     }
     return true;
 }

@@ -1,0 +1,773 @@
+// The data layer on the real embedded Firebird engine: the template and its
+// schema, the upgrade, keys, parameter binding, the safety check, NULL
+// columns, connection failures, isql on the written file, the sum record,
+// the system record, and two processes inserting into one file.
+//
+// Run with "--insert-worker <file> <count> <kind>" the program is one of the
+// inserting processes of the several-instances test.
+
+#include "data/any_db_firedac.h"
+#include "data/db_file.h"
+#include "data/firebird_env.h"
+#include "data/sys_record.h"
+#include "history/sum_record.h"
+#include "util/date_text.h"
+#include "util/msg_seam.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+struct TBox
+{
+    QString Text;
+    QString Caption;
+    int Flag;
+};
+
+// AnyDB that remembers every statement it was asked to run.
+class TRecordingDB : public TAnyDB_Firedac_Firebird
+{
+public:
+    QStringList Executed;
+    int ExecuteSql(bool AClearAfter) override
+    {
+        Executed << GetSqlText();
+        return TAnyDB_Firedac_Firebird::ExecuteSql(AClearAfter);
+    }
+};
+
+// One program start on a database file: components, AnyDB and Sys.
+struct TSession
+{
+    TDmDB Dm;
+    TRecordingDB DB;
+    TSys Sys;
+    bool Reopened = false;
+    TDatabaseStartResult Start(const QString& APath, bool AShowError = true)
+    {
+        DB.BindConnection(&Dm.FDConnection1, &Dm.FDTransaction1);
+        return TDatabaseStartup::Run(DB, APath, Sys, AShowError, &Reopened);
+    }
+};
+
+T001_Sum MakeSum(int AKind, const QString& ATitle, double AValue)
+{
+    T001_Sum s;
+    s.Kind = AKind;
+    s.Title = ATitle;
+    s.InputValuesText = "1\r\n2\r\n";
+    s.InputValuesDesc = "1，2";
+    s.NumberCount = 2;
+    s.SumValue = AValue;
+    s.CreationDateTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+    s.Remark = "备注";
+    return s;
+}
+
+int RunInsertWorker(const QString& APath, int ACount, int AKind)
+{
+    TSession session;
+    if (session.Start(APath, false) != TDatabaseStartResult::dsOK)
+        return 2;
+    for (int i = 0; i < ACount; ++i) {
+        T001_Sum s = MakeSum(AKind, QString("进程%1-%2").arg(AKind).arg(i), i);
+        if (!s.DB_Insert(session.DB)) {
+            fprintf(stderr, "insert failed: %s\n", qPrintable(session.DB.LastExceptionMessage));
+            return 3;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStartWritesTemplateWithSchema();
+    void existingFileIsNeverOverwritten();
+    void databaseWithoutTitleIsUpgradedOnce();
+    void alterScriptPrefixes();
+    void keysAreMaxPlusOne();
+    void insertWithNewKeyPutsKeyLastAndTriesOnce();
+    void bindingByType_data();
+    void bindingByType();
+    void unboundAndUnknownParameters();
+    void refusedStatementKeepsBuffer_data();
+    void refusedStatementKeepsBuffer();
+    void nullColumnsReadAsEmptyValues();
+    void unreadableValueShowsMessageAndKeepsMember();
+    void openConnectionFailureNamesThePath_data();
+    void openConnectionFailureNamesThePath();
+    void errorsStayInLastExceptionMessage();
+    void sumRecordOperations();
+    void lastRecordOfKind();
+    void systemRecordPages();
+    void transactions();
+    void scalarsAndLists();
+    void isqlOpensTheWrittenFile();
+    void twoProcessesInsertIntoOneFile();
+
+private:
+    QString DbPath() const { return FDir->filePath("data.fdb"); }
+    std::unique_ptr<QTemporaryDir> FDir;
+    QList<TBox> FBoxes;
+    TMsgSeam::THandler FPrevious;
+};
+
+void TestData::init()
+{
+    FDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDir->isValid());
+    FBoxes.clear();
+    FPrevious = TMsgSeam::SetHandler([this](const QString& AText, const QString& ACaption, int AFlag) {
+        FBoxes.append({AText, ACaption, AFlag});
+        return 0;
+    });
+}
+
+void TestData::cleanup()
+{
+    TMsgSeam::SetHandler(FPrevious);
+    FDir.reset();
+}
+
+void TestData::firstStartWritesTemplateWithSchema()
+{
+    QVERIFY(!QFile::exists(DbPath()));
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    QVERIFY(QFile::exists(DbPath()));
+    QFile res(TxRes::ResourcePath("RES_DATA_FDB")); // names compare without case
+    QVERIFY(res.open(QIODevice::ReadOnly));
+    QCOMPARE(QFileInfo(DbPath()).size(), res.size());
+    QVERIFY(QFileInfo(DbPath()).isWritable());
+    QVERIFY(!s.Reopened);
+    QVERIFY(FBoxes.isEmpty());
+
+    // Tables, the order of T_001_SUM's columns, constraints, character set.
+    TFdConnection& c = *s.DB.Connection();
+    for (const char* t : {"T_001_SUM", "T_SYS", "T_PSM_EXAM", "T_PSM_STUDENT"})
+        QVERIFY2(DBHelper_TableExists(c, t), t);
+    QVERIFY(TDatabaseUpdate::IsNewestStruct(s.DB));
+    QCOMPARE(s.DB.DoSelect_StringList("select trim(rdb$field_name) from rdb$relation_fields "
+                                      "where rdb$relation_name='T_001_SUM' order by rdb$field_position"),
+             QStringList({"SUMID", "KIND", "TITLE", "INPUTVALUESTEXT", "INPUTVALUESDESC",
+                          "NUMBERCOUNT", "SUMQTY", "SUMVALUE", "CREATIONDATETIME", "REMARK"}));
+    const QStringList constraints = s.DB.DoSelect_StringList(
+        "select trim(rdb$constraint_name) from rdb$relation_constraints "
+        "where rdb$relation_name in ('T_001_SUM','T_SYS') order by 1");
+    QCOMPARE(constraints, QStringList({"INTEG_10", "INTEG_11", "PK_T_001_SUM", "PK_T_SYS"}));
+    QCOMPARE(s.DB.DoSelect_ScalarStr("select trim(rdb$character_set_name) from rdb$database"),
+             QString("UTF8"));
+    QCOMPARE(s.DB.DoSelect_ScalarInt("select count(*) from rdb$generators "
+                                     "where coalesce(rdb$system_flag,0)=0"), 0);
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 0);
+    // First start gives T_SYS its row 1 with three empty pages.
+    QCOMPARE(s.Sys.ID, 1);
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_Sys", -1), 1);
+    QVERIFY(s.Sys.Sum1_InputValuesText.isEmpty() && s.Sys.Sum3_InputValuesText.isEmpty());
+}
+
+void TestData::existingFileIsNeverOverwritten()
+{
+    {
+        QFile f(DbPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a database");
+    }
+    QVERIFY(!TxRes::SaveToFile("res_data_fdb", "RES", DbPath()));
+    QFile f(DbPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("not a database"));
+    QVERIFY(!TxRes::SaveToFile("no_such_resource", "RES", FDir->filePath("x.fdb")));
+    QVERIFY(!QFile::exists(FDir->filePath("x.fdb")));
+    // Missing folders are created.
+    const QString deep = FDir->filePath("a/b/data.fdb");
+    QVERIFY(TxRes::SaveToFile("res_data_fdb", "RES", deep));
+    QVERIFY(QFile::exists(deep));
+    QCOMPARE(TxRes::ReadStringsFromRes("sql_001", "RES"),
+             QString("ALTER TABLE T_001_SUM    ADD TITLE \"_VARCHAR_50\"\r\n"));
+    QCOMPARE(TxRes::ReadStringsFromRes("missing", "RES"), QString());
+}
+
+void TestData::databaseWithoutTitleIsUpgradedOnce()
+{
+    {
+        TSession s;
+        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+        s.DB.SetSqlText("ALTER TABLE T_001_SUM DROP TITLE");
+        QCOMPARE(s.DB.ExecuteSql(true), 0);
+        QVERIFY(!TDatabaseUpdate::IsNewestStruct(s.DB));
+        for (int id : {1, 2}) {
+            s.DB.AddInParam("SumID", id);
+            s.DB.AddInParam("Kind", 1);
+            s.DB.AddInParam("SumValue", id * 1.5);
+            QVERIFY(s.DB.DoInsert("t_001_Sum"));
+        }
+    }
+    {
+        TSession s;
+        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+        QVERIFY(s.Reopened);
+        QVERIFY(TDatabaseUpdate::IsNewestStruct(s.DB));
+        QCOMPARE(s.DB.DoSelect_ScalarStr("select trim(rdb$field_name) from rdb$relation_fields "
+                                         "where rdb$relation_name='T_001_SUM' "
+                                         "order by rdb$field_position desc rows 1"),
+                 QString("TITLE"));
+        QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 2);
+        T001_Sum sum;
+        sum.Title = "stale";
+        QVERIFY(sum.Load_ByID(s.DB, 2));
+        QCOMPARE(sum.Title, QString());
+        QCOMPARE(sum.SumValue, 3.0);
+    }
+    {
+        // The current structure: no statement of the script runs.
+        TSession s;
+        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+        QVERIFY(!s.Reopened);
+        QVERIFY(!TDatabaseUpdate::AlterStructure_All(s.DB));
+        QVERIFY(!TDatabaseUpdate::AlterStructure_001(s.DB));
+    }
+}
+
+void TestData::alterScriptPrefixes()
+{
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    const QString script =
+        "// a comment line\r\n"
+        "2:CREATE TABLE T_SYS (ID INTEGER)\r\n---\r\n"
+        "2:create table T_NEW1 (ID INTEGER)\r\n---\r\n"
+        "1:CREATE TABLE T_SKIPPED (ID INTEGER)\r\n---\r\n"
+        "7:CREATE TABLE T_UNKNOWN (ID INTEGER)\r\n---\r\n"
+        "CREATE TABLE T_NEW2 (ID INTEGER) // trailing comment\r\n---\r\n"
+        "THIS IS NO STATEMENT\r\n";
+    QVERIFY(TResSQL_FireDAC(s.DB.Connection(), script, "---").DoAlterStruct());
+    TFdConnection& c = *s.DB.Connection();
+    QVERIFY(DBHelper_TableExists(c, "t_new1"));
+    QVERIFY(DBHelper_TableExists(c, "T_NEW2"));
+    QVERIFY(!DBHelper_TableExists(c, "T_SKIPPED"));
+    QVERIFY(!DBHelper_TableExists(c, "T_UNKNOWN"));
+    QVERIFY(DBHelper_FieldExists(c, "t_sys", "sum2_inputvaluestext"));
+    QVERIFY(!DBHelper_FieldExists(c, "t_sys", "nothing"));
+}
+
+void TestData::keysAreMaxPlusOne()
+{
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    QCOMPARE(s.DB.GetNextKeyID("t_001_Sum", "SumID"), 1);
+    T001_Sum first = MakeSum(1, "一", 1);
+    QVERIFY(first.DB_Insert(s.DB));
+    QCOMPARE(first.SumID, 1);
+    for (int id : {2, 7}) {
+        s.DB.AddInParam("SumID", id);
+        QVERIFY(s.DB.DoInsert("t_001_Sum"));
+    }
+    QCOMPARE(s.DB.GetNextKeyID("t_001_Sum", "SumID"), 8);
+    QCOMPARE(s.DB.GetMaxKeyID("t_001_Sum", "SumID"), 7);
+    // Over several tables, the largest; a table that cannot be read counts as empty.
+    QCOMPARE(s.DB.GetNextKeyID("t_001_Sum,no_such_table", "SumID"), 8);
+    QCOMPARE(s.DB.GetNextKeyID("t_Sys;t_001_Sum", "SumID"), 8);
+    QCOMPARE(s.DB.GetNextKeyID("t_001_Sum", "SumID", 1, "Kind"), 2);
+    T001_Sum next = MakeSum(1, "八", 8);
+    QVERIFY(next.DB_Insert(s.DB));
+    QCOMPARE(next.SumID, 8);
+    // The highest key deleted is given again.
+    QVERIFY(s.DB.DoDelete("t_001_Sum", "SumID", 8));
+    T001_Sum again = MakeSum(2, "again", 0);
+    QVERIFY(again.DB_Insert(s.DB));
+    QCOMPARE(again.SumID, 8);
+}
+
+void TestData::insertWithNewKeyPutsKeyLastAndTriesOnce()
+{
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    s.DB.Executed.clear();
+    s.DB.AddInParam("SumID", 999);
+    s.DB.AddInParam("Kind", 3);
+    // t_Sys has no SumID column: a table that cannot be read counts as empty.
+    QCOMPARE(s.DB.DoInsert_ReturnNewNextID("t_001_Sum", "SumID", "t_Sys | "), 1);
+    QCOMPARE(s.DB.Executed, QStringList({"Insert Into t_001_Sum(Kind,SumID) Values(:Kind,:SumID)\r\n"}));
+    QCOMPARE(s.DB.GetSqlText(), QString());
+    QCOMPARE(s.DB.Params().Count(), 0);
+    QCOMPARE(s.DB.DoSelect_ScalarInt("select Kind from t_001_Sum", "SumID", 1), 3);
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", "SumID", 999), 0);
+
+    // A failing insert (unknown column) gives 0 after exactly one attempt.
+    s.DB.Executed.clear();
+    s.DB.AddInParam("NoSuchColumn", 1);
+    QCOMPARE(s.DB.DoInsert_ReturnNewNextID("t_001_Sum", "SumID", ""), 0);
+    QCOMPARE(s.DB.Executed.size(), 1);
+    QVERIFY(!s.DB.LastExceptionMessage.isEmpty());
+    QCOMPARE(s.DB.GetSqlText(), QString());
+}
+
+void TestData::bindingByType_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("kind"); // 0 variant, 1 memo, 2 stream
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expected");
+    const QDateTime when(QDate(2025, 12, 31), QTime(23, 59, 58));
+    const QString chinese = "墨桐·求和计算器，合计：１２３";
+    QTest::newRow("integer") << "N_INT" << 0 << QVariant(-42) << QVariant(-42);
+    QTest::newRow("double") << "N_DOUBLE" << 0 << QVariant(1234.5) << QVariant(1234.5);
+    QTest::newRow("date-time") << "T_STAMP" << 0 << QVariant(when) << QVariant(when);
+    QTest::newRow("date") << "T_STAMP" << 0 << QVariant(when.date()) << QVariant(when.date().startOfDay());
+    // A number for a column named …DateTime counts days from 1899-12-30.
+    QTest::newRow("days for a DateTime column") << "CreationDateTime" << 0 << QVariant(2.5)
+                                                << QVariant(QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
+    QTest::newRow("Chinese in VARCHAR") << "S_VARCHAR" << 0 << QVariant(chinese.left(10))
+                                        << QVariant(chinese.left(10));
+    QTest::newRow("longer text is cut to the column") << "S_VARCHAR" << 0 << QVariant(chinese)
+                                                      << QVariant(chinese.left(10));
+    QTest::newRow("cut never splits a pair") << "S_VARCHAR" << 0
+                                             << QVariant(QString("一二三四五六七八九") + QString::fromUtf8("\xF0\x9F\x98\x80") + "尾")
+                                             << QVariant(QString("一二三四五六七八九") + QString::fromUtf8("\xF0\x9F\x98\x80"));
+    QTest::newRow("Chinese in text blob") << "M_TEXT" << 0 << QVariant(chinese + "\r\n第二行")
+                                          << QVariant(chinese + "\r\n第二行");
+    QTest::newRow("memo into text blob") << "M_TEXT" << 1 << QVariant(chinese) << QVariant(chinese);
+    QTest::newRow("empty memo is not bound") << "M_TEXT" << 1 << QVariant(QString()) << QVariant();
+    QTest::newRow("stream into binary blob") << "B_BIN" << 2 << QVariant(QByteArray("\x00\x01\xFFzip", 6))
+                                             << QVariant(QByteArray("\x00\x01\xFFzip", 6));
+    QTest::newRow("boolean") << "F_BOOL" << 0 << QVariant(true) << QVariant(1);
+}
+
+void TestData::bindingByType()
+{
+    QFETCH(QString, column);
+    QFETCH(int, kind);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expected);
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    s.DB.SetSqlText(
+                "CREATE TABLE T_TYPES (ID INTEGER NOT NULL PRIMARY KEY, N_INT INTEGER, "
+                "N_DOUBLE DOUBLE PRECISION, T_STAMP TIMESTAMP, CreationDateTime TIMESTAMP, "
+                "S_VARCHAR \"_VARCHAR_10\", M_TEXT \"_TEXT_0256\", B_BIN \"_BIN_1024\", "
+                "F_BOOL SMALLINT)");
+    QCOMPARE(s.DB.ExecuteSql(true), 0);
+    QBuffer stream;
+    stream.setData(value.toByteArray());
+    QVERIFY(stream.open(QIODevice::ReadOnly));
+    s.DB.AddInParam("ID", 1);
+    if (kind == 0)
+        s.DB.AddInParam(column, value);
+    else if (kind == 1)
+        s.DB.AddInParam_Memo(column, value.toString());
+    else
+        s.DB.AddInParam_Stream(column, &stream);
+    QVERIFY2(s.DB.DoInsert("T_TYPES"), qPrintable(s.DB.LastExceptionMessage));
+
+    const auto ds = s.DB.DoSelect_DataSet(QString("select %1 from T_TYPES").arg(column), "ID", 1);
+    QVERIFY(ds->Active());
+    QCOMPARE(ds->RecordCount(), 1);
+    const QVariant got = ds->FieldValue(0);
+    if (!expected.isValid())
+        QVERIFY(got.isNull());
+    else if (column == "M_TEXT")
+        QCOMPARE(ds->FieldAsString(0), expected.toString()); // text blobs are UTF-8
+    else if (expected.typeId() == QMetaType::QDateTime)
+        QCOMPARE(got.toDateTime(), expected.toDateTime());
+    else if (expected.typeId() == QMetaType::QByteArray)
+        QCOMPARE(got.toByteArray(), expected.toByteArray());
+    else if (expected.typeId() == QMetaType::QString)
+        QCOMPARE(got.toString(), expected.toString());
+    else if (expected.typeId() == QMetaType::Double)
+        QCOMPARE(got.toDouble(), expected.toDouble());
+    else
+        QCOMPARE(got.toInt(), expected.toInt());
+}
+
+void TestData::unboundAndUnknownParameters()
+{
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    s.DB.SetSqlText("Insert Into t_001_Sum(SumID, Title, Remark) Values(:SumID, :Title, :remark)");
+    s.DB.AddInParam("SumID", 5);
+    s.DB.AddInParam("REMARK", "说明");       // matched ignoring case
+    s.DB.AddInParam("NotInStatement", 1);    // ignored
+    QVERIFY2(s.DB.DoInsert(), qPrintable(s.DB.LastExceptionMessage));
+    QCOMPARE(s.DB.LastInsertRowCount, 1);
+    T001_Sum sum;
+    sum.Title = "old";
+    QVERIFY(sum.Load_ByID(s.DB, 5));
+    QCOMPARE(sum.Title, QString()); // the unbound :Title went in as NULL
+    QCOMPARE(sum.Remark, QString("说明"));
+    QVERIFY(s.DB.IsExistRecord_ByFieldNameValue("t_001_Sum", "Remark", "说明"));
+    QVERIFY(s.DB.DoSelect_ExistRecord("t_001_Sum", "SumID", 5));
+    QVERIFY(!s.DB.DoSelect_ExistRecord("t_001_Sum", "SumID", 6));
+}
+
+void TestData::refusedStatementKeepsBuffer_data()
+{
+    QTest::addColumn<bool>("isUpdate");
+    QTest::newRow("update without where") << true;
+    QTest::newRow("delete without where") << false;
+}
+
+void TestData::refusedStatementKeepsBuffer()
+{
+    QFETCH(bool, isUpdate);
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    T001_Sum sum = MakeSum(1, "keep", 5);
+    QVERIFY(sum.DB_Insert(s.DB));
+    s.DB.Executed.clear();
+    bool ok;
+    if (isUpdate) {
+        s.DB.AddInParam("Title", "changed");
+        ok = s.DB.DoUpdate("t_001_Sum");
+    } else {
+        ok = s.DB.DoDelete("t_001_Sum");
+    }
+    QVERIFY(!ok);
+    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(FBoxes.at(0).Text, isUpdate ? QString("Update语句中Where条件不能为空")
+                                         : QString("Delete语句中Where条件不能为空"));
+    QCOMPARE(FBoxes.at(0).Flag, 16);
+    // Nothing ran, and the refused statement is still in the buffer.
+    QCOMPARE(s.DB.GetSqlText(), isUpdate ? QString("Update t_001_Sum Set Title=:Title \r\n")
+                                         : QString("delete from t_001_Sum \r\n"));
+    QCOMPARE(s.DB.Params().Count(), isUpdate ? 1 : 0);
+    s.DB.ClearSqlTextAndParams();
+    T001_Sum check;
+    QVERIFY(check.Load_ByID(s.DB, 1));
+    QCOMPARE(check.Title, QString("keep"));
+    // "where 1=1" passes: every row goes.
+    QVERIFY(s.DB.DoDeleteAllRecords("t_001_Sum"));
+    QCOMPARE(s.DB.LastDeleteRowCount, 1);
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 0);
+}
+
+void TestData::nullColumnsReadAsEmptyValues()
+{
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    s.DB.AddInParam("SumID", 3);
+    QVERIFY(s.DB.DoInsert("t_001_Sum"));
+    T001_Sum sum = MakeSum(2, "before", 9);
+    sum.SumQty = 4;
+    QVERIFY(sum.Load_ByID(s.DB, 3));
+    QCOMPARE(sum.SumID, 3);
+    QCOMPARE(sum.Kind, 0);
+    QCOMPARE(sum.Title, QString());
+    QCOMPARE(sum.InputValuesText, QString());
+    QCOMPARE(sum.NumberCount, 0);
+    QCOMPARE(sum.SumQty, 0.0);
+    QCOMPARE(sum.CreationDateTime, TxDateTime::ZeroDateTime());
+    // A key that is not there leaves the object alone.
+    sum.Title = "mine";
+    QVERIFY(!sum.Load_ByID(s.DB, 4));
+    QCOMPARE(sum.Title, QString("mine"));
+}
+
+void TestData::unreadableValueShowsMessageAndKeepsMember()
+{
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    const auto ds = s.DB.DoSelect_DataSet(
+        "select 7 as SumID, 'abc' as NumberCount, cast('甲' as varchar(5)) as Title from rdb$database");
+    QVERIFY(ds->Active());
+    T001_Sum sum;
+    sum.NumberCount = 12;
+    const QString names = sum.ReadFromDataset(*ds);
+    QCOMPARE(names, QString("SumID,Title,NumberCount"));
+    QCOMPARE(sum.NumberCount, 12);
+    QCOMPARE(sum.Title, QString("甲"));
+    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(FBoxes.at(0).Caption, QString("读取DataSet记录时异常"));
+    QVERIFY(FBoxes.at(0).Text.contains("\r\n\r\n记录编号：1/1\r\n关键字段：SUMID=7\r\n问题字段：NUMBERCOUNT=abc"));
+}
+
+void TestData::openConnectionFailureNamesThePath_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("missing file") << "missing/none.fdb" << QByteArray();
+    QTest::newRow("foreign file") << "foreign.fdb" << QByteArray(40000, 'x');
+}
+
+void TestData::openConnectionFailureNamesThePath()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    const QString path = FDir->filePath(fileName);
+    if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    TDmDB dm;
+    TAnyDB_Firedac_Firebird db;
+    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
+    db.SetConnectionParams_Local_UTF8(path);
+    QVERIFY(!db.OpenConnection(false));
+    QVERIFY(FBoxes.isEmpty());
+    QVERIFY(!db.OpenConnection(true));
+    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(FBoxes.at(0).Caption, QString("数据库连接失败"));
+    QCOMPARE(FBoxes.at(0).Flag, 16);
+    const QStringList lines = FBoxes.at(0).Text.split("\r\n");
+    QCOMPARE(lines.value(0), QString("数据库连接失败！"));
+    QCOMPARE(lines.value(1), QString(49, '-'));
+    QCOMPARE(lines.value(2), path);
+    QVERIFY(!lines.value(4).isEmpty()); // the engine's own message
+    QVERIFY(!FBoxes.at(0).Text.contains(TAnyDB_Firedac_Firebird::DefaultPassword()));
+    QVERIFY(!db.IsConnected());
+}
+
+void TestData::errorsStayInLastExceptionMessage()
+{
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    QCOMPARE(s.DB.ExecuteSql(true), -1); // an empty statement fails
+    s.DB.SetSqlText("select * from no_such_table");
+    const auto ds = s.DB.DoSelect_DataSet();
+    QVERIFY(!ds->Active());
+    const QString message = s.DB.LastExceptionMessage;
+    QVERIFY(message.contains("NO_SUCH_TABLE", Qt::CaseInsensitive));
+    QCOMPARE(s.DB.DoSelect_Scalar("select nothing from no_such_table").toInt(), 0);
+    // A successful statement does not empty it.
+    QCOMPARE(s.DB.DoSelect_ScalarInt("select count(*) from t_Sys"), 1);
+    QVERIFY(!s.DB.LastExceptionMessage.isEmpty());
+    QVERIFY(!s.DB.DoExecNonQuery("insert into no_such_table values (1)"));
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("no_such_table", -7), -7);
+    QCOMPARE(s.DB.GetRecordCount_ByForeignID("no_such_table", "x", 1), 0);
+    QVERIFY(FBoxes.isEmpty());
+}
+
+void TestData::sumRecordOperations()
+{
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    T001_Sum sum = MakeSum(3, QString(60, QChar(0x58A8)), 1234.5); // 60 × "墨"
+    sum.SumQty = 7;
+    QVERIFY(sum.DB_Insert(s.DB));
+    QCOMPARE(sum.SumID, 1);
+    T001_Sum loaded;
+    QVERIFY(loaded.Load_ByID(s.DB, 1));
+    QCOMPARE(loaded.Title, QString(50, QChar(0x58A8))); // cut to the column
+    QCOMPARE(loaded.InputValuesText, sum.InputValuesText);
+    QCOMPARE(loaded.InputValuesDesc, sum.InputValuesDesc);
+    QCOMPARE(loaded.SumQty, 7.0);
+    QCOMPARE(loaded.SumValue, 1234.5);
+    QCOMPARE(loaded.CreationDateTime, sum.CreationDateTime);
+    QCOMPARE(loaded.Remark, QString("备注"));
+
+    loaded.Title = "改过";
+    loaded.SumValue = -1;
+    QVERIFY(loaded.DB_Update_All(s.DB));
+    QCOMPARE(s.DB.LastUpdateRowCount, 1);
+    T001_Sum again;
+    QVERIFY(again.Load_ByID(s.DB, 1));
+    QCOMPARE(again.Title, QString("改过"));
+    QCOMPARE(again.SumValue, -1.0);
+
+    // Updating a row that was deleted meanwhile reports success and changes nothing.
+    QVERIFY(s.DB.DoDelete("t_001_Sum", "SumID", 1));
+    QVERIFY(again.DB_Update_All(s.DB));
+    QCOMPARE(s.DB.LastUpdateRowCount, 0);
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 0);
+
+    again.Clear();
+    QCOMPARE(again.SumID, 0);
+    QCOMPARE(again.InputValuesText, QString());
+    QCOMPARE(again.NumberCount, 0);
+    QCOMPARE(again.SumValue, 0.0);
+    QCOMPARE(again.Title, QString("改过"));
+    QCOMPARE(again.Kind, 3);
+    QCOMPARE(again.Remark, QString("备注"));
+
+    // Through the program-wide AnyDB.
+    TAnyDB::SetGlobal(&s.DB);
+    T001_Sum viaGlobal = MakeSum(1, "global", 1);
+    QVERIFY(viaGlobal.DB_Insert());
+    QVERIFY(viaGlobal.Load_ByID(viaGlobal.SumID));
+    TAnyDB::SetGlobal(nullptr);
+    QVERIFY(!viaGlobal.Load_ByID(viaGlobal.SumID));
+}
+
+void TestData::lastRecordOfKind()
+{
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    for (int kind : {2, 2, 1, 3}) {
+        T001_Sum sum = MakeSum(kind, QString("kind %1").arg(kind), kind);
+        QVERIFY(sum.DB_Insert(s.DB));
+    }
+    T001_Sum last;
+    QVERIFY(last.Load_LastRecord(s.DB, 2));
+    QCOMPARE(last.SumID, 2);
+    QCOMPARE(last.Kind, 2);
+    QVERIFY(last.Load_LastRecord(s.DB, 3));
+    QCOMPARE(last.SumID, 4);
+    last.Title = "mine";
+    QVERIFY(!last.Load_LastRecord(s.DB, 9));
+    QCOMPARE(last.Title, QString("mine"));
+    QCOMPARE(s.DB.GetSqlText(), QString());
+}
+
+void TestData::systemRecordPages()
+{
+    {
+        TSession s;
+        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+        s.Sys.Sum2_InputValuesText = "RowCount=1\r\n1@午餐=12.5\r\n";
+        QVERIFY(s.Sys.SaveToDB_001_Sum_InputValuesText(s.DB, 2));
+        QCOMPARE(s.DB.LastUpdateRowCount, 1);
+        QVERIFY(!s.Sys.SaveToDB_001_Sum_InputValuesText(s.DB, 4));
+        QVERIFY(!s.Sys.DB_InsertDefaultRecord_ID_1(s.DB)); // row 1 exists already
+    }
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    QCOMPARE(s.Sys.ID, 1);
+    QCOMPARE(s.Sys.Sum2_InputValuesText, QString("RowCount=1\r\n1@午餐=12.5\r\n"));
+    QCOMPARE(s.Sys.Sum1_InputValuesText, QString());
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_Sys", -1), 1);
+}
+
+void TestData::transactions()
+{
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    s.DB.BeginTrans();
+    QVERIFY(s.DB.Transaction()->Active());
+    T001_Sum a = MakeSum(1, "rolled back", 1);
+    QVERIFY(a.DB_Insert(s.DB));
+    s.DB.RollbackTrans();
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 0);
+    s.DB.BeginTrans();
+    T001_Sum b = MakeSum(1, "committed", 1);
+    QVERIFY(b.DB_Insert(s.DB));
+    s.DB.EndTrans(true);
+    QVERIFY(!s.DB.Transaction()->Active());
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 1);
+    // Closing commits an open transaction.
+    s.DB.BeginTrans();
+    T001_Sum c = MakeSum(1, "closed", 1);
+    QVERIFY(c.DB_Insert(s.DB));
+    QVERIFY(s.DB.CloseConnection());
+    QVERIFY(s.DB.ReopenConnection());
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 2);
+    const QDateTime now = s.DB.GetServerDateTime();
+    QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 120);
+}
+
+void TestData::scalarsAndLists()
+{
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    for (int kind : {1, 2, 2}) {
+        T001_Sum sum = MakeSum(kind, QString("标题%1").arg(kind), kind * 1.25);
+        QVERIFY(sum.DB_Insert(s.DB));
+    }
+    QCOMPARE(s.DB.DoSelect_ScalarFloat("select sum(SumValue) from t_001_Sum"), 6.25);
+    QCOMPARE(s.DB.DoSelect_ScalarStr("select Title from t_001_Sum", "SumID", 1), QString("标题1"));
+    QCOMPARE(s.DB.DoSelect_ScalarStr("select Title from t_001_Sum", "SumID", 99), QString("0"));
+    QCOMPARE(s.DB.DoSelect_ScalarStr("select InputValuesText from t_001_Sum", "SumID", 1),
+             QString("1\r\n2\r\n"));
+    QCOMPARE(s.DB.DoSelect_ScalarDateTime("select CreationDateTime from t_001_Sum", "SumID", 2),
+             QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    QCOMPARE(s.DB.DoSelect_IntegerList("select SumID from t_001_Sum order by SumID"),
+             QList<int>({1, 2, 3}));
+    TComboItems combo;
+    QCOMPARE(s.DB.DoSelect_FillComboBox_NoRepeart("select Title from t_001_Sum", combo, true), 2);
+    QCOMPARE(s.DB.DoSelect_FillComboBox_ID_Text("select SumID, Title from t_001_Sum order by 1", combo), 3);
+    QCOMPARE(combo.Objects.value(2), 3);
+    QCOMPARE(combo.ItemIndex, 0);
+    QVariant v1, v2;
+    s.DB.SetSqlText("select Kind, Title from t_001_Sum");
+    s.DB.AddWhereParam("SumID", 3);
+    QVERIFY(s.DB.DoSelect_ScalarVariant(v1, v2));
+    QCOMPARE(v1.toInt(), 2);
+    QCOMPARE(v2.toString(), QString("标题2"));
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", "Kind", 2), 2);
+    // A caller's dataset, and a row appended to it with a new key.
+    TFdQuery ds;
+    QVERIFY(s.DB.OpenDataSet_NoRecord_ThenAppend(ds, "t_001_Sum"));
+    ds.SetFieldValue("Title", "追加");
+    QCOMPARE(s.DB.DoPost_ReturnNextID(ds, "t_001_Sum", "", "SumID"), 4);
+    QVERIFY(s.DB.OpenDataSet_ByID(ds, "t_001_Sum", 4, "SumID"));
+    QCOMPARE(ds.FieldAsString(ds.FindField("title")), QString("追加"));
+    QCOMPARE(ds.FieldByName("NumberCount").toInt(), 0);
+    QCOMPARE(s.DB.GetNextNo("t_001_Sum", "Creation", QDateTime(QDate(2026, 1, 2), QTime())),
+             QString("202601020001")); // the table has no such columns: number 1
+}
+
+void TestData::isqlOpensTheWrittenFile()
+{
+    {
+        TSession s;
+        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+        T001_Sum sum = MakeSum(1, "午餐合计", 42);
+        QVERIFY(sum.DB_Insert(s.DB));
+    }
+    QProcess isql;
+    isql.start(KITLET_ISQL, {"-q", "-ch", "UTF8", "-user", "SYSDBA", DbPath()});
+    QVERIFY(isql.waitForStarted());
+    isql.write("show tables;\nselect Title from t_001_Sum;\nquit;\n");
+    isql.closeWriteChannel();
+    QVERIFY(isql.waitForFinished(60000));
+    const QString out = QString::fromUtf8(isql.readAllStandardOutput());
+    QCOMPARE(isql.exitCode(), 0);
+    for (const char* t : {"T_001_SUM", "T_SYS", "T_PSM_EXAM", "T_PSM_STUDENT"})
+        QVERIFY2(out.contains(t), qPrintable(out));
+    QVERIFY2(out.contains("午餐合计"), qPrintable(out));
+}
+
+void TestData::twoProcessesInsertIntoOneFile()
+{
+    // The environment points the engine at the SuperClassic configuration.
+    QVERIFY(!TFirebirdEnv::Prepare().isEmpty());
+    {
+        TSession s;
+        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+        // Keep a connection of this process open while the others write.
+        const int count = 150;
+        QProcess a, b;
+        for (auto [p, kind] : {std::pair<QProcess*, int>{&a, 1}, {&b, 2}}) {
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QCoreApplication::applicationFilePath(),
+                     {"--insert-worker", DbPath(), QString::number(count), QString::number(kind)});
+        }
+        for (QProcess* p : {&a, &b}) {
+            QVERIFY(p->waitForFinished(300000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
+        }
+        QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 2 * count);
+        QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", "Kind", 1), count);
+        QCOMPARE(s.DB.DoSelect_ScalarInt("select count(distinct Title) from t_001_Sum"), 2 * count);
+        QCOMPARE(s.DB.GetMaxKeyID("t_001_Sum", "SumID"), 2 * count);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "--insert-worker") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunInsertWorker(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
+    }
+    QCoreApplication app(argc, argv);
+    TestData test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_data.moc"
