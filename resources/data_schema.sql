@@ -39,6 +39,10 @@ CREATE TABLE T_001_SUM (
   CONSTRAINT PK_T_001_SUM PRIMARY KEY (SUMID)
 );
 
+/* New keys are MAX(SUMID) + 1 and the history reads the newest rows first;
+   the engine answers both from a descending index without reading the table. */
+CREATE DESCENDING INDEX IDX_T_001_SUM_SUMID_DESC ON T_001_SUM (SUMID);
+
 /* The single system row (ID 1): the last input of each page. */
 CREATE TABLE T_SYS (
   ID "_INTEGER" CONSTRAINT INTEG_10 NOT NULL,

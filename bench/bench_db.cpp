@@ -1,0 +1,107 @@
+// Speed of the sum record on the real engine: fills T_001_SUM with 100,000
+// rows, then times one DB_Insert and one Load_LastRecord at that size.
+// Prints the figures; the target is under 20 ms for each.
+
+#include "data/any_db_firedac.h"
+#include "data/db_file.h"
+#include "data/sys_record.h"
+#include "history/sum_record.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct TFigures
+{
+    double Median = 0;
+    double Max = 0;
+};
+
+template <typename F>
+TFigures Measure(int ARuns, F AStep)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < ARuns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!AStep(i)) {
+            std::fprintf(stderr, "step failed\n");
+            std::exit(1);
+        }
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.back()};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    QTemporaryDir dir;
+    TDmDB dm;
+    TAnyDB_Firedac_Firebird db;
+    TSys sys;
+    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
+    if (TDatabaseStartup::Run(db, dir.filePath("data.fdb"), sys, false)
+        != TDatabaseStartResult::dsOK) {
+        std::fprintf(stderr, "cannot open the database\n");
+        return 1;
+    }
+
+    // Filling runs inside the engine: one statement numbers the rows 1 to
+    // 1,000,000 from five tables of digits and keeps the first ones.
+    QElapsedTimer fill;
+    fill.start();
+    db.SetSqlText(QStringLiteral(
+        "insert into t_001_Sum (SumID, Kind, Title, InputValuesText, InputValuesDesc,\n"
+        "  NumberCount, SumQty, SumValue, CreationDateTime, Remark)\n"
+        "with d (n) as (select 0 from rdb$database union all select 1 from rdb$database\n"
+        "  union all select 2 from rdb$database union all select 3 from rdb$database\n"
+        "  union all select 4 from rdb$database union all select 5 from rdb$database\n"
+        "  union all select 6 from rdb$database union all select 7 from rdb$database\n"
+        "  union all select 8 from rdb$database union all select 9 from rdb$database),\n"
+        "k (i) as (select 1 + a.n + 10 * b.n + 100 * c.n + 1000 * e.n + 10000 * f.n + 100000 * g.n\n"
+        "  from d a, d b, d c, d e, d f, d g)\n"
+        "select i, mod(i, 3) + 1, '记录 ' || i, '1' || ascii_char(13) || ascii_char(10) || '2',\n"
+        "  '1，2', 2, 0, i * 1.5, current_timestamp, '' from k where i <= %1")
+                      .arg(rows));
+    if (db.ExecuteSql(true) < 0) {
+        std::fprintf(stderr, "fill failed: %s\n", qPrintable(db.LastExceptionMessage));
+        return 1;
+    }
+    const double fillSeconds = double(fill.elapsed()) / 1000.0;
+    const int count = db.GetRecordCount_ByTableName(QStringLiteral("t_001_Sum"), -1);
+
+    const int runs = 30;
+    const TFigures insert = Measure(runs, [&](int i) {
+        T001_Sum s;
+        s.Kind = 1 + i % 3;
+        s.Title = QStringLiteral("午餐 %1").arg(i);
+        s.InputValuesText = QStringLiteral("12.5\r\n7\r\n");
+        s.InputValuesDesc = QStringLiteral("12.5，7");
+        s.NumberCount = 2;
+        s.SumValue = 19.5;
+        s.CreationDateTime = QDateTime::currentDateTime();
+        return s.DB_Insert(db);
+    });
+    const TFigures load = Measure(runs, [&](int i) {
+        T001_Sum s;
+        return s.Load_LastRecord(db, 1 + i % 3);
+    });
+
+    std::printf("T_001_SUM rows: %d (filled in %.1f s)\n", count, fillSeconds);
+    std::printf("DB_Insert:       median %.2f ms, max %.2f ms over %d runs\n", insert.Median,
+                insert.Max, runs);
+    std::printf("Load_LastRecord: median %.2f ms, max %.2f ms over %d runs\n", load.Median,
+                load.Max, runs);
+    return 0;
+}
