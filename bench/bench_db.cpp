@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -23,8 +22,7 @@ struct TFigures
     double Max = 0;
 };
 
-template <typename F>
-TFigures Measure(int ARuns, F AStep)
+template <typename F> TFigures Measure(int ARuns, F AStep)
 {
     std::vector<double> ms;
     for (int i = 0; i < ARuns; ++i) {
@@ -51,8 +49,8 @@ int main(int argc, char** argv)
     TAnyDB_Firedac_Firebird db;
     TSys sys;
     db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
-    if (TDatabaseStartup::Run(db, dir.filePath("data.fdb"), sys, false)
-        != TDatabaseStartResult::dsOK) {
+    if (TDatabaseStartup::Run(db, dir.filePath("data.fdb"), sys, false) !=
+        TDatabaseStartResult::dsOK) {
         std::fprintf(stderr, "cannot open the database\n");
         return 1;
     }
@@ -61,19 +59,22 @@ int main(int argc, char** argv)
     // 1,000,000 from five tables of digits and keeps the first ones.
     QElapsedTimer fill;
     fill.start();
-    db.SetSqlText(QStringLiteral(
-        "insert into t_001_Sum (SumID, Kind, Title, InputValuesText, InputValuesDesc,\n"
-        "  NumberCount, SumQty, SumValue, CreationDateTime, Remark)\n"
-        "with d (n) as (select 0 from rdb$database union all select 1 from rdb$database\n"
-        "  union all select 2 from rdb$database union all select 3 from rdb$database\n"
-        "  union all select 4 from rdb$database union all select 5 from rdb$database\n"
-        "  union all select 6 from rdb$database union all select 7 from rdb$database\n"
-        "  union all select 8 from rdb$database union all select 9 from rdb$database),\n"
-        "k (i) as (select 1 + a.n + 10 * b.n + 100 * c.n + 1000 * e.n + 10000 * f.n + 100000 * g.n\n"
-        "  from d a, d b, d c, d e, d f, d g)\n"
-        "select i, mod(i, 3) + 1, '记录 ' || i, '1' || ascii_char(13) || ascii_char(10) || '2',\n"
-        "  '1，2', 2, 0, i * 1.5, current_timestamp, '' from k where i <= %1")
-                      .arg(rows));
+    db.SetSqlText(
+        QStringLiteral(
+            "insert into t_001_Sum (SumID, Kind, Title, InputValuesText, InputValuesDesc,\n"
+            "  NumberCount, SumQty, SumValue, CreationDateTime, Remark)\n"
+            "with d (n) as (select 0 from rdb$database union all select 1 from rdb$database\n"
+            "  union all select 2 from rdb$database union all select 3 from rdb$database\n"
+            "  union all select 4 from rdb$database union all select 5 from rdb$database\n"
+            "  union all select 6 from rdb$database union all select 7 from rdb$database\n"
+            "  union all select 8 from rdb$database union all select 9 from rdb$database),\n"
+            "k (i) as (select 1 + a.n + 10 * b.n + 100 * c.n + 1000 * e.n + 10000 * f.n + 100000 * "
+            "g.n\n"
+            "  from d a, d b, d c, d e, d f, d g)\n"
+            "select i, mod(i, 3) + 1, '记录 ' || i, '1' || ascii_char(13) || ascii_char(10) || "
+            "'2',\n"
+            "  '1，2', 2, 0, i * 1.5, current_timestamp, '' from k where i <= %1")
+            .arg(rows));
     if (db.ExecuteSql(true) < 0) {
         std::fprintf(stderr, "fill failed: %s\n", qPrintable(db.LastExceptionMessage));
         return 1;

@@ -16,9 +16,9 @@
 
 #include <QBuffer>
 #include <QProcess>
+#include <QSqlQueryModel>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <cstring>
 
 namespace {
@@ -131,10 +131,11 @@ void TestData::init()
     FDir = std::make_unique<QTemporaryDir>();
     QVERIFY(FDir->isValid());
     FBoxes.clear();
-    FPrevious = TMsgSeam::SetHandler([this](const QString& AText, const QString& ACaption, int AFlag) {
-        FBoxes.append({AText, ACaption, AFlag});
-        return 0;
-    });
+    FPrevious =
+        TMsgSeam::SetHandler([this](const QString& AText, const QString& ACaption, int AFlag) {
+            FBoxes.append({AText, ACaption, AFlag});
+            return 0;
+        });
 }
 
 void TestData::cleanup()
@@ -161,18 +162,20 @@ void TestData::firstStartWritesTemplateWithSchema()
     for (const char* t : {"T_001_SUM", "T_SYS", "T_PSM_EXAM", "T_PSM_STUDENT"})
         QVERIFY2(DBHelper_TableExists(c, t), t);
     QVERIFY(TDatabaseUpdate::IsNewestStruct(s.DB));
-    QCOMPARE(s.DB.DoSelect_StringList("select trim(rdb$field_name) from rdb$relation_fields "
-                                      "where rdb$relation_name='T_001_SUM' order by rdb$field_position"),
-             QStringList({"SUMID", "KIND", "TITLE", "INPUTVALUESTEXT", "INPUTVALUESDESC",
-                          "NUMBERCOUNT", "SUMQTY", "SUMVALUE", "CREATIONDATETIME", "REMARK"}));
-    const QStringList constraints = s.DB.DoSelect_StringList(
-        "select trim(rdb$constraint_name) from rdb$relation_constraints "
-        "where rdb$relation_name in ('T_001_SUM','T_SYS') order by 1");
+    QCOMPARE(
+        s.DB.DoSelect_StringList("select trim(rdb$field_name) from rdb$relation_fields "
+                                 "where rdb$relation_name='T_001_SUM' order by rdb$field_position"),
+        QStringList({"SUMID", "KIND", "TITLE", "INPUTVALUESTEXT", "INPUTVALUESDESC", "NUMBERCOUNT",
+                     "SUMQTY", "SUMVALUE", "CREATIONDATETIME", "REMARK"}));
+    const QStringList constraints =
+        s.DB.DoSelect_StringList("select trim(rdb$constraint_name) from rdb$relation_constraints "
+                                 "where rdb$relation_name in ('T_001_SUM','T_SYS') order by 1");
     QCOMPARE(constraints, QStringList({"INTEG_10", "INTEG_11", "PK_T_001_SUM", "PK_T_SYS"}));
     QCOMPARE(s.DB.DoSelect_ScalarStr("select trim(rdb$character_set_name) from rdb$database"),
              QString("UTF8"));
     QCOMPARE(s.DB.DoSelect_ScalarInt("select count(*) from rdb$generators "
-                                     "where coalesce(rdb$system_flag,0)=0"), 0);
+                                     "where coalesce(rdb$system_flag,0)=0"),
+             0);
     QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 0);
     // First start gives T_SYS its row 1 with three empty pages.
     QCOMPARE(s.Sys.ID, 1);
@@ -247,14 +250,13 @@ void TestData::alterScriptPrefixes()
 {
     TSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
-    const QString script =
-        "// a comment line\r\n"
-        "2:CREATE TABLE T_SYS (ID INTEGER)\r\n---\r\n"
-        "2:create table T_NEW1 (ID INTEGER)\r\n---\r\n"
-        "1:CREATE TABLE T_SKIPPED (ID INTEGER)\r\n---\r\n"
-        "7:CREATE TABLE T_UNKNOWN (ID INTEGER)\r\n---\r\n"
-        "CREATE TABLE T_NEW2 (ID INTEGER) // trailing comment\r\n---\r\n"
-        "THIS IS NO STATEMENT\r\n";
+    const QString script = "// a comment line\r\n"
+                           "2:CREATE TABLE T_SYS (ID INTEGER)\r\n---\r\n"
+                           "2:create table T_NEW1 (ID INTEGER)\r\n---\r\n"
+                           "1:CREATE TABLE T_SKIPPED (ID INTEGER)\r\n---\r\n"
+                           "7:CREATE TABLE T_UNKNOWN (ID INTEGER)\r\n---\r\n"
+                           "CREATE TABLE T_NEW2 (ID INTEGER) // trailing comment\r\n---\r\n"
+                           "THIS IS NO STATEMENT\r\n";
     QVERIFY(TResSQL_FireDAC(s.DB.Connection(), script, "---").DoAlterStruct());
     TFdConnection& c = *s.DB.Connection();
     QVERIFY(DBHelper_TableExists(c, "t_new1"));
@@ -302,7 +304,8 @@ void TestData::insertWithNewKeyPutsKeyLastAndTriesOnce()
     s.DB.AddInParam("Kind", 3);
     // t_Sys has no SumID column: a table that cannot be read counts as empty.
     QCOMPARE(s.DB.DoInsert_ReturnNewNextID("t_001_Sum", "SumID", "t_Sys | "), 1);
-    QCOMPARE(s.DB.Executed, QStringList({"Insert Into t_001_Sum(Kind,SumID) Values(:Kind,:SumID)\r\n"}));
+    QCOMPARE(s.DB.Executed,
+             QStringList({"Insert Into t_001_Sum(Kind,SumID) Values(:Kind,:SumID)\r\n"}));
     QCOMPARE(s.DB.GetSqlText(), QString());
     QCOMPARE(s.DB.Params().Count(), 0);
     QCOMPARE(s.DB.DoSelect_ScalarInt("select Kind from t_001_Sum", "SumID", 1), 3);
@@ -328,23 +331,27 @@ void TestData::bindingByType_data()
     QTest::newRow("integer") << "N_INT" << 0 << QVariant(-42) << QVariant(-42);
     QTest::newRow("double") << "N_DOUBLE" << 0 << QVariant(1234.5) << QVariant(1234.5);
     QTest::newRow("date-time") << "T_STAMP" << 0 << QVariant(when) << QVariant(when);
-    QTest::newRow("date") << "T_STAMP" << 0 << QVariant(when.date()) << QVariant(when.date().startOfDay());
+    QTest::newRow("date") << "T_STAMP" << 0 << QVariant(when.date())
+                          << QVariant(when.date().startOfDay());
     // A number for a column named …DateTime counts days from 1899-12-30.
-    QTest::newRow("days for a DateTime column") << "CreationDateTime" << 0 << QVariant(2.5)
-                                                << QVariant(QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
-    QTest::newRow("Chinese in VARCHAR") << "S_VARCHAR" << 0 << QVariant(chinese.left(10))
-                                        << QVariant(chinese.left(10));
-    QTest::newRow("longer text is cut to the column") << "S_VARCHAR" << 0 << QVariant(chinese)
-                                                      << QVariant(chinese.left(10));
-    QTest::newRow("cut never splits a pair") << "S_VARCHAR" << 0
-                                             << QVariant(QString("一二三四五六七八九") + QString::fromUtf8("\xF0\x9F\x98\x80") + "尾")
-                                             << QVariant(QString("一二三四五六七八九") + QString::fromUtf8("\xF0\x9F\x98\x80"));
-    QTest::newRow("Chinese in text blob") << "M_TEXT" << 0 << QVariant(chinese + "\r\n第二行")
-                                          << QVariant(chinese + "\r\n第二行");
+    QTest::newRow("days for a DateTime column")
+        << "CreationDateTime" << 0 << QVariant(2.5)
+        << QVariant(QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
+    QTest::newRow("Chinese in VARCHAR")
+        << "S_VARCHAR" << 0 << QVariant(chinese.left(10)) << QVariant(chinese.left(10));
+    QTest::newRow("longer text is cut to the column")
+        << "S_VARCHAR" << 0 << QVariant(chinese) << QVariant(chinese.left(10));
+    QTest::newRow("cut never splits a pair")
+        << "S_VARCHAR" << 0
+        << QVariant(QString("一二三四五六七八九") + QString::fromUtf8("\xF0\x9F\x98\x80") + "尾")
+        << QVariant(QString("一二三四五六七八九") + QString::fromUtf8("\xF0\x9F\x98\x80"));
+    QTest::newRow("Chinese in text blob")
+        << "M_TEXT" << 0 << QVariant(chinese + "\r\n第二行") << QVariant(chinese + "\r\n第二行");
     QTest::newRow("memo into text blob") << "M_TEXT" << 1 << QVariant(chinese) << QVariant(chinese);
     QTest::newRow("empty memo is not bound") << "M_TEXT" << 1 << QVariant(QString()) << QVariant();
-    QTest::newRow("stream into binary blob") << "B_BIN" << 2 << QVariant(QByteArray("\x00\x01\xFFzip", 6))
-                                             << QVariant(QByteArray("\x00\x01\xFFzip", 6));
+    QTest::newRow("stream into binary blob")
+        << "B_BIN" << 2 << QVariant(QByteArray("\x00\x01\xFFzip", 6))
+        << QVariant(QByteArray("\x00\x01\xFFzip", 6));
     QTest::newRow("boolean") << "F_BOOL" << 0 << QVariant(true) << QVariant(1);
 }
 
@@ -356,11 +363,10 @@ void TestData::bindingByType()
     QFETCH(QVariant, expected);
     TSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
-    s.DB.SetSqlText(
-                "CREATE TABLE T_TYPES (ID INTEGER NOT NULL PRIMARY KEY, N_INT INTEGER, "
-                "N_DOUBLE DOUBLE PRECISION, T_STAMP TIMESTAMP, CreationDateTime TIMESTAMP, "
-                "S_VARCHAR \"_VARCHAR_10\", M_TEXT \"_TEXT_0256\", B_BIN \"_BIN_1024\", "
-                "F_BOOL SMALLINT)");
+    s.DB.SetSqlText("CREATE TABLE T_TYPES (ID INTEGER NOT NULL PRIMARY KEY, N_INT INTEGER, "
+                    "N_DOUBLE DOUBLE PRECISION, T_STAMP TIMESTAMP, CreationDateTime TIMESTAMP, "
+                    "S_VARCHAR \"_VARCHAR_10\", M_TEXT \"_TEXT_0256\", B_BIN \"_BIN_1024\", "
+                    "F_BOOL SMALLINT)");
     QCOMPARE(s.DB.ExecuteSql(true), 0);
     QBuffer stream;
     stream.setData(value.toByteArray());
@@ -400,8 +406,8 @@ void TestData::unboundAndUnknownParameters()
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     s.DB.SetSqlText("Insert Into t_001_Sum(SumID, Title, Remark) Values(:SumID, :Title, :remark)");
     s.DB.AddInParam("SumID", 5);
-    s.DB.AddInParam("REMARK", "说明");       // matched ignoring case
-    s.DB.AddInParam("NotInStatement", 1);    // ignored
+    s.DB.AddInParam("REMARK", "说明");    // matched ignoring case
+    s.DB.AddInParam("NotInStatement", 1); // ignored
     QVERIFY2(s.DB.DoInsert(), qPrintable(s.DB.LastExceptionMessage));
     QCOMPARE(s.DB.LastInsertRowCount, 1);
     T001_Sum sum;
@@ -481,8 +487,8 @@ void TestData::unreadableValueShowsMessageAndKeepsMember()
 {
     TSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
-    const auto ds = s.DB.DoSelect_DataSet(
-        "select 7 as SumID, 'abc' as NumberCount, cast('甲' as varchar(5)) as Title from rdb$database");
+    const auto ds = s.DB.DoSelect_DataSet("select 7 as SumID, 'abc' as NumberCount, cast('甲' as "
+                                          "varchar(5)) as Title from rdb$database");
     QVERIFY(ds->Active());
     T001_Sum sum;
     sum.NumberCount = 12;
@@ -492,7 +498,8 @@ void TestData::unreadableValueShowsMessageAndKeepsMember()
     QCOMPARE(sum.Title, QString("甲"));
     QCOMPARE(FBoxes.size(), 1);
     QCOMPARE(FBoxes.at(0).Caption, QString("读取DataSet记录时异常"));
-    QVERIFY(FBoxes.at(0).Text.contains("\r\n\r\n记录编号：1/1\r\n关键字段：SUMID=7\r\n问题字段：NUMBERCOUNT=abc"));
+    QVERIFY(FBoxes.at(0).Text.contains(
+        "\r\n\r\n记录编号：1/1\r\n关键字段：SUMID=7\r\n问题字段：NUMBERCOUNT=abc"));
 }
 
 void TestData::openConnectionFailureNamesThePath_data()
@@ -558,8 +565,15 @@ void TestData::sumRecordOperations()
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     T001_Sum sum = MakeSum(3, QString(60, QChar(0x58A8)), 1234.5); // 60 × "墨"
     sum.SumQty = 7;
+    s.DB.Executed.clear();
     QVERIFY(sum.DB_Insert(s.DB));
     QCOMPARE(sum.SumID, 1);
+    // Members in declaration order, the new key last.
+    QCOMPARE(s.DB.Executed.value(0),
+             QString("Insert Into t_001_Sum(Kind,Title,InputValuesText,InputValuesDesc,"
+                     "NumberCount,SumQty,SumValue,CreationDateTime,Remark,SumID) "
+                     "Values(:Kind,:Title,:InputValuesText,:InputValuesDesc,:NumberCount,"
+                     ":SumQty,:SumValue,:CreationDateTime,:Remark,:SumID)\r\n"));
     T001_Sum loaded;
     QVERIFY(loaded.Load_ByID(s.DB, 1));
     QCOMPARE(loaded.Title, QString(50, QChar(0x58A8))); // cut to the column
@@ -572,7 +586,14 @@ void TestData::sumRecordOperations()
 
     loaded.Title = "改过";
     loaded.SumValue = -1;
+    s.DB.Executed.clear();
     QVERIFY(loaded.DB_Update_All(s.DB));
+    QCOMPARE(
+        s.DB.Executed.value(0),
+        QString("Update t_001_Sum Set Kind=:Kind,Title=:Title,InputValuesText=:InputValuesText,"
+                "InputValuesDesc=:InputValuesDesc,NumberCount=:NumberCount,SumQty=:SumQty,"
+                "SumValue=:SumValue,CreationDateTime=:CreationDateTime,Remark=:Remark \r\n"
+                " where SumID=:SumID\r\n"));
     QCOMPARE(s.DB.LastUpdateRowCount, 1);
     T001_Sum again;
     QVERIFY(again.Load_ByID(s.DB, 1));
@@ -688,7 +709,9 @@ void TestData::scalarsAndLists()
              QList<int>({1, 2, 3}));
     TComboItems combo;
     QCOMPARE(s.DB.DoSelect_FillComboBox_NoRepeart("select Title from t_001_Sum", combo, true), 2);
-    QCOMPARE(s.DB.DoSelect_FillComboBox_ID_Text("select SumID, Title from t_001_Sum order by 1", combo), 3);
+    QCOMPARE(
+        s.DB.DoSelect_FillComboBox_ID_Text("select SumID, Title from t_001_Sum order by 1", combo),
+        3);
     QCOMPARE(combo.Objects.value(2), 3);
     QCOMPARE(combo.ItemIndex, 0);
     QVariant v1, v2;
@@ -706,6 +729,14 @@ void TestData::scalarsAndLists()
     QVERIFY(s.DB.OpenDataSet_ByID(ds, "t_001_Sum", 4, "SumID"));
     QCOMPARE(ds.FieldAsString(ds.FindField("title")), QString("追加"));
     QCOMPARE(ds.FieldByName("NumberCount").toInt(), 0);
+    // The history grid's model, filled from the composed statement.
+    QSqlQueryModel model;
+    s.DB.SetSqlText("select SumID, Title from t_001_Sum");
+    s.DB.AddWhereParam("Kind", 2);
+    QVERIFY(s.DB.OpenDataSet(model));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QString("标题2"));
+    QCOMPARE(s.DB.GetSqlText(), QString());
     QCOMPARE(s.DB.GetNextNo("t_001_Sum", "Creation", QDateTime(QDate(2026, 1, 2), QTime())),
              QString("202601020001")); // the table has no such columns: number 1
 }

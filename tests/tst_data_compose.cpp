@@ -79,15 +79,20 @@ void TestDataCompose::memberExpression_data()
     QTest::newRow("all but SumID") << "all,-SumID" << allButKey;
     QTest::newRow("full-width comma and hyphen") << "all，－SumID" << allButKey;
     QTest::newRow("blank separates") << "all -SumID" << allButKey;
-    QTest::newRow("ideographic space separates") << QString("all") + QChar(0x3000) + "-sumid"
-                                                  << allButKey;
-    QTest::newRow("exclusion of two") << "all,-SumID,-remark" << "Kind,Title,InputValuesText,"
+    QTest::newRow("ideographic space separates")
+        << QString("all") + QChar(0x3000) + "-sumid" << allButKey;
+    QTest::newRow("exclusion of two") << "all,-SumID,-remark"
+                                      << "Kind,Title,InputValuesText,"
                                          "InputValuesDesc,NumberCount,SumQty,SumValue,"
                                          "CreationDateTime";
-    QTest::newRow("two named") << "Title,Remark" << "Title,Remark";
-    QTest::newRow("named ignoring case, full-width comma") << "remark，TITLE" << "Title,Remark";
-    QTest::newRow("unknown name selects nothing") << "NoSuchMember" << "";
-    QTest::newRow("part of a name is no match") << "Sum" << "";
+    QTest::newRow("two named") << "Title,Remark"
+                               << "Title,Remark";
+    QTest::newRow("named ignoring case, full-width comma") << "remark，TITLE"
+                                                           << "Title,Remark";
+    QTest::newRow("unknown name selects nothing") << "NoSuchMember"
+                                                  << "";
+    QTest::newRow("part of a name is no match") << "Sum"
+                                                << "";
 }
 
 void TestDataCompose::memberExpression()
@@ -195,9 +200,12 @@ void TestDataCompose::unguardedStatementsAreRefused_data()
                             << "Update语句中Where条件不能为空";
     QTest::newRow("update in lower case") << "update t_001_Sum set Kind=1"
                                           << "Update语句中Where条件不能为空";
-    QTest::newRow("delete") << "delete from t_001_Sum " << "Delete语句中Where条件不能为空";
-    QTest::newRow("select passes") << "select * from t_001_Sum" << "";
-    QTest::newRow("guarded update passes") << "Update t Set a=1\r\nwhere b=2" << "";
+    QTest::newRow("delete") << "delete from t_001_Sum "
+                            << "Delete语句中Where条件不能为空";
+    QTest::newRow("select passes") << "select * from t_001_Sum"
+                                   << "";
+    QTest::newRow("guarded update passes") << "Update t Set a=1\r\nwhere b=2"
+                                           << "";
 }
 
 void TestDataCompose::unguardedStatementsAreRefused()
@@ -275,12 +283,15 @@ void TestDataCompose::translatorLine_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("alignment");
     QTest::addColumn<QString>("format");
-    QTest::newRow("width then alignment") << "Title,名称标题,20,left" << true << true << 20 << 0 << "";
-    QTest::newRow("alignment then width") << "Title,名称标题,left,20" << true << true << 20 << 0 << "";
+    QTest::newRow("width then alignment")
+        << "Title,名称标题,20,left" << true << true << 20 << 0 << "";
+    QTest::newRow("alignment then width")
+        << "Title,名称标题,left,20" << true << true << 20 << 0 << "";
     QTest::newRow("hidden") << "/Title,名称标题,20,center" << true << false << 20 << 1 << "";
-    QTest::newRow("number alignment and format") << "SumValue,合计,12,2,0.00" << true << true << 12
-                                                 << 2 << "0.00";
-    QTest::newRow("empty width counts as digits") << "Kind,类,,right" << true << true << 0 << 2 << "";
+    QTest::newRow("number alignment and format")
+        << "SumValue,合计,12,2,0.00" << true << true << 12 << 2 << "0.00";
+    QTest::newRow("empty width counts as digits")
+        << "Kind,类,,right" << true << true << 0 << 2 << "";
     QTest::newRow("width not a number") << "Kind,类,right,abc" << true << true << 0 << 2 << "";
     QTest::newRow("three parts fail") << "Title,名称,20" << false << true << 0 << 0 << "";
 }
@@ -311,9 +322,14 @@ void TestDataCompose::translatorDefaultSection()
                                        QString(n) == "SumValue"});
     TDataSetTranslator t;
     t.DataSet = &fields;
-    t.LangStrings1 = {"//SumID,编号,5,center", "SumValue,合计,12,right,0.00 ; money",
-                      "", "Title,名称标题,20,left", "/Kind,类,3,left", "NoSuch,x,1,left",
-                      "[TFormSumHistory]", "SumID,编号,5,center"};
+    t.LangStrings1 = {"//SumID,编号,5,center",
+                      "SumValue,合计,12,right,0.00 ; money",
+                      "",
+                      "Title,名称标题,20,left",
+                      "/Kind,类,3,left",
+                      "NoSuch,x,1,left",
+                      "[TFormSumHistory]",
+                      "SumID,编号,5,center"};
     t.TranslateDataSet();
     QStringList visible;
     for (const TTranslatorField& f : fields)
@@ -338,8 +354,8 @@ void TestDataCompose::translatorSubSection()
         fields.append(TTranslatorField{n, n, "", false, TFieldAlignment::taLeftJustify, 0, false});
     TDataSetTranslator t;
     t.DataSet = &fields;
-    t.LangStrings1 = {"Title,名称,20,left", "[TFormSumHistory]", ",Kind // shown",
-                      "/SumID,编号,5,center", "[Other]", "Title,x,1,left"};
+    t.LangStrings1 = {"Title,名称,20,left",   "[TFormSumHistory]", ",Kind // shown",
+                      "/SumID,编号,5,center", "[Other]",           "Title,x,1,left"};
     t.TranslateDataSet_Form("TFormSumHistory", "FormSumHistory");
     QCOMPARE(fields.at(0).FieldName, QString("Title"));
     QVERIFY(!fields.at(0).Visible);

@@ -15,8 +15,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 bool ContainsWhere(const QString& AText)
 {
-    return HasSubText(QStringLiteral(" where "), AText, false)
-           || HasSubText(QStringLiteral("\r\nwhere "), AText, false);
+    return HasSubText(QStringLiteral(" where "), AText, false) ||
+           HasSubText(QStringLiteral("\r\nwhere "), AText, false);
 }
 
 QStringList SplitTrimmed(QString AText, const QString& ASeparators)
@@ -42,8 +42,8 @@ bool IsKeyTaken(const QString& AMessage)
 
 bool IsKeyHeldByOther(const QString& AMessage)
 {
-    return HasSubText(QStringLiteral("lock conflict"), AMessage, false)
-           || HasSubText(QStringLiteral("deadlock"), AMessage, false);
+    return HasSubText(QStringLiteral("lock conflict"), AMessage, false) ||
+           HasSubText(QStringLiteral("deadlock"), AMessage, false);
 }
 
 } // namespace
@@ -54,9 +54,9 @@ QString FormatSql(const QString& AFormat, std::initializer_list<QString> AArgs)
     auto arg = AArgs.begin();
     for (qsizetype i = 0; i < AFormat.size(); ++i) {
         const QChar c = AFormat.at(i);
-        if (c == QLatin1Char('%') && i + 1 < AFormat.size()
-            && (AFormat.at(i + 1) == QLatin1Char('s') || AFormat.at(i + 1) == QLatin1Char('d'))
-            && arg != AArgs.end()) {
+        if (c == QLatin1Char('%') && i + 1 < AFormat.size() &&
+            (AFormat.at(i + 1) == QLatin1Char('s') || AFormat.at(i + 1) == QLatin1Char('d')) &&
+            arg != AArgs.end()) {
             result += *arg++;
             ++i;
         } else {
@@ -266,7 +266,8 @@ TAnyFieldParam* TAnyDB::AddInParam(const QString& AFieldName, const QVariant& AV
 TAnyFieldParam* TAnyDB::AddInParam(const QString& AFieldName, const QString& AText,
                                    int ALimitedLength)
 {
-    const QString text = AText.size() > ALimitedLength ? AText.left(qMax(0, ALimitedLength)) : AText;
+    const QString text =
+        AText.size() > ALimitedLength ? AText.left(qMax(0, ALimitedLength)) : AText;
     return AddInParam(AFieldName, QVariant(text));
 }
 
@@ -363,8 +364,7 @@ QString TAnyDB::AddInParams_FromObject(const TArkBaseEntityInfo& AObject,
     return AddInParams_ByClass(AObject, AObject.GetMetaObject(), AMemberExpression);
 }
 
-QString TAnyDB::AddWhereParams_ByClass(const TArkBaseEntityInfo& AObject,
-                                       const QMetaObject* AClass,
+QString TAnyDB::AddWhereParams_ByClass(const TArkBaseEntityInfo& AObject, const QMetaObject* AClass,
                                        const QString& AMemberExpression)
 {
     return AddParamsFromMembers(AObject, AClass, AMemberExpression, TAnyParamDirection::pdWhere);
@@ -382,8 +382,7 @@ QString TAnyDB::AddWhereParams_FromObject(const TArkBaseEntityInfo& AObject,
     return AddWhereParams_ByClass(AObject, AObject.GetMetaObject(), AMemberExpression);
 }
 
-void TAnyDB::AddSQLText_Likes(const QString& APre, const QString& AFieldNames,
-                              const QString& AKey)
+void TAnyDB::AddSQLText_Likes(const QString& APre, const QString& AFieldNames, const QString& AKey)
 {
     QString key = AKey.trimmed();
     if (key.startsWith(QLatin1Char('%')))
@@ -874,8 +873,8 @@ int TAnyDB::DoSelect_FillComboBox_ID_TextID(const QString& ASql, TComboItems& AC
     if (ds && ds->Active() && ds->FieldCount() >= 2)
         for (ds->First(); !ds->Eof(); ds->Next()) {
             const int id = ScalarToInt(ds->FieldValue(0));
-            AComboBox.Items << ds->FieldAsString(1) + QStringLiteral(" (") + ADefaultID
-                                   + QString::number(id) + QLatin1Char(')');
+            AComboBox.Items << ds->FieldAsString(1) + QStringLiteral(" (") + ADefaultID +
+                                   QString::number(id) + QLatin1Char(')');
             AComboBox.Objects << id;
         }
     if (!AComboBox.Items.isEmpty())
@@ -886,7 +885,8 @@ int TAnyDB::DoSelect_FillComboBox_ID_TextID(const QString& ASql, TComboItems& AC
 int TAnyDB::GetRecordCount_ByTableName(const QString& ATableName, int ADefWhenError)
 {
     ClearSqlTextAndParams();
-    const auto ds = DoSelect_DataSet(FormatSql(QStringLiteral("select count(*) from %s "), {ATableName}));
+    const auto ds =
+        DoSelect_DataSet(FormatSql(QStringLiteral("select count(*) from %s "), {ATableName}));
     if (!ds || !ds->Active() || ds->IsEmpty())
         return ADefWhenError;
     return ScalarToInt(ds->FieldValue(0));
@@ -895,8 +895,8 @@ int TAnyDB::GetRecordCount_ByTableName(const QString& ATableName, int ADefWhenEr
 int TAnyDB::GetRecordCount_ByTableName(const QString& ATableName, const QString& AFieldName, int N)
 {
     ClearSqlTextAndParams();
-    SetSqlText(FormatSql(QStringLiteral("select count(*) from %s where %s=:N"),
-                         {ATableName, AFieldName}));
+    SetSqlText(
+        FormatSql(QStringLiteral("select count(*) from %s where %s=:N"), {ATableName, AFieldName}));
     AddWhereParam(QStringLiteral("N"), N);
     const auto ds = DoSelect_DataSet();
     if (!ds || !ds->Active() || ds->IsEmpty())
@@ -904,8 +904,8 @@ int TAnyDB::GetRecordCount_ByTableName(const QString& ATableName, const QString&
     return ScalarToInt(ds->FieldValue(0));
 }
 
-int TAnyDB::GetRecordCount_ByForeignID(const QString& ATableName,
-                                       const QString& AForeignFieldName, int AForeignID)
+int TAnyDB::GetRecordCount_ByForeignID(const QString& ATableName, const QString& AForeignFieldName,
+                                       int AForeignID)
 {
     ClearSqlTextAndParams();
     SetSqlText(FormatSql(QStringLiteral("select count(*) from %s where %s=:AForeignID"),
@@ -967,15 +967,29 @@ bool TAnyDB::OpenDataSet_NoRecord_ThenAppend(TFdQuery& ADataSet, const QString& 
     for (int i = 0; i < ADataSet.FieldCount(); ++i) {
         QVariant zero;
         switch (ADataSet.FieldType(i).id()) {
-        case QMetaType::QString: zero = QString(QLatin1String("")); break;
-        case QMetaType::QByteArray: zero = QByteArray(""); break;
-        case QMetaType::Bool: zero = false; break;
+        case QMetaType::QString:
+            zero = QString(QLatin1String(""));
+            break;
+        case QMetaType::QByteArray:
+            zero = QByteArray("");
+            break;
+        case QMetaType::Bool:
+            zero = false;
+            break;
         case QMetaType::Double:
-        case QMetaType::Float: zero = 0.0; break;
+        case QMetaType::Float:
+            zero = 0.0;
+            break;
         case QMetaType::QDateTime:
-        case QMetaType::QDate: zero = TxDateTime::ZeroDateTime(); break;
-        case QMetaType::QTime: zero = QTime(0, 0); break;
-        default: zero = QVariant::fromValue(0).value<int>(); break;
+        case QMetaType::QDate:
+            zero = TxDateTime::ZeroDateTime();
+            break;
+        case QMetaType::QTime:
+            zero = QTime(0, 0);
+            break;
+        default:
+            zero = QVariant::fromValue(0).value<int>();
+            break;
         }
         ADataSet.SetFieldValue(ADataSet.FieldName(i), zero);
     }
@@ -1017,14 +1031,29 @@ std::unique_ptr<TFdQuery> TAnyDB::SelectDataSet(bool)
     return nullptr;
 }
 
-bool TAnyDB::GetIsConnected() { return false; }
-bool TAnyDB::OpenConnection(bool) { return false; }
-bool TAnyDB::CloseConnection() { return false; }
+bool TAnyDB::GetIsConnected()
+{
+    return false;
+}
+bool TAnyDB::OpenConnection(bool)
+{
+    return false;
+}
+bool TAnyDB::CloseConnection()
+{
+    return false;
+}
 void TAnyDB::BeginTrans() {}
 void TAnyDB::CommitTrans() {}
 void TAnyDB::RollbackTrans() {}
-int TAnyDB::GetNextKeyID(const QString&, const QString&) { return 0; }
-int TAnyDB::GetNextKeyID(const QString&, const QString&, int, const QString&) { return 0; }
+int TAnyDB::GetNextKeyID(const QString&, const QString&)
+{
+    return 0;
+}
+int TAnyDB::GetNextKeyID(const QString&, const QString&, int, const QString&)
+{
+    return 0;
+}
 QString TAnyDB::GetNextKeyNo(const QString&, const QString&, const QString&, const QDateTime&)
 {
     return QString();
@@ -1033,5 +1062,11 @@ QString TAnyDB::GetNextNo(const QString&, const QString&, const QDateTime&, cons
 {
     return QString();
 }
-bool TAnyDB::OpenDataSet(TFdQuery&) { return false; }
-bool TAnyDB::OpenDataSet(QSqlQueryModel&) { return false; }
+bool TAnyDB::OpenDataSet(TFdQuery&)
+{
+    return false;
+}
+bool TAnyDB::OpenDataSet(QSqlQueryModel&)
+{
+    return false;
+}

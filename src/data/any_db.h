@@ -19,16 +19,30 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 class QSqlQueryModel;
 
-enum class TAnyDBKind { dbAccess2000, dbFireBird, dbSQLite, dbDBX };
-enum class TAnyParamDirection { pdIn, pdWhere };
-enum class TAnyParamValueType { vtVariant, vtMemo, vtStream };
+enum class TAnyDBKind
+{
+    dbAccess2000,
+    dbFireBird,
+    dbSQLite,
+    dbDBX
+};
+enum class TAnyParamDirection
+{
+    pdIn,
+    pdWhere
+};
+enum class TAnyParamValueType
+{
+    vtVariant,
+    vtMemo,
+    vtStream
+};
 
 struct TAnyFieldParam
 {
@@ -126,8 +140,7 @@ public:
     TAnyFieldParam* AddParam(TAnyParamDirection ADirection, const QString& AFieldName,
                              const QVariant& AValue, const QString& AParamName);
     TAnyFieldParam* AddInParam(const QString& AFieldName, const QVariant& AValue);
-    TAnyFieldParam* AddInParam(const QString& AFieldName, const QString& AText,
-                               int ALimitedLength);
+    TAnyFieldParam* AddInParam(const QString& AFieldName, const QString& AText, int ALimitedLength);
     TAnyFieldParam* AddInParam_Memo(const QString& AFieldName, const QString& AText);
     TAnyFieldParam* AddInParam_Stream(const QString& AFieldName, QIODevice* AStream);
     TAnyFieldParam* AddWhereParam(const QString& AFieldName, const QVariant& AValue);

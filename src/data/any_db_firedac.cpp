@@ -22,8 +22,8 @@ QString CutToCodePoints(const QString& AText, int ALength)
     for (qsizetype i = 0; i < AText.size(); ++i) {
         if (count == ALength)
             return AText.left(i);
-        if (AText.at(i).isHighSurrogate() && i + 1 < AText.size()
-            && AText.at(i + 1).isLowSurrogate())
+        if (AText.at(i).isHighSurrogate() && i + 1 < AText.size() &&
+            AText.at(i + 1).isLowSurrogate())
             ++i;
         ++count;
     }
@@ -113,8 +113,8 @@ QString TAnyDB_Firedac::TargetTableOfStatement(const QString& ASql) const
 {
     const QStringList words = ASql.simplified().split(QLatin1Char(' '));
     auto table = [](QString w) { return w.left(w.indexOf(QLatin1Char('('))).trimmed(); };
-    if (words.size() >= 3 && IsSameTrimText(words.at(0), QStringLiteral("insert"))
-        && IsSameTrimText(words.at(1), QStringLiteral("into")))
+    if (words.size() >= 3 && IsSameTrimText(words.at(0), QStringLiteral("insert")) &&
+        IsSameTrimText(words.at(1), QStringLiteral("into")))
         return words.at(2).contains(QLatin1Char('(')) ? table(words.at(2)) : words.at(2);
     if (words.size() >= 2 && IsSameTrimText(words.at(0), QStringLiteral("update")))
         return words.at(1);
@@ -133,16 +133,22 @@ void TAnyDB_Firedac::BindParams(TFdQuery& AQuery)
         case TAnyParamValueType::vtVariant: {
             const QVariant& v = item->VariantValue;
             switch (v.typeId()) {
-            case QMetaType::Int: param->Value = v.toInt(); break;
+            case QMetaType::Int:
+                param->Value = v.toInt();
+                break;
             case QMetaType::Double:
                 if (IsRightText(item->FieldName, QStringLiteral("DateTime")))
-                    param->Value = TxDateTime::ZeroDateTime().addMSecs(
-                        qint64(v.toDouble() * 86400000.0));
+                    param->Value =
+                        TxDateTime::ZeroDateTime().addMSecs(qint64(v.toDouble() * 86400000.0));
                 else
                     param->Value = v.toDouble();
                 break;
-            case QMetaType::QDate: param->Value = v.toDate().startOfDay(); break;
-            case QMetaType::QDateTime: param->Value = v.toDateTime(); break;
+            case QMetaType::QDate:
+                param->Value = v.toDate().startOfDay();
+                break;
+            case QMetaType::QDateTime:
+                param->Value = v.toDateTime();
+                break;
             case QMetaType::QString: {
                 QString text = v.toString();
                 const int len = item->ParamDirection == TAnyParamDirection::pdIn && FConnection
@@ -153,7 +159,9 @@ void TAnyDB_Firedac::BindParams(TFdQuery& AQuery)
                 param->Value = text;
                 break;
             }
-            default: param->Value = v; break;
+            default:
+                param->Value = v;
+                break;
             }
             break;
         }
@@ -274,7 +282,8 @@ bool TAnyDB_Firedac::OpenConnection(bool AShowError)
             error = FConnection->LastErrorText();
         if (!GetIsConnected()) {
             const QString separator(49, QLatin1Char('-'));
-            const QString server = FConnection ? FConnection->Param(QStringLiteral("Server")) : QString();
+            const QString server =
+                FConnection ? FConnection->Param(QStringLiteral("Server")) : QString();
             const QString database =
                 FConnection ? FConnection->Param(QStringLiteral("Database")) : QString();
             lines << QStringLiteral("数据库连接失败！") << separator
@@ -284,11 +293,16 @@ bool TAnyDB_Firedac::OpenConnection(bool AShowError)
                            error, false))
                 lines << separator << QStringLiteral("解决方法：") << QString()
                       << QStringLiteral("方法一、")
-                      << QStringLiteral("重装软件，将软件安装到全英文的目录中，目录路径中不能有中文汉字")
+                      << QStringLiteral(
+                             "重装软件，将软件安装到全英文的目录中，目录路径中不能有中文汉字")
                       << QString() << QString() << QStringLiteral("方法二：")
-                      << QStringLiteral("第1步、打开【控制面板\\区域和语言\\管理\\非Unicode程序的语言】，点击【更改系统区域设置】，将【当前系统区域设置】改为 英文(美国) ，点击确定，然后重新启动计算机")
+                      << QStringLiteral("第1步、打开【控制面板\\区域和语言\\管理\\非Unicode程序的语"
+                                        "言】，点击【更改系统区域设置】，将【当前系统区域设置】改为"
+                                        " 英文(美国) ，点击确定，然后重新启动计算机")
                       << QString()
-                      << QStringLiteral("第2步、重新打开【控制面板\\区域和语言\\管理\\非Unicode程序的语言】，点击【更改系统区域设置】，将【当前系统区域设置】改为 中文(简体,中国)，点击确定，然后重新启动计算机")
+                      << QStringLiteral("第2步、重新打开【控制面板\\区域和语言\\管理\\非Unicode程序"
+                                        "的语言】，点击【更改系统区域设置】，将【当前系统区域设置】"
+                                        "改为 中文(简体,中国)，点击确定，然后重新启动计算机")
                       << QString() << QStringLiteral("如果还不能解决，请联系软件客服人员");
         }
     }
@@ -399,10 +413,11 @@ int TAnyDB_Firedac::GetNextKeyID(const QString& ATableNames, const QString& AKey
     const QStringList tables = SplitTables(ATableNames, QStringLiteral(",;"));
     for (int i = 0; i < tables.size(); ++i) {
         const QString sql =
-            i == 0 ? FormatSql(QStringLiteral("Select Max(%s) from %s where %s=%d"),
-                               {AKeyFieldName, tables.at(i), AWhereName,
-                                QString::number(AWhereValue)})
-                   : FormatSql(QStringLiteral("Select Max(%s) from %s"), {AKeyFieldName, tables.at(i)});
+            i == 0
+                ? FormatSql(QStringLiteral("Select Max(%s) from %s where %s=%d"),
+                            {AKeyFieldName, tables.at(i), AWhereName, QString::number(AWhereValue)})
+                : FormatSql(QStringLiteral("Select Max(%s) from %s"),
+                            {AKeyFieldName, tables.at(i)});
         bool ok = false;
         const QVariant v = QueryFirstValue(sql, QString(), QVariant(), &ok);
         if (ok)
@@ -422,10 +437,10 @@ QString TAnyDB_Firedac::GetNextKeyNo(const QString& ATableName, const QString& A
 {
     const QString prefix = APre + ADateTime.toString(QStringLiteral("yyyyMMdd"));
     const QString sql =
-        FormatSql(QStringLiteral("select max(%s) from %s"), {AKeyFieldName, ATableName})
-        + QStringLiteral("\r\n")
-        + FormatSql(QStringLiteral("where Left(%s,%d)=:ALeft"),
-                    {AKeyFieldName, QString::number(prefix.size())});
+        FormatSql(QStringLiteral("select max(%s) from %s"), {AKeyFieldName, ATableName}) +
+        QStringLiteral("\r\n") +
+        FormatSql(QStringLiteral("where Left(%s,%d)=:ALeft"),
+                  {AKeyFieldName, QString::number(prefix.size())});
     const QString maximum = VariantToText(QueryFirstValue(sql, QStringLiteral("ALeft"), prefix));
     bool ok = false;
     int n = maximum.mid(prefix.size()).toInt(&ok);
@@ -439,9 +454,10 @@ QString TAnyDB_Firedac::GetNextNo(const QString& ATableName, const QString& ADat
 {
     const QString day = ADateTime.toString(QStringLiteral("yyyyMMdd"));
     const QString sql =
-        FormatSql(QStringLiteral("select max(%s) from %s"), {AIDFieldName, ATableName})
-        + QStringLiteral("\r\n") + FormatSql(QStringLiteral("where %s=:ADate"), {ADateFieldName});
-    return day + IntToStr_ZeroLeft(ToIntOrZero(QueryFirstValue(sql, QStringLiteral("ADate"), day)) + 1, 4);
+        FormatSql(QStringLiteral("select max(%s) from %s"), {AIDFieldName, ATableName}) +
+        QStringLiteral("\r\n") + FormatSql(QStringLiteral("where %s=:ADate"), {ADateFieldName});
+    return day + IntToStr_ZeroLeft(
+                     ToIntOrZero(QueryFirstValue(sql, QStringLiteral("ADate"), day)) + 1, 4);
 }
 
 // ------------------------------------------------------------------ Firebird
@@ -507,12 +523,9 @@ void TAnyDB_Firedac_Firebird::SetConnectionParams_127_0_0_1(const QString& AAlia
     SetConnectionParams(p);
 }
 
-void TAnyDB_Firedac_Firebird::SetConnectionParams_Remote(const QString& AServerIP,
-                                                         qint32 AServerPort,
-                                                         const QString& ACharSet,
-                                                         const QString& APassword,
-                                                         const QString& AUserName,
-                                                         const QString& AAliasName)
+void TAnyDB_Firedac_Firebird::SetConnectionParams_Remote(
+    const QString& AServerIP, qint32 AServerPort, const QString& ACharSet, const QString& APassword,
+    const QString& AUserName, const QString& AAliasName)
 {
     TFirebirdConnectionParams p;
     p.ServerIP = AServerIP;
@@ -526,7 +539,8 @@ void TAnyDB_Firedac_Firebird::SetConnectionParams_Remote(const QString& AServerI
 
 QDateTime TAnyDB_Firedac_Firebird::GetServerDateTime()
 {
-    const QVariant v = QueryFirstValue(QStringLiteral("select current_timeStamp from rdb$database"));
+    const QVariant v =
+        QueryFirstValue(QStringLiteral("select current_timeStamp from rdb$database"));
     if (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid())
         return v.toDateTime();
     return TxDateTime::ZeroDateTime();

@@ -14,7 +14,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <memory>
 
 // Connection parameters of one Firebird database.

@@ -8,7 +8,12 @@
 #include <QString>
 #include <QStringList>
 
-enum class TFieldAlignment { taLeftJustify, taCenter, taRightJustify };
+enum class TFieldAlignment
+{
+    taLeftJustify,
+    taCenter,
+    taRightJustify
+};
 
 struct TLineParts
 {

@@ -124,7 +124,9 @@ bool TResSQL_FireDAC::DoAlterStruct()
             prefix = 0;
         const QString rest = TextAfter(piece, QStringLiteral(":"));
         switch (prefix) {
-        case 0: DBHelper_ExecSql(*FConnection, piece); break;
+        case 0:
+            DBHelper_ExecSql(*FConnection, piece);
+            break;
         case 2: {
             const qsizetype at = PosIgnoreCase(QStringLiteral("TABLE"), rest) - 1;
             const qsizetype open = at < 0 ? -1 : rest.indexOf(QLatin1Char('('), at);
@@ -133,7 +135,8 @@ bool TResSQL_FireDAC::DoAlterStruct()
                 DBHelper_ExecSql(*FConnection, rest);
             break;
         }
-        default: break; // 1 and unknown prefixes: skipped
+        default:
+            break; // 1 and unknown prefixes: skipped
         }
     }
     // Each statement ran in its own committed transaction.
@@ -154,9 +157,8 @@ bool TResSQL_FireDAC::DoInitData()
 
 bool TDatabaseUpdate::IsNewestStruct(TAnyDB_Firedac_Firebird& ADB)
 {
-    return ADB.Connection()
-           && DBHelper_FieldExists(*ADB.Connection(), QStringLiteral("t_001_Sum"),
-                                   QStringLiteral("Title"));
+    return ADB.Connection() && DBHelper_FieldExists(*ADB.Connection(), QStringLiteral("t_001_Sum"),
+                                                    QStringLiteral("Title"));
 }
 
 bool TDatabaseUpdate::AlterStructure_All(TAnyDB_Firedac_Firebird& ADB)
@@ -171,7 +173,8 @@ bool TDatabaseUpdate::AlterStructure_001(TAnyDB_Firedac_Firebird& ADB)
 {
     if (!ADB.Connection() || IsNewestStruct(ADB))
         return false;
-    const QString script = TxRes::ReadStringsFromRes(QStringLiteral("SQL_001"), QStringLiteral("RES"));
+    const QString script =
+        TxRes::ReadStringsFromRes(QStringLiteral("SQL_001"), QStringLiteral("RES"));
     if (script.trimmed().isEmpty())
         return false;
     return TResSQL_FireDAC(ADB.Connection(), script, QStringLiteral("---")).DoAlterStruct();
@@ -180,8 +183,8 @@ bool TDatabaseUpdate::AlterStructure_001(TAnyDB_Firedac_Firebird& ADB)
 // ---------------------------------------------------------- TDatabaseStartup
 
 TDatabaseStartResult TDatabaseStartup::Run(TAnyDB_Firedac_Firebird& ADB,
-                                           const QString& AFdbFilePath, TSys& ASys,
-                                           bool AShowError, bool* AReopened)
+                                           const QString& AFdbFilePath, TSys& ASys, bool AShowError,
+                                           bool* AReopened)
 {
     if (AReopened)
         *AReopened = false;

@@ -58,7 +58,12 @@ public:
     static bool AlterStructure_001(TAnyDB_Firedac_Firebird& ADB);
 };
 
-enum class TDatabaseStartResult { dsOK, dsNoFile, dsConnectFailed };
+enum class TDatabaseStartResult
+{
+    dsOK,
+    dsNoFile,
+    dsConnectFailed
+};
 
 class TDatabaseStartup
 {

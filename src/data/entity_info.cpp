@@ -65,12 +65,18 @@ bool TxEntity::IsMemberSelected(const QString& AMemberName, const QString& AMemb
 QString TxEntity::TypeName(const QMetaProperty& AMember)
 {
     switch (AMember.metaType().id()) {
-    case QMetaType::Int: return QStringLiteral("Integer");
-    case QMetaType::Double: return QStringLiteral("Double");
-    case QMetaType::Float: return QStringLiteral("Float");
-    case QMetaType::QDateTime: return QStringLiteral("TDateTime");
-    case QMetaType::Bool: return QStringLiteral("Boolean");
-    default: return QString::fromLatin1(AMember.typeName());
+    case QMetaType::Int:
+        return QStringLiteral("Integer");
+    case QMetaType::Double:
+        return QStringLiteral("Double");
+    case QMetaType::Float:
+        return QStringLiteral("Float");
+    case QMetaType::QDateTime:
+        return QStringLiteral("TDateTime");
+    case QMetaType::Bool:
+        return QStringLiteral("Boolean");
+    default:
+        return QString::fromLatin1(AMember.typeName());
     }
 }
 
@@ -285,7 +291,8 @@ void TVarcharFieldList::LoadFromIniText(const QString& AText)
 
 void TVarcharFieldList::Add(const QString& ATableName, const QString& AFieldName, int ALength)
 {
-    FItems.push_back(std::make_unique<TVarcharField>(TVarcharField{ATableName, AFieldName, ALength}));
+    FItems.push_back(
+        std::make_unique<TVarcharField>(TVarcharField{ATableName, AFieldName, ALength}));
 }
 
 const TVarcharField* TVarcharFieldList::Find_ByFieldName(const QString& AFieldName) const
@@ -300,8 +307,8 @@ int TVarcharFieldList::GetFieldLength(const QString& AFieldName) const
 {
     int length = 0;
     for (const auto& item : FItems)
-        if (IsSameTrimText(item->FieldName, AFieldName) && item->Length > 0
-            && (length == 0 || item->Length < length))
+        if (IsSameTrimText(item->FieldName, AFieldName) && item->Length > 0 &&
+            (length == 0 || item->Length < length))
             length = item->Length;
     return length;
 }

@@ -20,7 +20,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <memory>
 #include <vector>
 
@@ -30,7 +29,10 @@ class TFdQuery;
 // Lets an object find its own entity class; put it after Q_GADGET.
 #define KITLET_ENTITY_META                                                                         \
 public:                                                                                            \
-    const QMetaObject* GetMetaObject() const override { return &staticMetaObject; }                \
+    const QMetaObject* GetMetaObject() const override                                              \
+    {                                                                                              \
+        return &staticMetaObject;                                                                  \
+    }                                                                                              \
                                                                                                    \
 private:
 
@@ -48,8 +50,7 @@ public:
     bool ClearEntityInfo();
     QString CopyFromOtherInfo(const TArkBaseEntityInfo& AOtherInfo,
                               const QString& AMemberExpression);
-    QString CopyToOtherInfo(TArkBaseEntityInfo& AOtherInfo,
-                            const QString& AMemberExpression) const;
+    QString CopyToOtherInfo(TArkBaseEntityInfo& AOtherInfo, const QString& AMemberExpression) const;
 
     QVariant MemberValue(const QMetaProperty& AMember) const { return AMember.readOnGadget(this); }
     bool SetMemberValue(const QMetaProperty& AMember, const QVariant& AValue)

@@ -60,8 +60,8 @@ QList<TFdParam> ParseSqlParams(const QString& ASql)
             closingQuote = QLatin1Char(']');
             continue;
         }
-        if (ch != QLatin1Char(':') || i + 1 >= n || !IsNameChar(ASql.at(i + 1))
-            || (i > 0 && ASql.at(i - 1) == QLatin1Char(':')))
+        if (ch != QLatin1Char(':') || i + 1 >= n || !IsNameChar(ASql.at(i + 1)) ||
+            (i > 0 && ASql.at(i - 1) == QLatin1Char(':')))
             continue;
         qsizetype end = i + 1;
         while (end < n && IsNameChar(ASql.at(end)))
@@ -348,9 +348,9 @@ bool TFdQuery::Post(QString* AError)
             values << QStringLiteral(":P%1").arg(i);
         }
     TFdQuery insert(Connection, Transaction);
-    insert.SetSQL(QStringLiteral("Insert Into %1(%2) Values(%3)")
-                      .arg(UpdateTableName, columns.join(QLatin1Char(',')),
-                           values.join(QLatin1Char(','))));
+    insert.SetSQL(
+        QStringLiteral("Insert Into %1(%2) Values(%3)")
+            .arg(UpdateTableName, columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
     for (int i = 0; i < FFieldNames.size(); ++i)
         if (TFdParam* p = insert.FindParam(QStringLiteral("P%1").arg(i)))
             p->Value = row.at(i);

@@ -69,9 +69,9 @@ private:
 
 struct TFdParam
 {
-    QString Name;           // as first written in the statement
-    QStringList Spellings;  // every spelling of the name in the statement
-    QVariant Value;         // null until bound
+    QString Name;          // as first written in the statement
+    QStringList Spellings; // every spelling of the name in the statement
+    QVariant Value;        // null until bound
 };
 
 class TFdQuery

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
 #include <unistd.h>
 
 namespace {
@@ -76,8 +75,8 @@ QString TFirebirdEnv::SystemRoot()
                << QStringLiteral("/usr/lib/i386-linux-gnu/firebird/3.0")
                << QStringLiteral("/opt/firebird");
     for (const QString& dir : candidates)
-        if (!dir.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/firebird.msg"))
-            && QFileInfo(dir + QStringLiteral("/plugins")).isDir())
+        if (!dir.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/firebird.msg")) &&
+            QFileInfo(dir + QStringLiteral("/plugins")).isDir())
             return dir;
     return QString();
 }

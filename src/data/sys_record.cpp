@@ -21,7 +21,7 @@ bool TSys::DB_InsertDefaultRecord_ID_1(TAnyDB& ADB)
 
 bool TSys::SaveToDB_001_Sum_InputValuesText(TAnyDB& ADB, int ANo)
 {
-    const QString* text = ANo == 1 ? &Sum1_InputValuesText
+    const QString* text = ANo == 1   ? &Sum1_InputValuesText
                           : ANo == 2 ? &Sum2_InputValuesText
                           : ANo == 3 ? &Sum3_InputValuesText
                                      : nullptr;

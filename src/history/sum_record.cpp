@@ -18,8 +18,8 @@ void T001_Sum::Clear()
 bool T001_Sum::DB_Insert(TAnyDB& ADB)
 {
     ADB.AddInParams_FromEntifyInfo(*this, QStringLiteral("all"));
-    SumID = ADB.DoInsert_ReturnNewNextID(QLatin1String(TableName), QStringLiteral("SumID"),
-                                         QString());
+    SumID =
+        ADB.DoInsert_ReturnNewNextID(QLatin1String(TableName), QStringLiteral("SumID"), QString());
     return SumID > 0;
 }
 
