@@ -69,7 +69,7 @@ void DigitsOfImpl(const CharT* p, const CharT* end, CharT sep, std::string& digi
     }
     exponent = (expNeg ? -exp : exp) - fracDigits;
     if (digits.empty()) {
-        digits = "0";
+        digits.assign(1, '0'); // not = "0": GCC 12 warns falsely there
         exponent = 0;
     }
 }
