@@ -1,0 +1,62 @@
+#include "shell/base_child_form.h"
+
+#include "shell/frame_factory.h"
+
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+TBaseChildForm::TBaseChildForm(QWidget* AParent) : QWidget(AParent)
+{
+    IsFirstActive = true;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(QFont(QStringLiteral("宋体"), 9));
+}
+
+bool TBaseChildForm::IsMdiChild() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr;
+}
+
+bool TBaseChildForm::event(QEvent* AEvent)
+{
+    const bool result = QWidget::event(AEvent);
+    // Pages inside the main window are "activated" when first shown; platforms
+    // without a window manager never send activation events.
+    if (IsFirstActive &&
+        (AEvent->type() == QEvent::WindowActivate || AEvent->type() == QEvent::Show)) {
+        QTimer::singleShot(0, this, [this]() {
+            if (IsFirstActive && isVisible()) {
+                IsFirstActive = false;
+                FormFirstActivate();
+            }
+        });
+    }
+    return result;
+}
+
+void TBaseChildForm::keyPressEvent(QKeyEvent* AEvent)
+{
+    if (AEvent->key() == Qt::Key_Escape && !IsMdiChild() && isWindow()) {
+        close();
+        AEvent->accept();
+        return;
+    }
+    QWidget::keyPressEvent(AEvent);
+}
+
+void TBaseChildForm::UnifyStyles_001_Left_Right_Master_Details()
+{
+    TLayoutUtils::SetFormStyle_Left_Right(this);
+}
+
+void TBaseChildForm::UnifyStyles_002_WebHome()
+{
+    TLayoutUtils::SetFormStyle_WebHome(this);
+}
+
+void TBaseChildForm::UnifyStyles_003_Toolbar()
+{
+    if (auto* w = findChild<QWidget*>(QStringLiteral("pnlToolbar")))
+        TLayoutUtils::SetToolBarAsMaster(w);
+}

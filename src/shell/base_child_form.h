@@ -1,0 +1,27 @@
+#pragma once
+// The base of every page form shown inside the main window. A page frees
+// itself when closed; shown as an ordinary window (not as a page) Esc closes
+// it as a cancelled dialog.
+
+#include <QWidget>
+
+class TBaseChildForm : public QWidget
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TBaseChildForm(QWidget* AParent = nullptr);
+
+    bool IsFirstActive = true;
+
+    void UnifyStyles_001_Left_Right_Master_Details();
+    void UnifyStyles_002_WebHome();
+    void UnifyStyles_003_Toolbar();
+    // Whether the form is hosted as a page of the main window.
+    bool IsMdiChild() const;
+
+protected:
+    // Runs once, at the first activation (or first show) of the page.
+    virtual void FormFirstActivate() {}
+    bool event(QEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// Form and shell classes registered by name, so that configuration texts
+// ("FormSum1", "StartForm=...", "TShell_001_Sum") can name them.
+//
+// A class is registered with its meta-object; it must be a QObject with a
+// Q_INVOKABLE constructor taking a QWidget* (forms) or a QObject* (shells).
+// Registration is explicit (TShellClasses::RegisterAll) because the shell is a
+// static library: self-registering objects would be dropped by the linker.
+
+#include <QMetaObject>
+#include <QString>
+
+class TClassRegistry
+{
+public:
+    static void RegisterClass(const QMetaObject* AClass);
+    // Exact class name, compared without regard to case; nullptr if unknown.
+    static const QMetaObject* FindClass(const QString& AName);
+    // The name itself, else "T" followed by the name.
+    static const QMetaObject* FindClassOrT(const QString& AName);
+};
+
+class TShellClasses
+{
+public:
+    // Registers every form and shell class of the program; may be called again.
+    static void RegisterAll();
+};

@@ -1,0 +1,143 @@
+#include "shell/frame_factory.h"
+
+#include <QBoxLayout>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QRandomGenerator>
+#include <QToolButton>
+
+#include <cstdlib>
+
+QString TFrameFactory::MakeFrameName(const char* AClassName)
+{
+    const qint64 ticks = QDateTime::currentMSecsSinceEpoch() & 0x7FFFFFFF;
+    const int rnd = int(QRandomGenerator::global()->bounded(10000000));
+    return QStringLiteral("frm_%1_%2_%3")
+        .arg(QString::fromLatin1(AClassName))
+        .arg(std::llabs(ticks))
+        .arg(rnd);
+}
+
+void TFrameFactory::Place(QWidget* AFrame, QWidget* AParent, TAlign AAlign)
+{
+    if (AAlign == TAlign::alNone)
+        return;
+    auto* box = qobject_cast<QBoxLayout*>(AParent->layout());
+    if (box == nullptr && AParent->layout() == nullptr) {
+        const bool horizontal = AAlign == TAlign::alLeft || AAlign == TAlign::alRight;
+        box = new QBoxLayout(horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
+                             AParent);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(0);
+    }
+    if (box == nullptr)
+        return;
+    AFrame->setProperty("Align", int(AAlign));
+    if (AAlign == TAlign::alBottom || AAlign == TAlign::alRight) {
+        box->addWidget(AFrame, 0);
+        return;
+    }
+    // Top (left) frames go below (beside) the earlier ones, before any
+    // filling or bottom frame; a filling frame takes the same place.
+    int at = 0;
+    while (at < box->count()) {
+        QWidget* w = box->itemAt(at)->widget();
+        const int align = w ? w->property("Align").toInt() : 0;
+        if (box->stretch(at) > 0 || align == int(TAlign::alClient) ||
+            align == int(TAlign::alBottom) || align == int(TAlign::alRight))
+            break;
+        ++at;
+    }
+    box->insertWidget(at, AFrame, AAlign == TAlign::alClient ? 1 : 0);
+}
+
+// ---- layout helpers ------------------------------------------------------
+
+namespace {
+
+void NoBevels(QWidget* W)
+{
+    if (auto* f = qobject_cast<QFrame*>(W))
+        f->setFrameShape(QFrame::NoFrame);
+}
+
+} // namespace
+
+void TLayoutUtils::SetFormStyle_Left_Right(QWidget* AChildForm)
+{
+    if (AChildForm == nullptr)
+        return;
+    for (const char* name : {"layoutRoot", "layoutLeft", "layoutRight"})
+        if (auto* w = AChildForm->findChild<QWidget*>(QLatin1String(name)))
+            NoBevels(w);
+    if (auto* w = AChildForm->findChild<QWidget*>(QStringLiteral("pnlToolbar")))
+        SetToolBarAsMaster(w);
+    for (const char* name : {"pnlBack", "pnlSpace"}) {
+        if (auto* w = AChildForm->findChild<QWidget*>(QLatin1String(name))) {
+            w->setFixedHeight(34);
+            NoBevels(w);
+        }
+    }
+}
+
+void TLayoutUtils::SetFormStyle_WebHome(QWidget* AForm)
+{
+    if (AForm == nullptr)
+        return;
+    if (auto* w = AForm->findChild<QWidget*>(QStringLiteral("pnlToolbar"))) {
+        NoBevels(w);
+        SetToolBarAsMaster(w);
+    }
+    if (auto* w = AForm->findChild<QWidget*>(QStringLiteral("pnlHelp"))) {
+        NoBevels(w);
+        w->setFixedWidth(300);
+        SetToolBarAsMaster(w);
+    }
+}
+
+void TLayoutUtils::SetToolBarAsMaster(QWidget* APanel)
+{
+    SetToolBar(APanel, 34, 3, QLatin1Char('1'));
+}
+
+void TLayoutUtils::SetToolBarAsDetail(QWidget* APanel)
+{
+    SetToolBar(APanel, 27, 1, QLatin1Char('2'));
+}
+
+int TLayoutUtils::ToolButtonWidth(const QToolButton* AButton)
+{
+    int w = 0;
+    if (!AButton->icon().isNull())
+        w += AButton->iconSize().width() + 6;
+    if (!AButton->text().isEmpty()) {
+        const QWidget* form = AButton->window();
+        w += (form ? form->fontMetrics() : AButton->fontMetrics())
+                 .horizontalAdvance(AButton->text()) + 8;
+    }
+    return w;
+}
+
+void TLayoutUtils::SetToolBar(QWidget* APanel, int AHeight, int ATopBottom, QChar ADigit)
+{
+    if (APanel == nullptr)
+        return;
+    APanel->setFixedHeight(AHeight);
+    NoBevels(APanel);
+    if (auto* box = qobject_cast<QBoxLayout*>(APanel->layout())) {
+        box->setContentsMargins(2, ATopBottom, 2, ATopBottom);
+        box->setSpacing(4); // 2 on each side of every button
+    }
+    for (QToolButton* b : APanel->findChildren<QToolButton*>()) {
+        bool ok = false;
+        const int tag = b->property("Tag").toInt(&ok);
+        if (!b->isHidden() && ok && tag > 0 && !QString::number(tag).contains(ADigit))
+            b->setVisible(false);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAutoRaise(true);
+        const int w = ToolButtonWidth(b);
+        if (w > 0)
+            b->setFixedWidth(w);
+    }
+}

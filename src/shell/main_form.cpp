@@ -1,0 +1,440 @@
+#include "shell/main_form.h"
+
+#include "shell/class_registry.h"
+#include "shell/frame_factory.h"
+#include "shell/frame_status_bar.h"
+#include "shell/frame_tabs.h"
+#include "shell/global_objects.h"
+#include "shell/main_form_instance.h"
+#include "shell/procedure.h"
+#include "shell/right_timer.h"
+#include "shell/shell.h"
+#include "shell/shell_hooks.h"
+#include "util/number_text.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#ifndef KITLET_VERSION_TEXT
+#define KITLET_VERSION_TEXT "0.0.0"
+#endif
+
+namespace {
+
+QFrame* Panel(QWidget* AParent, const char* AName)
+{
+    auto* f = new QFrame(AParent);
+    f->setObjectName(QLatin1String(AName));
+    f->setFrameShape(QFrame::NoFrame);
+    return f;
+}
+
+int RoundHalfEven(double AValue)
+{
+    return int(std::nearbyint(AValue)); // the default rounding mode: halves to even
+}
+
+QString FirstDigits(QString S)
+{
+    S.remove(QLatin1Char('.'));
+    S.remove(QLatin1Char('_'));
+    return S.left(3);
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    FIsFirstActive = true;
+    IsStartupSuccess = false;
+    setFont(QFont(QStringLiteral("宋体"), 9));
+    TShellClasses::RegisterAll();
+    BuildLayout();
+    resize(812, 591);
+    setMinimumSize(500, 500);
+    // (The random generator of Qt seeds itself.)
+    PlaceOnWorkArea();
+
+    KitletConfigList = new TKitletConfigList();
+    KitletConfigList->LoadFromRes();
+    CurrentKitletConfig = KitletConfigList->Find_ByAppID(TKitletUtils::GetAppID_ByComplier());
+    if (CurrentKitletConfig == nullptr)
+        return; // the embedded configuration is part of the program; not expected
+
+    CreateGlobalObjects();
+    Options->LoadFromIni();
+
+    MainFormInstance->Form = this;
+    MainFormInstance->LayoutLeft = layoutLeft;
+    MainFormInstance->pnlBack = pnlBack;
+    MainFormInstance->SplitterLeft = SplitterLeft;
+    MainFormInstance->MdiArea = MdiArea;
+    TLayoutUtils::SetToolBarAsMaster(pnlBack);
+
+    // The menu bar takes space only once the main-menu module has filled it.
+    if (DmMainMenu->MainMenu1 && !DmMainMenu->MainMenu1->actions().isEmpty()) {
+        setMenuBar(DmMainMenu->MainMenu1);
+        DmMainMenu->MainMenu1 = nullptr; // the window owns it now
+    }
+
+    if (CurrentKitletConfig->UseFdb) {
+        if (!TStartupDatabase::EnsureDatabaseFile(App->fdbFilePath) ||
+            !TStartupDatabase::OpenAndPrepare(App->fdbFilePath))
+            return;
+    }
+
+    CreateFrames();
+    setWindowTitle(QStringLiteral("%1 V%2  墨桐网址：%3 ")
+                       .arg(CurrentKitletConfig->GetSoftwareNameWithDot(),
+                            CurrentKitletConfig->Version, VendorInfo->GetCompanyWebsiteNoSlash()));
+    Shell->Sub_CreateGlobalVariants();
+    if (!Shell->Sub_Login())
+        return;
+    // (No browser emulation setting exists on this platform.)
+    ApplyKitletSizes();
+    IsStartupSuccess = true;
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
+
+void TMainForm::BuildLayout()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("layoutClient"));
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    layoutTopWeb = Panel(central, "layoutTopWeb");
+    layoutTopWeb->setFixedHeight(65);
+    layoutTopWeb->setProperty("Align", int(TAlign::alTop));
+    layoutTopWeb->setAutoFillBackground(true);
+    QPalette pal = layoutTopWeb->palette();
+    pal.setColor(QPalette::Window, QColor(0xF4, 0xF7, 0xFB));
+    layoutTopWeb->setPalette(pal);
+    new QVBoxLayout(layoutTopWeb);
+    layoutTopWeb->layout()->setContentsMargins(0, 0, 0, 0);
+
+    layoutTabs = Panel(central, "layoutTabs");
+    layoutTabs->setFixedHeight(28);
+    layoutTabs->setProperty("Align", int(TAlign::alTop));
+    new QVBoxLayout(layoutTabs);
+    layoutTabs->layout()->setContentsMargins(0, 0, 0, 0);
+
+    SplitterLeft = new QSplitter(Qt::Horizontal, central);
+    SplitterLeft->setObjectName(QStringLiteral("SplitterLeft"));
+    SplitterLeft->setHandleWidth(4);
+    SplitterLeft->setChildrenCollapsible(false);
+    SplitterLeft->setOpaqueResize(true);
+    SplitterLeft->setProperty("Align", int(TAlign::alClient));
+
+    layoutLeft = Panel(SplitterLeft, "layoutLeft");
+    layoutLeft->setMinimumWidth(130);
+    auto* left = new QVBoxLayout(layoutLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    pnlBack = Panel(layoutLeft, "pnlBack");
+    pnlBack->setFixedHeight(41);
+    pnlBack->setProperty("Align", int(TAlign::alTop));
+    new QHBoxLayout(pnlBack);
+    left->addWidget(pnlBack);
+
+    MdiArea = new QMdiArea(SplitterLeft);
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    MdiArea->setViewMode(QMdiArea::SubWindowView);
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SplitterLeft->addWidget(layoutLeft);
+    SplitterLeft->addWidget(MdiArea);
+    SplitterLeft->setStretchFactor(0, 0);
+    SplitterLeft->setStretchFactor(1, 1);
+    SplitterLeft->setSizes({145, 667});
+    layoutLeft->hide();
+    SplitterLeft->handle(1)->hide();
+
+    v->addWidget(layoutTopWeb);
+    v->addWidget(layoutTabs);
+    v->addWidget(SplitterLeft, 1);
+    setCentralWidget(central);
+
+    RightTimer1 = new TRightTimer(this);
+    RightTimer1->setObjectName(QStringLiteral("RightTimer1"));
+    RightTimer1->SetIntervalMinutes(60);
+    RightTimer1->SetEnabled(true);
+    connect(RightTimer1, &TRightTimer::OnRightTimer, this, &TMainForm::RightTimer1RightTimer);
+
+    tmrDeleteUpdateTempFiles = new QTimer(this);
+    tmrDeleteUpdateTempFiles->setObjectName(QStringLiteral("tmrDeleteUpdateTempFiles"));
+    tmrDeleteUpdateTempFiles->setInterval(500);
+    connect(tmrDeleteUpdateTempFiles, &QTimer::timeout, this,
+            &TMainForm::tmrDeleteUpdateTempFilesTimer);
+    tmrDeleteUpdateTempFiles->start();
+
+    TimerCheckNewVersion = new QTimer(this);
+    TimerCheckNewVersion->setObjectName(QStringLiteral("TimerCheckNewVersion"));
+    connect(TimerCheckNewVersion, &QTimer::timeout, this, &TMainForm::TimerCheckNewVersionTimer);
+}
+
+void TMainForm::CreateFrames()
+{
+    frmTopWeb = nullptr; // the banner module fills layoutTopWeb
+    frmTabs = TFrameFactory::CreateAndShow<TFrameTabs>(layoutTabs, TAlign::alClient);
+    FrameTabs = frmTabs;
+    layoutTabs->setVisible(frmTabs && frmTabs->GetTabCount() > 0);
+
+    frmStatusBar =
+        TFrameFactory::CreateAndShow<TFrameStatusBar>(centralWidget(), TAlign::alBottom);
+    FrameStatusBar = frmStatusBar;
+    if (frmStatusBar) {
+        const QString widths = CurrentKitletConfig->StatusBarWidths;
+        if (widths.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+            frmStatusBar->hide();
+        else
+            frmStatusBar->AddStatusPanels(widths);
+    }
+}
+
+QSize TMainForm::WorkArea() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().size() : QSize(1024, 768);
+}
+
+QPoint TMainForm::CenteredPosition(const QSize& AWorkArea, const QSize& AWindow)
+{
+    return QPoint(RoundHalfEven(0.5 * (AWorkArea.width() - AWindow.width())),
+                  RoundHalfEven(0.4 * (AWorkArea.height() - AWindow.height())));
+}
+
+void TMainForm::PlaceOnWorkArea()
+{
+    const QSize area = parentWidget() ? parentWidget()->size() : WorkArea();
+    move(CenteredPosition(area, size()));
+}
+
+void TMainForm::ApplyKitletSizes()
+{
+    const QSize work = WorkArea();
+    int w = 0;
+    int h = 0;
+    const QString minSize = CurrentKitletConfig->MinSize;
+    if (!minSize.isEmpty()) {
+        TxMathString::GetWidthHeight(minSize, w, h);
+        if (w > 400 && h > 400)
+            setMinimumSize(w, h);
+    }
+    const QString def = CurrentKitletConfig->DefaultSize.trimmed();
+    bool sized = false;
+    if (!def.isEmpty() && def.compare(QLatin1String("Tile"), Qt::CaseInsensitive) != 0 &&
+        def.compare(QLatin1String("Tiled"), Qt::CaseInsensitive) != 0) {
+        w = h = 0;
+        TxMathString::GetWidthHeight(def, w, h);
+        if (w > 400 && h > 400) {
+            resize(w, h);
+            sized = true;
+        }
+    }
+    if (!sized)
+        setGeometry(5, 5, work.width() - 10, work.height() - 10);
+
+    PlaceOnWorkArea();
+    if (Options->MainFormPosition->HasSavedSize()) {
+        QRect bounds;
+        bool maximize = false;
+        if (Options->MainFormPosition->RestoreMainFormPosition(work, bounds, maximize)) {
+            move(bounds.topLeft());
+            resize(bounds.size());
+        }
+        if (maximize)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+bool TMainForm::event(QEvent* AEvent)
+{
+    const bool result = QMainWindow::event(AEvent);
+    // A display without a window manager never activates the window, so the
+    // first show counts as the first activation too.
+    if (FIsFirstActive && IsStartupSuccess &&
+        (AEvent->type() == QEvent::WindowActivate || AEvent->type() == QEvent::Show)) {
+        QTimer::singleShot(0, this, [this]() {
+            if (FIsFirstActive && isVisible()) {
+                FIsFirstActive = false;
+                Sub_DoFirstActivate();
+            }
+        });
+    }
+    return result;
+}
+
+void TMainForm::Sub_DoFirstActivate()
+{
+    Shell->Sub_CreateLeftFrame();
+    if (frmTabs && frmTabs->GetTabCount() > 0)
+        ChooseFirstTab();
+    else
+        OpenStartForm();
+
+    setUpdatesEnabled(false);
+    QCoreApplication::processEvents();
+    setUpdatesEnabled(true);
+    repaint();
+
+    CheckReleaseFolderVersion();
+    TimerCheckNewVersion->start(2000);
+}
+
+void TMainForm::ChooseFirstTab()
+{
+    const int launchCount = Options->Main->LaunchCount;
+    if (launchCount <= 2) {
+        frmTabs->SetActiveTabModuleID_FirstBusinessTab();
+    } else if (launchCount >= 10 && launchCount % 10 == 0) {
+        frmTabs->SetAcitveTabModuleID(801);
+    } else {
+        const int last = Options->Main->LastModuleID;
+        frmTabs->SetAcitveTabModuleID(frmTabs->IsExistModuleID(last) ? last : 801);
+    }
+}
+
+void TMainForm::OpenStartForm()
+{
+    const QString name = CurrentKitletConfig->StartForm.trimmed();
+    const QString caption = CurrentKitletConfig->SectionName;
+    if (name.isEmpty()) {
+        TProcedure::MsgBox(this, QStringLiteral("StartForm=空，请配置"), caption, 16);
+        return;
+    }
+    if (const QMetaObject* cls = TClassRegistry::FindClassOrT(name))
+        TProcedure::ShowMdiChildForm(cls);
+    else
+        TProcedure::MsgBox(this, QStringLiteral("StartForm=%1，找不到匹配的窗口类").arg(name),
+                           caption, 16);
+}
+
+QString TMainForm::ReleaseVersionMismatch(const QString& AExePath, const QString& AAppIDName,
+                                          const QString& AVersion, const QString& ABuildVersion,
+                                          const QString& AProductVersion)
+{
+    const QString path = QDir::fromNativeSeparators(AExePath);
+    const QString fileName = QFileInfo(path).fileName();
+    const QString prefix = QStringLiteral("Kitlets_%1_").arg(AAppIDName);
+    if (!path.contains(QLatin1String("/Version/Bin"), Qt::CaseInsensitive) ||
+        path.endsWith(QLatin1String("/Kitlets_Test.exe"), Qt::CaseInsensitive) ||
+        !fileName.startsWith(prefix, Qt::CaseInsensitive))
+        return QString();
+    QString rest = fileName.mid(prefix.size());
+    const qsizetype dot = rest.lastIndexOf(QLatin1String(".exe"), -1, Qt::CaseInsensitive);
+    if (dot >= 0)
+        rest = rest.left(dot);
+    const QString fileDigits = FirstDigits(rest);
+    const QString v = FirstDigits(AVersion);
+    const QString b = FirstDigits(ABuildVersion);
+    const QString p = FirstDigits(AProductVersion);
+    if (fileDigits == v && fileDigits == b && fileDigits == p)
+        return QString();
+    return QStringLiteral("版本号不一致，请修正。#13#10#13#10"
+                          "文件名 ：%1  --- %2#13#10"
+                          "版本号 ：%3  --- %4#13#10"
+                          "Build  ：%5  --- %6#13#10"
+                          "Product：%7  --- %8")
+        .arg(fileDigits, fileName, v, AVersion, b, ABuildVersion, p, AProductVersion);
+}
+
+void TMainForm::CheckReleaseFolderVersion()
+{
+    const QString text = ReleaseVersionMismatch(
+        QCoreApplication::applicationFilePath(), CurrentKitletConfig->GetAppID_AppName(),
+        CurrentKitletConfig->Version, QStringLiteral(KITLET_VERSION_TEXT),
+        QStringLiteral(KITLET_VERSION_TEXT));
+    if (!text.isEmpty())
+        TProcedure::MsgBox(this, text, QStringLiteral("版本号不一致"), 48);
+}
+
+void TMainForm::RightTimer1RightTimer(const QDateTime& AMoment)
+{
+    const int hour = AMoment.time().hour();
+    if (CurrentKitletConfig && CurrentKitletConfig->UseFdb &&
+        (hour == 8 || hour == 12 || hour == 16 || hour == 20) &&
+        TShellHooks::Get().TryBackup_OnTimer)
+        TShellHooks::Get().TryBackup_OnTimer(AMoment);
+}
+
+void TMainForm::tmrDeleteUpdateTempFilesTimer()
+{
+    if (TShellHooks::Get().DeleteUpdateDir_WithTimer)
+        TShellHooks::Get().DeleteUpdateDir_WithTimer(tmrDeleteUpdateTempFiles);
+    else
+        tmrDeleteUpdateTempFiles->stop(); // nothing here cleans up; stop polling
+}
+
+void TMainForm::TimerCheckNewVersionTimer()
+{
+    TimerCheckNewVersion->stop();
+    if (TShellHooks::Get().UpdateAuto)
+        TShellHooks::Get().UpdateAuto();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* AEvent)
+{
+    QMainWindow::resizeEvent(AEvent);
+    if (isVisible() && IsStartupSuccess && Options)
+        Options->MainFormPosition->SaveMainFormSize(QRect(x(), y(), width(), height()),
+                                                    isMaximized());
+}
+
+void TMainForm::closeEvent(QCloseEvent* AEvent)
+{
+    if (IsStartupSuccess) {
+        if (CurrentKitletConfig->UseFdb) {
+            if (TShellHooks::Get().TryBackup_OnExit)
+                TShellHooks::Get().TryBackup_OnExit();
+            if (TShellHooks::Get().TryDeleteExpiredBakFiles)
+                TShellHooks::Get().TryDeleteExpiredBakFiles();
+        }
+        Options->MainFormPosition->SaveMainFormSize(QRect(x(), y(), width(), height()),
+                                                    isMaximized());
+    }
+    AEvent->accept();
+}
+
+void TMainForm::FormDestroy()
+{
+    // Pages save their last input while they are freed, so this comes first,
+    // while the database is still open.
+    setUpdatesEnabled(false);
+    const QList<QMdiSubWindow*> pages = MdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (qsizetype i = pages.size() - 1; i >= 0; --i) {
+        QMdiSubWindow* sub = pages.at(i);
+        delete sub->widget();
+        delete sub;
+    }
+    setUpdatesEnabled(true);
+    if (frmTabs)
+        frmTabs->TabControl1->disconnect(frmTabs);
+
+    if (IsStartupSuccess) {
+        Options->Main->TerminatedDateTime = QDateTime::currentDateTime();
+        Options->Main->LaunchCount += 1;
+        Options->SaveToIni();
+    }
+    FreeGlobalObjects();
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The main window. From the top: the banner panel, the tab bar, then the left
+// panel (command tree) beside the page area, where page forms are shown
+// maximised; the status bar at the bottom.
+//
+// Construction is the start-up of the program: the kitlet configuration, the
+// program-wide objects, the options, the database, the frames, the caption
+// and the window's size. When any of it fails IsStartupSuccess stays false,
+// the window is never shown and the program ends. The first activation
+// builds the command tree and selects the first tab; closing backs up the
+// database and records the window; destruction closes the pages, counts the
+// run, writes the options and frees the program-wide objects.
+
+#include <QDateTime>
+#include <QMainWindow>
+
+class QFrame;
+class QMdiArea;
+class QSplitter;
+class QTimer;
+class TFrameStatusBar;
+class TFrameTabs;
+class TRightTimer;
+
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* AParent = nullptr);
+    ~TMainForm() override;
+
+    bool IsStartupSuccess = false;
+    bool FIsFirstActive = true;
+
+    QFrame* layoutTopWeb;
+    QFrame* layoutTabs;
+    QFrame* layoutLeft;
+    QFrame* pnlBack;
+    QSplitter* SplitterLeft;
+    QMdiArea* MdiArea;
+    QWidget* frmTopWeb = nullptr;
+    TFrameTabs* frmTabs = nullptr;
+    TFrameStatusBar* frmStatusBar = nullptr;
+
+    TRightTimer* RightTimer1;
+    QTimer* tmrDeleteUpdateTempFiles;
+    QTimer* TimerCheckNewVersion;
+
+    void Sub_DoFirstActivate();
+
+    // Where a window of that size sits on a work area of that size:
+    // horizontally centred, at 40 % of the free height (halves to even).
+    static QPoint CenteredPosition(const QSize& AWorkArea, const QSize& AWindow);
+    // The warning text of the release-folder version check, or empty.
+    static QString ReleaseVersionMismatch(const QString& AExePath, const QString& AAppIDName,
+                                          const QString& AVersion, const QString& ABuildVersion,
+                                          const QString& AProductVersion);
+
+protected:
+    bool event(QEvent* AEvent) override;
+    void closeEvent(QCloseEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+
+private slots:
+    void RightTimer1RightTimer(const QDateTime& AMoment);
+    void tmrDeleteUpdateTempFilesTimer();
+    void TimerCheckNewVersionTimer();
+
+private:
+    void BuildLayout();
+    void CreateFrames();
+    void ApplyKitletSizes();
+    void PlaceOnWorkArea();
+    void ChooseFirstTab();
+    void OpenStartForm();
+    void CheckReleaseFolderVersion();
+    QSize WorkArea() const;
+    void FormDestroy();
+};

@@ -1,0 +1,67 @@
+#pragma once
+// Operations used across the program: message boxes, hint panels and showing
+// a page form inside the main window.
+//
+// Every message box of our own code goes through TProcedure::MsgBox. The
+// flags are the classic ones: the icon in the tens (16 error, 32 question,
+// 48 warning, 64 information) plus the buttons (0 OK, 1 OK/Cancel,
+// 3 Yes/No/Cancel, 4 Yes/No). The answer is the button: 1 OK, 2 Cancel,
+// 6 Yes, 7 No. In a text the six characters "#13#10" stand for a line break.
+//
+// Test seam: TMsgBoxSeam::SetNextAnswer queues answers; while one is queued
+// the next box is built as usual but not shown, its text, caption and icon
+// are recorded and the queued answer is returned.
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+class QMetaObject;
+
+class TProcedure
+{
+public:
+    static int MsgBox(QWidget* AHandle, const QString& AText, const QString& ACaption, int AFlag);
+    static void ShowHintText(QWidget* ABaseControl, const QString& AText, int AIconFlag,
+                             int AMillSeconds);
+    static bool CloseHintText(QWidget* ABaseControl);
+    // Shows the page form of that class inside the main window, creating it
+    // when none exists; nullptr without a main window.
+    static QWidget* ShowMdiChildForm(const QMetaObject* AFormClass);
+
+    // Routes TMsgSeam (code without widgets) to MsgBox.
+    static void InstallMsgSeam();
+};
+
+// The hint of a control's parent, 300 by 70, for 1500 ms.
+class TClassHelperProcedure
+{
+public:
+    static void ShowHintText(QWidget* AControl, const QString& AText, int AIconFlag);
+};
+
+// A modal error box captioned "错误提示" for a failure message.
+void ShowErrorBox(QWidget* AOwner, const QString& AMessage, const QString& AHeading = QString());
+
+class TMsgBoxSeam
+{
+public:
+    struct TShown
+    {
+        QString Text;    // after "#13#10" was replaced
+        QString Caption; // the window title
+        QMessageBox::Icon Icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons Buttons;
+        int Flag = 0;
+    };
+
+    static void SetNextAnswer(int AAnswer);
+    static int PendingAnswers();
+    static const QList<TShown>& Shown();
+    static void Reset();
+
+    // Used by MsgBox.
+    static bool TakeAnswer(int& AAnswer);
+    static void Record(const TShown& AShown);
+};

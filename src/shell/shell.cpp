@@ -1,0 +1,48 @@
+#include "shell/shell.h"
+
+#include "shell/class_registry.h"
+#include "shell/dm_001_sum.h"
+#include "shell/form_about.h"
+#include "shell/form_home.h"
+#include "shell/form_sum1.h"
+#include "shell/form_sum2.h"
+#include "shell/form_sum3.h"
+#include "shell/frame_factory.h"
+#include "shell/frame_general_menu_tree.h"
+#include "shell/global_objects.h"
+#include "shell/main_form_instance.h"
+
+void TShell_001_Sum::Sub_CreateLeftFrame()
+{
+    TShell::Sub_CreateLeftFrame();
+    if (MainFormInstance == nullptr || !MainFormInstance->LayoutLeft)
+        return;
+    LeftFrame = TFrameFactory::CreateAndShow<TFrameGeneralMenuTree>(MainFormInstance->LayoutLeft,
+                                                                    TAlign::alClient);
+    if (LeftFrame == nullptr)
+        return;
+    LeftFrame->FAutoClearSelectionAfterMenuClick = true;
+    LeftFrame->FMenu1 = TDm001Sum::Instance()->PopupMenu_LeftTree;
+    LeftFrame->BuildTree();
+}
+
+TShell* TShellFactory::CreateShell(const QString& AAppIDAppName)
+{
+    const QMetaObject* cls = TClassRegistry::FindClass(QStringLiteral("TShell_%1").arg(AAppIDAppName));
+    if (cls && cls->inherits(&TShell::staticMetaObject)) {
+        if (auto* shell = qobject_cast<TShell*>(cls->newInstance(Q_ARG(QObject*, nullptr))))
+            return shell;
+    }
+    return new TShell_None();
+}
+
+void TShellClasses::RegisterAll()
+{
+    TClassRegistry::RegisterClass(&TShell_None::staticMetaObject);
+    TClassRegistry::RegisterClass(&TShell_001_Sum::staticMetaObject);
+    TClassRegistry::RegisterClass(&TFormHome::staticMetaObject);
+    TClassRegistry::RegisterClass(&TFormAbout::staticMetaObject);
+    TClassRegistry::RegisterClass(&TFormSum1::staticMetaObject);
+    TClassRegistry::RegisterClass(&TFormSum2::staticMetaObject);
+    TClassRegistry::RegisterClass(&TFormSum3::staticMetaObject);
+}

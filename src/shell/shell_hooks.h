@@ -1,0 +1,33 @@
+#pragma once
+// Entry points of modules that plug into the shell: the history window, the
+// update check, the database backups and the update work-folder clean-up.
+// Each module sets its hook when it initialises; an unset hook does nothing,
+// so the shell runs on its own. Tests set them to observe the calls.
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class QTimer;
+class QWidget;
+
+struct TShellHooks
+{
+    // "历史记录" in the left tree.
+    std::function<void(QWidget* AOwner)> ShowSumHistory;
+    // 2000 ms after the first activation.
+    std::function<void()> UpdateAuto;
+    // Closing after a successful start, when the kitlet uses the database.
+    std::function<void()> TryBackup_OnExit;
+    std::function<void()> TryDeleteExpiredBakFiles;
+    // The hourly timer at 8, 12, 16 and 20 o'clock.
+    std::function<void(const QDateTime& AMoment)> TryBackup_OnTimer;
+    // The update work-folder clean-up; it stops the timer when done.
+    std::function<void(QTimer* ATimer)> DeleteUpdateDir_WithTimer;
+    // The replacement step of an update: shows its window as the main window
+    // and runs the event loop; answers the exit code.
+    std::function<int(const QString& AMasterFileName)> RunReplaceMaster;
+
+    static TShellHooks& Get();
+};

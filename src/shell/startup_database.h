@@ -1,0 +1,35 @@
+#pragma once
+// The database steps of start-up, kept in one place: ensuring "data.fdb"
+// beside the executable, opening it, bringing its structure up to date and
+// loading the system record.
+//
+// The data-layer objects (Sys, DmDB, AnyDB) are created and registered with
+// VarMan here, each in its place of the global creation order.
+
+#include <QString>
+
+class TAnyDB_Firedac_Firebird;
+class TDmDB;
+class TSys;
+class TVarMan;
+
+extern TSys* Sys;
+extern TDmDB* DmDB;
+extern TAnyDB_Firedac_Firebird* AnyDB;
+
+class TStartupDatabase
+{
+public:
+    static void CreateSys(TVarMan& AVarMan);
+    static void CreateDmDB(TVarMan& AVarMan);
+    // Creates AnyDB, binds it to DmDB's connection and transaction and makes
+    // it the program-wide database object.
+    static void CreateAnyDB(TVarMan& AVarMan);
+
+    // Writes the embedded template to AFdbPath when the file is missing;
+    // false (after telling the user) when the file still does not exist.
+    static bool EnsureDatabaseFile(const QString& AFdbPath);
+    // Opens, upgrades and loads the system record; false when the database
+    // cannot be used (the user has been told why).
+    static bool OpenAndPrepare(const QString& AFdbPath);
+};

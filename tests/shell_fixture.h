@@ -1,0 +1,85 @@
+#pragma once
+// Test fixture for the shell's windows: a temporary folder standing in for
+// the executable's folder, message boxes answered through TMsgBoxSeam, and a
+// watchdog that closes any modal window nobody expected and remembers it, so
+// that a test fails instead of hanging.
+
+#include "app/app_context.h"
+#include "shell/font_substitute.h"
+#include "shell/procedure.h"
+#include "shell/shell_hooks.h"
+#include "shell/web_site.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+class TModalWatchdog : public QObject
+{
+public:
+    TModalWatchdog()
+    {
+        FTimer.setInterval(50);
+        QObject::connect(&FTimer, &QTimer::timeout, [this]() { Check(); });
+        FTimer.start();
+    }
+
+    // Texts of the modal windows that showed although no answer was queued.
+    QStringList Unexpected;
+    // A test that shows a real modal box on purpose says so first.
+    bool Expecting = false;
+
+private:
+    void Check()
+    {
+        if (Expecting)
+            return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        QString text = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            text += QStringLiteral(": ") + box->text();
+        Unexpected << text;
+        if (auto* dlg = qobject_cast<QDialog*>(modal))
+            dlg->reject();
+        else
+            modal->close();
+    }
+    QTimer FTimer;
+};
+
+class TShellFixture
+{
+public:
+    TShellFixture()
+    {
+        TApp::SetExeDirOverride(Dir.path());
+        TMsgBoxSeam::Reset();
+        TShellHooks::Get() = TShellHooks();
+        TWebSite::SetOpener([this](const QString& AUrl) { OpenedUrls << AUrl; });
+        TProcedure::InstallMsgSeam();
+    }
+    ~TShellFixture()
+    {
+        TWebSite::SetOpener(nullptr);
+        TShellHooks::Get() = TShellHooks();
+        TMsgBoxSeam::Reset();
+        TApp::SetExeDirOverride(QString());
+    }
+    QString Path(const QString& AName) const { return Dir.filePath(AName); }
+
+    QTemporaryDir Dir;
+    TModalWatchdog Watchdog;
+    QStringList OpenedUrls;
+};
+
+// Sets the program-wide font as the program does.
+inline void InitShellTestApp()
+{
+    TxFontSubstitute::InstallSongTi();
+    qputenv("KITLET_WEBSITE", "https://www.motong.example");
+}

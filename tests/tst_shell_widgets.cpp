@@ -1,0 +1,644 @@
+// The shell's building blocks on the offscreen platform: message boxes, hint
+// panels, the OK/Cancel dialog base, the minute timer, the frame factory,
+// tool-bar layout, tab modules and the program-wide object owner.
+
+#include "shell_fixture.h"
+
+#include "app/app_context.h"
+#include "shell/base_dlg_ok_cancel.h"
+#include "shell/class_registry.h"
+#include "shell/frame_factory.h"
+#include "shell/frame_tabs.h"
+#include "shell/hint_panel.h"
+#include "shell/procedure.h"
+#include "shell/right_timer.h"
+#include "util/msg_seam.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+class TestShellWidgets : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TShellFixture> F;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void msgBox_flags_data();
+    void msgBox_flags();
+    void msgBox_lineBreaksAndEmptyCaption();
+    void msgBox_realBoxAnswersYes();
+    void msgSeam_routesToMsgBox();
+    void errorBox_texts();
+
+    void hint_clampsToControl_data();
+    void hint_clampsToControl();
+    void hint_reusesPanelOfSameParent();
+    void hint_closesItselfAfterInterval();
+    void hint_iconAndAlignment();
+    void hint_waitingPanelStaysUntilClosed();
+    void hint_overFormKeepsClearOfButtonBar();
+
+    void dialog_placement_data();
+    void dialog_placement();
+    void dialog_escCancelsFromEdit();
+    void dialog_firstActivationPutsCaretAtEnd();
+    void dialog_okClosesWithOk();
+
+    void rightTimer_firesOncePerHour();
+    void frameFactory_uniqueNamesAndPlacement();
+    void toolBar_tagDigits_data();
+    void toolBar_tagDigits();
+
+    void tabLines_data();
+    void tabLines();
+    void tabs_hiddenModuleAddedLater();
+    void tabs_sizeForDpi_data();
+    void tabs_sizeForDpi();
+    void tabColor_data();
+    void tabColor();
+    void varMan_freesInReverseOrder();
+};
+
+void TestShellWidgets::initTestCase()
+{
+    InitShellTestApp();
+    TShellClasses::RegisterAll();
+}
+
+void TestShellWidgets::init()
+{
+    F = std::make_unique<TShellFixture>();
+}
+
+void TestShellWidgets::cleanup()
+{
+    const QStringList unexpected = F->Watchdog.Unexpected;
+    F.reset();
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
+}
+
+// ---- message boxes ------------------------------------------------------------
+
+void TestShellWidgets::msgBox_flags_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("buttons");
+
+    QTest::newRow("16 error") << 16 << int(QMessageBox::Critical) << int(QMessageBox::Ok);
+    QTest::newRow("48 warning") << 48 << int(QMessageBox::Warning) << int(QMessageBox::Ok);
+    QTest::newRow("64 information") << 64 << int(QMessageBox::Information) << int(QMessageBox::Ok);
+    QTest::newRow("36 question yes/no")
+        << 36 << int(QMessageBox::Question) << int(QMessageBox::Yes | QMessageBox::No);
+    QTest::newRow("68 information yes/no")
+        << 68 << int(QMessageBox::Information) << int(QMessageBox::Yes | QMessageBox::No);
+    QTest::newRow("0 plain") << 0 << int(QMessageBox::NoIcon) << int(QMessageBox::Ok);
+}
+
+void TestShellWidgets::msgBox_flags()
+{
+    QFETCH(int, flag);
+    QFETCH(int, icon);
+    QFETCH(int, buttons);
+    TMsgBoxSeam::SetNextAnswer(6);
+    QCOMPARE(TProcedure::MsgBox(nullptr, "text", "caption", flag), 6);
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+    const auto& shown = TMsgBoxSeam::Shown().first();
+    QCOMPARE(int(shown.Icon), icon);
+    QCOMPARE(int(shown.Buttons), buttons);
+    QCOMPARE(shown.Flag, flag);
+    QCOMPARE(TMsgBoxSeam::PendingAnswers(), 0);
+}
+
+void TestShellWidgets::msgBox_lineBreaksAndEmptyCaption()
+{
+    TMsgBoxSeam::SetNextAnswer(1);
+    TMsgBoxSeam::SetNextAnswer(1);
+    TProcedure::MsgBox(nullptr, "第一行#13#10第二行", "", 64);
+    TProcedure::MsgBox(nullptr, "甲\r\n乙#13", "标题", 64);
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Text, QString("第一行\r\n第二行"));
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Caption, QString());
+    QCOMPARE(TMsgBoxSeam::Shown().at(1).Text, QString("甲\r\n乙#13"));
+    QCOMPARE(TMsgBoxSeam::Shown().at(1).Caption, QString("标题"));
+}
+
+void TestShellWidgets::msgBox_realBoxAnswersYes()
+{
+    // A real box, answered by clicking its Yes button.
+    F->Watchdog.Expecting = true;
+    QString seenText;
+    QTimer::singleShot(100, [&seenText]() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seenText = box->text();
+        box->button(QMessageBox::Yes)->click();
+    });
+    const int answer = TProcedure::MsgBox(nullptr, "删除吗？#13#10无法恢复", "确认", 36);
+    QCOMPARE(answer, 6);
+    QCOMPARE(seenText, QString("删除吗？\n无法恢复"));
+
+    QTimer::singleShot(100, []() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QCOMPARE(TProcedure::MsgBox(nullptr, "再问一次", "确认", 36), 7); // Esc answers No
+}
+
+void TestShellWidgets::msgSeam_routesToMsgBox()
+{
+    TMsgBoxSeam::SetNextAnswer(6);
+    QCOMPARE(TMsgSeam::MsgBox("来自数据层", "数据库连接失败", 16), 6);
+    QCOMPARE(TMsgBoxSeam::Shown().first().Caption, QString("数据库连接失败"));
+    QCOMPARE(TMsgBoxSeam::Shown().first().Icon, QMessageBox::Critical);
+}
+
+void TestShellWidgets::errorBox_texts()
+{
+    TMsgBoxSeam::SetNextAnswer(1);
+    TMsgBoxSeam::SetNextAnswer(1);
+    ShowErrorBox(nullptr, "磁盘已满");
+    ShowErrorBox(nullptr, "磁盘已满", "保存失败");
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Text, QString("出现错误提示，内容如下：\r\n磁盘已满"));
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Caption, QString("错误提示"));
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Icon, QMessageBox::Critical);
+    QCOMPARE(TMsgBoxSeam::Shown().at(1).Text, QString("保存失败\r\n\r\n磁盘已满"));
+}
+
+// ---- hint panels -------------------------------------------------------------
+
+void TestShellWidgets::hint_clampsToControl_data()
+{
+    QTest::addColumn<QRect>("control");
+    QTest::addColumn<QRect>("panel");
+
+    // 400 by 70 asked; at most control width - 40 and height - 20.
+    QTest::newRow("300 wide, 90 high") << QRect(10, 20, 300, 90) << QRect(25, 30, 260, 70);
+    QTest::newRow("300 wide, 80 high") << QRect(10, 20, 300, 80) << QRect(25, 30, 260, 60);
+    QTest::newRow("wide and high") << QRect(0, 0, 600, 300) << QRect(95, 115, 400, 70);
+    QTest::newRow("odd sizes") << QRect(3, 7, 501, 101) << QRect(48, 22, 400, 70);
+}
+
+void TestShellWidgets::hint_clampsToControl()
+{
+    QFETCH(QRect, control);
+    QFETCH(QRect, panel);
+    QWidget form;
+    form.resize(800, 600);
+    auto* c = new QWidget(&form);
+    c->setGeometry(control);
+    form.show();
+    TProcedure::ShowHintText(c, "成功复制到剪贴板", 64, 1500);
+    THintPanel* p = TxHintPanel::FindHintPanel(c);
+    QVERIFY(p);
+    QCOMPARE(p->parentWidget(), &form);
+    QCOMPARE(p->geometry(), panel);
+    QVERIFY(p->isVisible());
+    QCOMPARE(p->palette().color(QPalette::Window), QColor(166, 202, 240));
+    QVERIFY(p->LabelFont().bold());
+}
+
+void TestShellWidgets::hint_reusesPanelOfSameParent()
+{
+    QWidget form;
+    form.resize(800, 600);
+    auto* memo = new QWidget(&form);
+    memo->setGeometry(0, 0, 300, 200);
+    auto* other = new QWidget(&form);
+    other->setGeometry(400, 300, 380, 280);
+    form.show();
+    TProcedure::ShowHintText(memo, "第一条", 64, 1500);
+    THintPanel* first = TxHintPanel::FindHintPanel(memo);
+    const QRect where = first->geometry();
+    QTest::qWait(1000);
+    TProcedure::ShowHintText(other, "第二条", 48, 1500);
+    // Same parent, same panel: new text and icon, place unchanged, full time again.
+    QCOMPARE(TxHintPanel::FindHintPanel(other), first);
+    QCOMPARE(form.findChildren<THintPanel*>().size(), 1);
+    QCOMPARE(first->Text(), QString("第二条"));
+    QCOMPARE(first->IconIndex(), 48);
+    QCOMPARE(first->geometry(), where);
+    QPointer<THintPanel> guard(first);
+    QTest::qWait(800); // 1800 ms after the first hint, 800 after the second
+    QVERIFY(guard);
+    QVERIFY(guard->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 2000);
+}
+
+void TestShellWidgets::hint_closesItselfAfterInterval()
+{
+    QWidget form;
+    form.resize(400, 300);
+    auto* c = new QWidget(&form);
+    c->setGeometry(0, 0, 400, 300);
+    form.show();
+    QElapsedTimer t;
+    t.start();
+    TProcedure::ShowHintText(c, "粘贴成功！", 64, 1500);
+    QPointer<THintPanel> p(TxHintPanel::FindHintPanel(c));
+    QVERIFY(p);
+    QTRY_VERIFY_WITH_TIMEOUT(p.isNull(), 3000);
+    QVERIFY2(t.elapsed() >= 1450, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(TxHintPanel::FindHintPanel(c), nullptr);
+}
+
+void TestShellWidgets::hint_iconAndAlignment()
+{
+    QWidget form;
+    form.resize(800, 600);
+    auto* a = new QWidget(&form);
+    a->setGeometry(0, 0, 400, 200);
+    QWidget holder(&form);
+    auto* b = new QWidget(&holder);
+    b->setGeometry(0, 0, 400, 200);
+    form.show();
+    THintPanel* withIcon = TxHintPanel::ShowHintPanel_Center(a, 400, 70, "有图标", 64, 1500);
+    QVERIFY(!withIcon->FImage->pixmap().isNull());
+    QCOMPARE(withIcon->FImage->pixmap().size(), QSize(32, 32));
+    QVERIFY(withIcon->FLabel->alignment() & Qt::AlignLeft);
+    THintPanel* plain = TxHintPanel::ShowHintPanel_Center(b, 400, 70, "无图标", 0, 1500);
+    QVERIFY(plain != withIcon);
+    QVERIFY(plain->FImage->pixmap().isNull());
+    QCOMPARE(plain->FLabel->alignment(), Qt::AlignCenter);
+    for (int kind : {16, 48, 64, 900})
+        QVERIFY2(!QPixmap(TxHintPanel::BitmapResourceOf(kind)).isNull(), qPrintable(QString::number(kind)));
+}
+
+void TestShellWidgets::hint_waitingPanelStaysUntilClosed()
+{
+    QWidget form;
+    form.resize(800, 600);
+    auto* a = new QWidget(&form);
+    a->setGeometry(0, 0, 400, 200);
+    auto* sibling = new QWidget(&form);
+    sibling->setGeometry(0, 300, 400, 200);
+    form.show();
+    QPointer<THintPanel> p(TxHintPanel::ShowWaitingPanel_Center(a, 300, 70, "请稍候……"));
+    QCOMPARE(p->IconIndex(), 900);
+    QVERIFY(!p->IsTimerActive());
+    QTest::qWait(1700);
+    QVERIFY(p);
+    QVERIFY(TProcedure::CloseHintText(sibling)); // any control of the same parent
+    QVERIFY(p.isNull());
+    QVERIFY(!TProcedure::CloseHintText(sibling));
+}
+
+void TestShellWidgets::hint_overFormKeepsClearOfButtonBar()
+{
+    TBaseDlgOKCancel dlg;
+    dlg.SetClientSize(420, 232);
+    dlg.show();
+    THintPanel* p = TxHintPanel::ShowHintPanel_Center(&dlg, 400, 70, "提示", 0, 1500);
+    QCOMPARE(p->parentWidget(), &dlg);
+    // W 420, H 232 - 48: width clamped to 380; left (420-380)/2-5, top (184-70)/2-10.
+    QCOMPARE(p->geometry(), QRect(15, 47, 380, 70));
+}
+
+// ---- OK/Cancel dialog ----------------------------------------------------------
+
+void TestShellWidgets::dialog_placement_data()
+{
+    QTest::addColumn<QSize>("work");
+    QTest::addColumn<QSize>("dialog");
+    QTest::addColumn<QPoint>("pos");
+    QTest::newRow("560x455 on 1366x728") << QSize(1366, 728) << QSize(560, 455) << QPoint(403, 109);
+    QTest::newRow("taller than the work area")
+        << QSize(1366, 728) << QSize(560, 800) << QPoint(403, 0);
+    QTest::newRow("wider than the work area") << QSize(500, 728) << QSize(560, 300) << QPoint(0, 171);
+}
+
+void TestShellWidgets::dialog_placement()
+{
+    QFETCH(QSize, work);
+    QFETCH(QSize, dialog);
+    QFETCH(QPoint, pos);
+    TBaseDlgOKCancel dlg;
+    dlg.setFixedSize(dialog);
+    dlg.PlaceOnWorkArea(work);
+    QCOMPARE(dlg.pos(), pos);
+    QCOMPARE(dlg.btnOK->text(), QString("确定"));
+    QCOMPARE(dlg.btnCancel->text(), QString("取消"));
+    QCOMPARE(dlg.pnlOKCancel->height(), 48);
+}
+
+void TestShellWidgets::dialog_escCancelsFromEdit()
+{
+    F->Watchdog.Expecting = true;
+    TBaseDlgOKCancel dlg;
+    auto* edit = new QLineEdit("标题", dlg.ClientArea());
+    edit->setFocus();
+    QTimer::singleShot(100, [edit]() { QTest::keyClick(edit, Qt::Key_Escape); });
+    QTimer::singleShot(3000, &dlg, [&dlg]() { dlg.done(99); }); // never hang
+    QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+
+    dlg.btnCancel->hide(); // the about box has only OK; Esc still cancels
+    QTimer::singleShot(100, [edit]() { QTest::keyClick(edit, Qt::Key_Escape); });
+    QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+}
+
+void TestShellWidgets::dialog_firstActivationPutsCaretAtEnd()
+{
+    TBaseDlgOKCancel dlg;
+    auto* edit = new QLineEdit(dlg.ClientArea());
+    edit->setText("一二三四");
+    edit->setCursorPosition(0);
+    edit->selectAll();
+    dlg.show();
+    edit->setFocus();
+    dlg.activateWindow();
+    QTRY_VERIFY(!dlg.IsFirstActive);
+    QCOMPARE(edit->cursorPosition(), 4);
+    QVERIFY(!edit->hasSelectedText());
+    // Later activations leave the caret where the user put it.
+    edit->setCursorPosition(1);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(!dlg.isActiveWindow());
+    dlg.activateWindow();
+    QTRY_VERIFY(dlg.isActiveWindow());
+    QCOMPARE(edit->cursorPosition(), 1);
+}
+
+class TDlgCounting : public TBaseDlgOKCancel
+{
+public:
+    int Calls = 0;
+    bool Refuse = false;
+
+protected:
+    void btnOKClick() override
+    {
+        TBaseDlgOKCancel::btnOKClick();
+        ++Calls;
+        KeepOpen = Refuse;
+    }
+};
+
+void TestShellWidgets::dialog_okClosesWithOk()
+{
+    F->Watchdog.Expecting = true;
+    TDlgCounting dlg;
+    dlg.Refuse = true;
+    QTimer::singleShot(100, [&dlg]() {
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton); // refused: stays open
+        dlg.Refuse = false;
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+    });
+    QTimer::singleShot(3000, &dlg, [&dlg]() { dlg.done(99); });
+    QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+    QCOMPARE(dlg.Calls, 2);
+}
+
+// ---- timers, frames, layout ---------------------------------------------------------
+
+void TestShellWidgets::rightTimer_firesOncePerHour()
+{
+    TRightTimer timer;
+    QDateTime now(QDate(2026, 3, 4), QTime(9, 59, 59, 900));
+    timer.Now = [&now]() { return now; };
+    QList<QDateTime> fired;
+    connect(&timer, &TRightTimer::OnRightTimer, [&fired](const QDateTime& T) { fired << T; });
+    timer.Poll();
+    QVERIFY(fired.isEmpty());
+    now = QDateTime(QDate(2026, 3, 4), QTime(10, 0, 0, 200));
+    timer.Poll();
+    QCOMPARE(fired, QList<QDateTime>{QDateTime(QDate(2026, 3, 4), QTime(10, 0))});
+    for (int s : {1, 30, 59}) {
+        now = QDateTime(QDate(2026, 3, 4), QTime(10, 0, s));
+        timer.Poll();
+    }
+    now = QDateTime(QDate(2026, 3, 4), QTime(10, 30));
+    timer.Poll();
+    QCOMPARE(fired.size(), 1);
+    now = QDateTime(QDate(2026, 3, 4), QTime(11, 0, 0, 100));
+    timer.Poll();
+    QCOMPARE(fired.size(), 2);
+    QCOMPARE(fired.last().time(), QTime(11, 0));
+
+    // The real timer polls on its own every 300 ms.
+    now = QDateTime(QDate(2026, 3, 4), QTime(12, 0, 0));
+    timer.SetEnabled(true);
+    QTRY_COMPARE_WITH_TIMEOUT(fired.size(), 3, 1000);
+}
+
+void TestShellWidgets::frameFactory_uniqueNamesAndPlacement()
+{
+    QWidget form;
+    auto* host = new QWidget(&form);
+    auto* a = TFrameFactory::CreateAndShow<QFrame>(host, TAlign::alTop);
+    auto* client = TFrameFactory::CreateAndShow<QFrame>(host, TAlign::alClient);
+    auto* b = TFrameFactory::CreateAndShow<QFrame>(host, TAlign::alTop);
+    auto* bottom = TFrameFactory::CreateAndHide<QFrame>(host, TAlign::alBottom);
+    QVERIFY(a && b && client && bottom);
+    QVERIFY(a->objectName() != b->objectName());
+    QVERIFY(QRegularExpression("^frm_QFrame_\\d+_\\d{1,7}$").match(a->objectName()).hasMatch());
+    QCOMPARE(a->parentWidget(), host);
+    auto* box = qobject_cast<QBoxLayout*>(host->layout());
+    QVERIFY(box);
+    // Top frames stack in creation order above the filling one, bottom last.
+    QCOMPARE(box->indexOf(a), 0);
+    QCOMPARE(box->indexOf(b), 1);
+    QCOMPARE(box->indexOf(client), 2);
+    QCOMPARE(box->indexOf(bottom), 3);
+    QVERIFY(bottom->isHidden());
+    QCOMPARE(TFrameFactory::CreateAndShow<QFrame>(nullptr, TAlign::alTop), nullptr);
+    auto* placed = TFrameFactory::CreateAndShow<QFrame>(&form, 30, 120, 5, 7);
+    QCOMPARE(placed->geometry(), QRect(7, 5, 120, 30));
+}
+
+void TestShellWidgets::toolBar_tagDigits_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<bool>("inMaster");
+    QTest::addColumn<bool>("inDetail");
+    QTest::newRow("no tag") << 0 << true << true;
+    QTest::newRow("1") << 1 << true << false;
+    QTest::newRow("2") << 2 << false << true;
+    QTest::newRow("12") << 12 << true << true;
+    QTest::newRow("3") << 3 << false << false;
+}
+
+void TestShellWidgets::toolBar_tagDigits()
+{
+    QFETCH(int, tag);
+    QFETCH(bool, inMaster);
+    QFETCH(bool, inDetail);
+    for (bool master : {true, false}) {
+        QWidget form;
+        auto* panel = new QFrame(&form);
+        auto* layout = new QHBoxLayout(panel);
+        auto* b = new QToolButton(panel);
+        b->setText("保存");
+        b->setProperty("Tag", tag);
+        layout->addWidget(b);
+        if (master)
+            TLayoutUtils::SetToolBarAsMaster(panel);
+        else
+            TLayoutUtils::SetToolBarAsDetail(panel);
+        QCOMPARE(panel->height() > 0 ? panel->maximumHeight() : 0, master ? 34 : 27);
+        QCOMPARE(!b->isHidden(), master ? inMaster : inDetail);
+        QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(b->width(), form.fontMetrics().horizontalAdvance("保存") + 8);
+    }
+}
+
+// ---- tabs -----------------------------------------------------------------------
+
+void TestShellWidgets::tabLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("formClass");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("leftPanel");
+
+    QTest::newRow("shipped") << "1,数字求和,FormSum1,LeftPanelVisible=1," << true << 1
+                             << "TFormSum1" << true << true;
+    QTest::newRow("class with T") << " 2 ,单列求和,TFormSum2" << true << 2 << "TFormSum2" << true
+                                  << false;
+    QTest::newRow("registered fourth") << "4,关于我们,FormAbout" << true << 4 << "TFormAbout"
+                                       << true << false;
+    QTest::newRow("hidden") << "5,金额,FormSum3,Visible=0" << true << 5 << "TFormSum3" << false
+                            << false;
+    QTest::newRow("other value keeps default") << "6,x,FormSum3,Visible=yes,LeftPanelVisible=2"
+                                               << true << 6 << "TFormSum3" << true << false;
+    QTest::newRow("class name too short") << "7,短,Form" << false << 0 << "" << true << false;
+    QTest::newRow("unknown class") << "8,未知,FormNobody" << false << 0 << "" << true << false;
+    QTest::newRow("zero id") << "0,零,FormSum1" << false << 0 << "" << true << false;
+    QTest::newRow("id not a number") << "x,零,FormSum1" << false << 0 << "" << true << false;
+    QTest::newRow("empty caption") << "9,,FormSum1" << false << 0 << "" << true << false;
+    QTest::newRow("two items") << "9,九" << false << 0 << "" << true << false;
+}
+
+void TestShellWidgets::tabLines()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, valid);
+    QFETCH(int, id);
+    QFETCH(QString, formClass);
+    QFETCH(bool, visible);
+    QFETCH(bool, leftPanel);
+    auto m = TTabModuleList::ParseTabLine(line);
+    QCOMPARE(bool(m), valid);
+    if (!m)
+        return;
+    QCOMPARE(m->ModuleID, id);
+    QCOMPARE(QString(m->ChildFormClass->className()), formClass);
+    QCOMPARE(m->Visible, visible);
+    QCOMPARE(m->AllowCloseDblClick, visible);
+    QCOMPARE(m->LeftPanelVisible, leftPanel);
+}
+
+void TestShellWidgets::tabs_hiddenModuleAddedLater()
+{
+    QWidget host;
+    TFrameTabs tabs(&host,
+                    {"1,数字求和,FormSum1,LeftPanelVisible=1,", "5,隐藏页,FormSum3,Visible=0",
+                     "3,金额求和,FormSum3", "", "about"},
+                    QString());
+    QCOMPARE(tabs.FModuleList.Count(), 5);
+    QCOMPARE(tabs.GetTabCount(), 4);
+    QStringList captions;
+    for (int i = 0; i < tabs.GetTabCount(); ++i)
+        captions << tabs.TabControl1->tabText(i);
+    QCOMPARE(captions, (QStringList{"首页", "数字求和", "金额求和", "关于"}));
+    QVERIFY(!tabs.IsExistModuleID(5));
+    // The home tab (801) is the first with a greater ID; index 0 means "append".
+    QCOMPARE(tabs.GetTabIndex_ByInsertedModuleID(4), 0);
+    QCOMPARE(tabs.GetTabIndex_ByInsertedModuleID(801), 3);
+    QCOMPARE(tabs.GetTabIndex_ByInsertedModuleID(809), -1);
+    tabs.SetAcitveTabModuleID(5);
+    QCOMPARE(tabs.GetTabIndex_ByModuleID(5), 4);
+    QCOMPARE(tabs.GetAcitveTabModuleID(), 5);
+    QCOMPARE(tabs.AddOneTab(5), -1);
+    QCOMPARE(tabs.AddOneTab(42), -1);
+
+    TFrameTabs none(&host, {}, QString());
+    QCOMPARE(none.FModuleList.Count(), 0); // no home tab without Tabs lines
+    QCOMPARE(none.GetAcitveTabModuleID(), 0);
+}
+
+void TestShellWidgets::tabs_sizeForDpi_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("96") << 96.0 << QSize(80, 24);
+    QTest::newRow("119") << 119.0 << QSize(80, 24);
+    QTest::newRow("120") << 120.0 << QSize(93, 28);
+    QTest::newRow("144") << 144.0 << QSize(113, 34);
+}
+
+void TestShellWidgets::tabs_sizeForDpi()
+{
+    QFETCH(double, dpi);
+    QFETCH(QSize, size);
+    QCOMPARE(TFrameTabs::TabSizeForDpi(dpi), size);
+}
+
+void TestShellWidgets::tabColor_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("color");
+    const QColor orange(255, 175, 96);
+    QTest::newRow("empty") << "" << orange;
+    QTest::newRow("bgr hex") << "$00FF0000" << QColor(0, 0, 255);
+    QTest::newRow("hex without $") << "0000FF" << QColor(255, 0, 0);
+    QTest::newRow("name") << "clSilver" << QColor(192, 192, 192);
+    QTest::newRow("name any case") << "CLRED" << QColor(255, 0, 0);
+    QTest::newRow("zero") << "$00000000" << orange;
+    QTest::newRow("unknown name") << "clNoSuch" << orange;
+    QTest::newRow("not a colour") << "橙色" << orange;
+}
+
+void TestShellWidgets::tabColor()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, color);
+    QCOMPARE(TxTabColor::ColorOfTabColor(text), color);
+}
+
+// ---- VarMan ----------------------------------------------------------------------------
+
+struct TNoted
+{
+    TNoted(QStringList& ALog, const QString& AName) : Log(ALog), Name(AName) {}
+    ~TNoted() { Log << Name; }
+    QStringList& Log;
+    QString Name;
+};
+
+void TestShellWidgets::varMan_freesInReverseOrder()
+{
+    QStringList log;
+    TNoted* a = nullptr;
+    TNoted* b = reinterpret_cast<TNoted*>(0x1); // must be reset
+    TNoted* c = nullptr;
+    {
+        TVarMan man;
+        man.AddObject(new TNoted(log, "a"), &a);
+        QCOMPARE(man.AddObject<TNoted>(nullptr, &b), nullptr);
+        QCOMPARE(b, nullptr);
+        man.AddObject(new TNoted(log, "c"), &c);
+        QCOMPARE(man.Count(), 2);
+        QVERIFY(a && c);
+    }
+    QCOMPARE(log, (QStringList{"c", "a"}));
+    QCOMPARE(a, nullptr);
+    QCOMPARE(c, nullptr);
+}
+
+QTEST_MAIN(TestShellWidgets)
+#include "tst_shell_widgets.moc"
