@@ -11,7 +11,8 @@
 
 bool TxFlashUpdateForCommon::Is_MainExe(const QString& AExePath)
 {
-    const QString path = QDir::fromNativeSeparators(AExePath);
+    QString path = AExePath;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return path.endsWith(QLatin1String("/_TempUpdate/_Main.exe"), Qt::CaseInsensitive) ||
            path.endsWith(QLatin1String("/_TempUpdate/_Main"), Qt::CaseInsensitive);
 }

@@ -20,6 +20,11 @@ bool TBaseChildForm::IsMdiChild() const
 
 bool TBaseChildForm::event(QEvent* AEvent)
 {
+    // Only showing and activation matter here; other events (a deferred
+    // delete among them) go straight to the base, after which this object may
+    // be gone.
+    if (AEvent->type() != QEvent::WindowActivate && AEvent->type() != QEvent::Show)
+        return QWidget::event(AEvent);
     const bool result = QWidget::event(AEvent);
     // Pages inside the main window are "activated" when first shown; platforms
     // without a window manager never send activation events.

@@ -93,6 +93,10 @@ void TBaseDlgOKCancel::PlaceOnWorkArea(const QSize& AWorkArea)
 
 bool TBaseDlgOKCancel::event(QEvent* AEvent)
 {
+    // Only activation matters here; other events (a deferred delete among
+    // them) go straight to the base, after which this object may be gone.
+    if (AEvent->type() != QEvent::WindowActivate)
+        return QDialog::event(AEvent);
     const bool result = QDialog::event(AEvent);
     if (AEvent->type() == QEvent::WindowActivate && IsFirstActive) {
         IsFirstActive = false;

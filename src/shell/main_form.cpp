@@ -270,6 +270,11 @@ void TMainForm::ApplyKitletSizes()
 
 bool TMainForm::event(QEvent* AEvent)
 {
+    // Only showing and activation matter here; other events (a deferred
+    // delete among them) go straight to the base, after which this object may
+    // be gone.
+    if (AEvent->type() != QEvent::WindowActivate && AEvent->type() != QEvent::Show)
+        return QMainWindow::event(AEvent);
     const bool result = QMainWindow::event(AEvent);
     // A display without a window manager never activates the window, so the
     // first show counts as the first activation too.

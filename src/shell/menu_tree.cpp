@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -201,8 +202,10 @@ bool TMenuTreeClicker::eventFilter(QObject* AWatched, QEvent* AEvent)
         FPointWhenMouseDown = QPoint(-9999, -9999);
         if (e->button() == Qt::LeftButton) {
             const QPoint up = e->position().toPoint();
+            // Acted on once the tree has handled the release itself, so that
+            // its own selection handling cannot undo the clearing below.
             if (qAbs(up.x() - down.x()) < 5 && qAbs(up.y() - down.y()) < 5)
-                ClickAt(up);
+                QTimer::singleShot(0, this, [this, up]() { ClickAt(up); });
         }
     }
     return QObject::eventFilter(AWatched, AEvent);

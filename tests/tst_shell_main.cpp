@@ -1,0 +1,463 @@
+// The real main window on the offscreen platform, started in a temporary
+// folder that stands in for the executable's folder: start-up with the
+// database, the first tab, the tabs, the left tree, closing and the options
+// it leaves behind, and the replacement-step process mode.
+
+#include "shell_fixture.h"
+
+#include "app/startup_code.h"
+#include "shell/form_sum1.h"
+#include "shell/form_sum2.h"
+#include "shell/frame_status_bar.h"
+#include "shell/frame_tabs.h"
+#include "shell/global_objects.h"
+#include "shell/main_form.h"
+#include "shell/main_form_instance.h"
+#include "shell/startup_database.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+QString ReadText(const QString& APath)
+{
+    QFile f(APath);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void WriteText(const QString& APath, const QByteArray& AText)
+{
+    QFile f(APath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(AText);
+}
+
+QStringList TabCaptions(const TFrameTabs* ATabs)
+{
+    QStringList list;
+    for (int i = 0; i < ATabs->GetTabCount(); ++i)
+        list << ATabs->TabControl1->tabText(i);
+    return list;
+}
+
+QWidget* ActivePage(const TMainForm& AForm)
+{
+    QMdiSubWindow* sub = AForm.MdiArea->activeSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+QTreeWidgetItem* NodeByText(QTreeWidget* ATree, const QString& AText, int ASkip = 0)
+{
+    for (QTreeWidgetItemIterator it(ATree); *it; ++it)
+        if ((*it)->text(0) == AText && ASkip-- == 0)
+            return *it;
+    return nullptr;
+}
+
+} // namespace
+
+class TestShellMain : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TShellFixture> F;
+    // Shows the window and waits for its first activation.
+    bool ShowAndActivate(TMainForm& AForm);
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStart_inEmptyFolder();
+    void firstTab_byLaunchCount_data();
+    void firstTab_byLaunchCount();
+    void missingTemplate_endsStartup();
+    void unopenableDatabase_endsStartup();
+    void windowSize_fromConfigurationAndOptions();
+    void tabs_doubleClickClosesExceptHome();
+    void tabs_reuseTheirPages();
+    void leftTree_contentAndNeverCollapses();
+    void leftTree_fivePixelClickRule();
+    void leftTree_historyNodeRunsItsCommand();
+    void closing_backsUpThenRecordsWindow();
+    void versionCheck_2000msAfterFirstActivation();
+    void replacementStep_withoutMasterEndsAtOnce();
+    void replacementStep_arguments_data();
+    void replacementStep_arguments();
+};
+
+void TestShellMain::initTestCase()
+{
+    InitShellTestApp();
+}
+
+void TestShellMain::init()
+{
+    F = std::make_unique<TShellFixture>();
+}
+
+void TestShellMain::cleanup()
+{
+    const QStringList unexpected = F->Watchdog.Unexpected;
+    F.reset();
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
+}
+
+bool TestShellMain::ShowAndActivate(TMainForm& AForm)
+{
+    AForm.show();
+    AForm.activateWindow();
+    return QTest::qWaitFor([&AForm]() { return !AForm.FIsFirstActive; }, 5000);
+}
+
+void TestShellMain::firstStart_inEmptyFolder()
+{
+    QVERIFY(!QFile::exists(F->Path("data.fdb")));
+    {
+        TMainForm form;
+        QVERIFY(form.IsStartupSuccess);
+        QVERIFY(QFile::exists(F->Path("data.fdb")));
+        QCOMPARE(form.windowTitle(),
+                 QString("墨桐·求和计算器 V1.0.5  墨桐网址：https://www.motong.example "));
+        QVERIFY(Sys != nullptr && AnyDB != nullptr);
+        QVERIFY(ShowAndActivate(form));
+
+        QCOMPARE(TabCaptions(form.frmTabs),
+                 (QStringList{"首页", "数字求和", "单列求和", "金额求和"}));
+        QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), 1); // LaunchCount 0
+        QVERIFY(qobject_cast<TFormSum1*>(ActivePage(form)));
+        QVERIFY(ActivePage(form)->findChild<QFrame*>("layoutRight"));
+        QVERIFY(ActivePage(form)->parentWidget()->isMaximized());
+        QVERIFY(MainFormInstance->GetLeftPanelVisible());
+        QVERIFY(form.layoutTabs->isVisible());
+        QCOMPARE(form.layoutTopWeb->height(), 65);
+        QVERIFY(form.frmStatusBar->isVisible());
+        QCOMPARE(form.findChild<QWidget*>("layoutLeft")->findChild<QTreeWidget*>("tvMenu")
+                     ->isVisible(),
+                 true);
+        QVERIFY(!QFile::exists(F->Path("Options.ini"))); // written only at the end
+        form.close();
+    }
+    QCOMPARE(VarMan, nullptr);
+    QCOMPARE(Options, nullptr);
+    const QString ini = ReadText(F->Path("Options.ini"));
+    QVERIFY2(ini.contains("\r\nLaunchCount=1\r\n"), qPrintable(ini));
+    QVERIFY(ini.contains("\r\nLastModuleID=1\r\n"));
+    QRegularExpression install("InstallDateTime=(\\d+\\.?\\d*)\\r\\n");
+    QRegularExpression terminated("TerminatedDateTime=(\\d+\\.?\\d*)\\r\\n");
+    const auto i = install.match(ini);
+    const auto t = terminated.match(ini);
+    QVERIFY(i.hasMatch() && t.hasMatch());
+    const double days = t.captured(1).toDouble() - i.captured(1).toDouble();
+    QVERIFY2(days >= 0 && days < 60.0 / 86400, qPrintable(ini)); // within a minute
+    QVERIFY(ini.contains("Sum_NormalWect_Width="));
+    QVERIFY(!ini.contains("Backup"));
+}
+
+void TestShellMain::firstTab_byLaunchCount_data()
+{
+    QTest::addColumn<int>("launchCount");
+    QTest::addColumn<int>("lastModuleID");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("first run") << 0 << 0 << 1;
+    QTest::newRow("second run ignores last") << 1 << 3 << 1;
+    QTest::newRow("third run") << 2 << 3 << 1;
+    QTest::newRow("10 shows home") << 10 << 3 << 801;
+    QTest::newRow("20 shows home") << 20 << 2 << 801;
+    QTest::newRow("30 shows home") << 30 << 1 << 801;
+    QTest::newRow("11 last module") << 11 << 3 << 3;
+    QTest::newRow("5 last module") << 5 << 2 << 2;
+    QTest::newRow("11 last module gone") << 11 << 4 << 801;
+    QTest::newRow("3 last was home") << 3 << 801 << 801;
+}
+
+void TestShellMain::firstTab_byLaunchCount()
+{
+    QFETCH(int, launchCount);
+    QFETCH(int, lastModuleID);
+    QFETCH(int, expected);
+    WriteText(F->Path("Options.ini"), QStringLiteral("[Main]\r\nLaunchCount=%1\r\nLastModuleID=%2\r\n")
+                                          .arg(launchCount)
+                                          .arg(lastModuleID)
+                                          .toUtf8());
+    {
+        TMainForm form;
+        QVERIFY(form.IsStartupSuccess);
+        QVERIFY(ShowAndActivate(form));
+        QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), expected);
+        QCOMPARE(Options->Main->LastModuleID, expected);
+        QCOMPARE(MainFormInstance->GetLeftPanelVisible(), expected != 801);
+        QVERIFY(ActivePage(form) != nullptr);
+    }
+    QVERIFY(ReadText(F->Path("Options.ini"))
+                .contains(QStringLiteral("LaunchCount=%1\r\n").arg(launchCount + 1)));
+}
+
+void TestShellMain::missingTemplate_endsStartup()
+{
+    // The folder lies under a file, so data.fdb can be neither found nor written.
+    WriteText(F->Path("blocker"), "x");
+    TApp::SetExeDirOverride(F->Path("blocker/bin"));
+    TMsgBoxSeam::SetNextAnswer(1);
+    {
+        TMainForm form;
+        QVERIFY(!form.IsStartupSuccess);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+        QCOMPARE(TMsgBoxSeam::Shown().first().Text, QString("软件目录下没有data.fdb文件"));
+        QCOMPARE(TMsgBoxSeam::Shown().first().Caption, QString());
+        QCOMPARE(TMsgBoxSeam::Shown().first().Icon, QMessageBox::Critical);
+        form.close();
+    }
+    QCOMPARE(VarMan, nullptr);
+    QVERIFY(!QFile::exists(F->Path("blocker/bin/Options.ini")));
+}
+
+void TestShellMain::unopenableDatabase_endsStartup()
+{
+    WriteText(F->Path("data.fdb"), QByteArray(4096, 'z'));
+    WriteText(F->Path("Options.ini"), "[Main]\r\nLaunchCount=4\r\n");
+    TMsgBoxSeam::SetNextAnswer(1);
+    {
+        TMainForm form;
+        QVERIFY(!form.IsStartupSuccess);
+        QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+        QCOMPARE(TMsgBoxSeam::Shown().first().Caption, QString("数据库连接失败"));
+        QCOMPARE(TMsgBoxSeam::Shown().first().Icon, QMessageBox::Critical);
+        QCOMPARE(form.frmTabs, nullptr); // the frames are never created
+        form.close();
+    }
+    // A run that did not start changes nothing.
+    QCOMPARE(ReadText(F->Path("Options.ini")), QString("[Main]\r\nLaunchCount=4\r\n"));
+    QCOMPARE(QFileInfo(F->Path("data.fdb")).size(), 4096);
+}
+
+void TestShellMain::windowSize_fromConfigurationAndOptions()
+{
+    {
+        TMainForm form;
+        QVERIFY(form.IsStartupSuccess);
+        QCOMPARE(form.minimumSize(), QSize(600, 500)); // MinSize=600x500
+        QCOMPARE(form.size(), QSize(800, 600));        // DefaultSize=800x600
+        const QSize work = form.screen()->availableGeometry().size();
+        QCOMPARE(form.pos(), TMainForm::CenteredPosition(work, QSize(800, 600)));
+    }
+    QFile::remove(F->Path("Options.ini"));
+    WriteText(F->Path("Options.ini"), "[FormPosition]\r\nSum_IsMaximized=0\r\n"
+                                      "Sum_NormalWect_Left=10\r\nSum_NormalWect_Top=20\r\n"
+                                      "Sum_NormalWect_Width=640\r\nSum_NormalWect_Height=520\r\n");
+    {
+        TMainForm form;
+        QVERIFY(form.IsStartupSuccess);
+        QCOMPARE(form.pos(), QPoint(10, 20));
+        QCOMPARE(form.size(), QSize(640, 520));
+    }
+    QCOMPARE(TMainForm::CenteredPosition(QSize(1366, 728), QSize(801, 601)), QPoint(282, 51));
+    QCOMPARE(TMainForm::CenteredPosition(QSize(1367, 728), QSize(800, 600)), QPoint(284, 51));
+}
+
+void TestShellMain::tabs_doubleClickClosesExceptHome()
+{
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    QTabBar* bar = form.frmTabs->TabControl1;
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), 801);
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QCOMPARE(bar->count(), 4);
+    QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), 801);
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    QPointer<QWidget> page2 = ActivePage(form);
+    QVERIFY(qobject_cast<TFormSum2*>(page2));
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    QCOMPARE(TabCaptions(form.frmTabs), (QStringList{"首页", "数字求和", "金额求和"}));
+    QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), 1); // the tab to its left
+    QTRY_VERIFY(page2.isNull());
+    QTRY_VERIFY(qobject_cast<TFormSum1*>(ActivePage(form)));
+
+    // The tab comes back through SetAcitveTabModuleID, in module order.
+    form.frmTabs->SetAcitveTabModuleID(2);
+    QCOMPARE(TabCaptions(form.frmTabs),
+             (QStringList{"首页", "数字求和", "金额求和", "单列求和"}));
+    QVERIFY(qobject_cast<TFormSum2*>(ActivePage(form)));
+}
+
+void TestShellMain::tabs_reuseTheirPages()
+{
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    TFrameTabs* tabs = form.frmTabs;
+    tabs->SetAcitveTabModuleID(2);
+    QWidget* sum2 = ActivePage(form);
+    tabs->SetAcitveTabModuleID(3);
+    tabs->SetAcitveTabModuleID(801);
+    QVERIFY(!MainFormInstance->GetLeftPanelVisible());
+    tabs->SetAcitveTabModuleID(2);
+    QCOMPARE(ActivePage(form), sum2);
+    QCOMPARE(App->LastModuleForm.data(), sum2);
+    QCOMPARE(form.MdiArea->subWindowList().size(), 4);
+    QCOMPARE(Options->Main->LastModuleID, 2);
+}
+
+void TestShellMain::leftTree_contentAndNeverCollapses()
+{
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    auto* tree = form.layoutLeft->findChild<QTreeWidget*>("tvMenu");
+    QVERIFY(tree);
+    QStringList rows;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        rows << QString((*it)->parent() ? "  " : "") + (*it)->text(0);
+    QCOMPARE(rows, (QStringList{"历史记录", "  历史记录", "", "帮助说明", "  使用说明"}));
+    QTreeWidgetItem* group = tree->topLevelItem(0);
+    group->setExpanded(false);
+    QVERIFY(group->isExpanded());
+    QVERIFY(!tree->rootIsDecorated());
+    QCOMPARE(tree->indentation(), 19);
+}
+
+void TestShellMain::leftTree_fivePixelClickRule()
+{
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    auto* tree = form.layoutLeft->findChild<QTreeWidget*>("tvMenu");
+    QTreeWidgetItem* readme = NodeByText(tree, "使用说明");
+    QVERIFY(readme);
+    const QRect r = tree->visualItemRect(readme);
+    const QPoint down(r.left() + 12, r.center().y());
+    QWidget* vp = tree->viewport();
+
+    QTest::mousePress(vp, Qt::LeftButton, {}, down);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, down + QPoint(5, 0));
+    QTest::mousePress(vp, Qt::LeftButton, {}, down);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, down + QPoint(0, -5));
+    QTest::qWait(100);
+    QVERIFY(F->OpenedUrls.isEmpty());
+
+    QTest::mousePress(vp, Qt::LeftButton, {}, down);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, down + QPoint(4, 4));
+    QTRY_COMPARE(F->OpenedUrls,
+             QStringList{"https://www.motong.example/Home/Kitlets?AppIDName=001_Sum"});
+    QVERIFY(tree->selectedItems().isEmpty()); // cleared after the click
+
+    // The spacer row and the empty space right of a text do nothing.
+    QTreeWidgetItem* spacer = tree->topLevelItem(1);
+    const QRect sr = tree->visualItemRect(spacer);
+    QTest::mouseClick(vp, Qt::LeftButton, {}, sr.center());
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(r.right() - 2, r.center().y()));
+    QTest::qWait(100);
+    QCOMPARE(F->OpenedUrls.size(), 1);
+}
+
+void TestShellMain::leftTree_historyNodeRunsItsCommand()
+{
+    int shown = 0;
+    TShellHooks::Get().ShowSumHistory = [&shown](QWidget*) { ++shown; };
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    auto* tree = form.layoutLeft->findChild<QTreeWidget*>("tvMenu");
+    QTreeWidgetItem* group = NodeByText(tree, "历史记录", 0);
+    QTreeWidgetItem* history = NodeByText(tree, "历史记录", 1);
+    QVERIFY(group && history && history->parent() == group);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(group).topLeft() + QPoint(12, 4));
+    QTest::qWait(100);
+    QCOMPARE(shown, 0); // a group title has no command
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(history).topLeft() + QPoint(12, 4));
+    QTRY_COMPARE(shown, 1);
+}
+
+void TestShellMain::closing_backsUpThenRecordsWindow()
+{
+    QStringList calls;
+    TShellHooks::Get().TryBackup_OnExit = [&calls]() { calls << "backup"; };
+    TShellHooks::Get().TryDeleteExpiredBakFiles = [&calls]() { calls << "expire"; };
+    {
+        TMainForm form;
+        QVERIFY(ShowAndActivate(form));
+        form.move(12, 34);
+        form.resize(700, 520);
+        QTRY_COMPARE(Options->MainFormPosition->NormalWect.Width, 700);
+        QVERIFY(form.close());
+        QCOMPARE(calls, (QStringList{"backup", "expire"}));
+        QCOMPARE(Options->MainFormPosition->NormalWect, (TWect{12, 34, 700, 520}));
+    }
+    const QString ini = ReadText(F->Path("Options.ini"));
+    QVERIFY(ini.contains("Sum_NormalWect_Left=12\r\nSum_NormalWect_Top=34\r\n"
+                         "Sum_NormalWect_Width=700\r\nSum_NormalWect_Height=520"));
+    QCOMPARE(calls.size(), 2);
+}
+
+void TestShellMain::versionCheck_2000msAfterFirstActivation()
+{
+    QElapsedTimer clock;
+    qint64 at = -1;
+    TShellHooks::Get().UpdateAuto = [&]() { at = clock.elapsed(); };
+    TMainForm form;
+    QVERIFY(form.IsStartupSuccess);
+    clock.start();
+    QVERIFY(ShowAndActivate(form));
+    QVERIFY(form.TimerCheckNewVersion->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(at >= 0, 5000);
+    QVERIFY2(at >= 1900, qPrintable(QString::number(at)));
+    QVERIFY(!form.TimerCheckNewVersion->isActive()); // it fires once
+}
+
+void TestShellMain::replacementStep_withoutMasterEndsAtOnce()
+{
+    const QString dir = F->Path("_TempUpdate");
+    QVERIFY(QDir().mkpath(dir));
+    const QString exe = dir + "/_Main";
+    QVERIFY(QFile::copy(KITLET_MAIN_EXE, exe));
+    QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("KITLET_EXE_DIR");
+    p.setProcessEnvironment(env);
+    p.start(exe, {});
+    QVERIFY(p.waitForStarted(10000));
+    const bool ended = p.waitForFinished(30000);
+    if (!ended)
+        p.kill();
+    QVERIFY(ended);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(!QFile::exists(dir + "/data.fdb"));
+    QVERIFY(!QFile::exists(dir + "/Options.ini"));
+}
+
+void TestShellMain::replacementStep_arguments_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("isMainExe");
+    QTest::newRow("linux") << "/opt/kitlet/_TempUpdate/_Main" << true;
+    QTest::newRow("windows style, other case") << "C:\\Kitlet\\_tempupdate\\_main.EXE" << true;
+    QTest::newRow("master") << "/opt/kitlet/Kitlets_001_Sum" << false;
+    QTest::newRow("not in the folder") << "/opt/kitlet/_Main" << false;
+}
+
+void TestShellMain::replacementStep_arguments()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, isMainExe);
+    QCOMPARE(TxFlashUpdateForCommon::Is_MainExe(path), isMainExe);
+    QCOMPARE(TxFlashUpdateForMain::GetMasterFileName({"MasterExeName=Kitlets_001_Sum"}),
+             QString("Kitlets_001_Sum"));
+    QCOMPARE(TxFlashUpdateForMain::GetMasterFileName({}), QString());
+    QCOMPARE(TxFlashUpdateForMain::GetMasterFileName({"other", "MasterExeName=x"}), QString());
+}
+
+QTEST_MAIN(TestShellMain)
+#include "tst_shell_main.moc"
