@@ -87,6 +87,10 @@ private slots:
     void leftTree_contentAndNeverCollapses();
     void leftTree_fivePixelClickRule();
     void leftTree_historyNodeRunsItsCommand();
+    void startForm_whenThereAreNoTabs_data();
+    void startForm_whenThereAreNoTabs();
+    void releaseFolderVersionCheck_data();
+    void releaseFolderVersionCheck();
     void closing_backsUpThenRecordsWindow();
     void versionCheck_2000msAfterFirstActivation();
     void replacementStep_withoutMasterEndsAtOnce();
@@ -377,6 +381,78 @@ void TestShellMain::leftTree_historyNodeRunsItsCommand()
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(history).topLeft() + QPoint(12, 4));
     QTRY_COMPARE(shown, 1);
+}
+
+void TestShellMain::startForm_whenThereAreNoTabs_data()
+{
+    QTest::addColumn<QString>("startForm");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("formClass");
+    QTest::newRow("empty") << "  " << "StartForm=空，请配置" << "";
+    QTest::newRow("unknown") << " FormNobody " << "StartForm=FormNobody，找不到匹配的窗口类" << "";
+    QTest::newRow("name without T") << "FormSum2" << "" << "TFormSum2";
+    QTest::newRow("full class name") << "TFormSum3" << "" << "TFormSum3";
+}
+
+void TestShellMain::startForm_whenThereAreNoTabs()
+{
+    QFETCH(QString, startForm);
+    QFETCH(QString, message);
+    QFETCH(QString, formClass);
+    TMainForm form;
+    QVERIFY(form.IsStartupSuccess);
+    {
+        const QSignalBlocker quiet(form.frmTabs->TabControl1); // a kitlet without tabs
+        while (form.frmTabs->GetTabCount() > 0)
+            form.frmTabs->TabControl1->removeTab(0);
+    }
+    CurrentKitletConfig->StartForm = startForm;
+    if (!message.isEmpty())
+        TMsgBoxSeam::SetNextAnswer(1);
+    QVERIFY(ShowAndActivate(form));
+    if (message.isEmpty()) {
+        QVERIFY(TMsgBoxSeam::Shown().isEmpty());
+        QVERIFY(ActivePage(form));
+        QCOMPARE(QString(ActivePage(form)->metaObject()->className()), formClass);
+    } else {
+        QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+        QCOMPARE(TMsgBoxSeam::Shown().first().Text, message);
+        QCOMPARE(TMsgBoxSeam::Shown().first().Caption, QString("001_Sum_求和计算器"));
+        QCOMPARE(TMsgBoxSeam::Shown().first().Icon, QMessageBox::Critical);
+        QCOMPARE(ActivePage(form), nullptr);
+    }
+}
+
+void TestShellMain::releaseFolderVersionCheck_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("not a release folder") << "/home/u/build/Kitlets_001_Sum_1.0.4.exe" << "1.0.5"
+                                          << false;
+    QTest::newRow("matching") << "/x/Version/Bin/Kitlets_001_Sum_1.0.5.exe" << "1.0.5" << false;
+    QTest::newRow("matching with _") << "C:\\x\\version\\bin\\kitlets_001_sum_1_0_5.exe"
+                                     << "1.0.5" << false;
+    QTest::newRow("file differs") << "/x/Version/Bin/Kitlets_001_Sum_1.0.4.exe" << "1.0.5" << true;
+    QTest::newRow("test build") << "/x/Version/Bin/Kitlets_Test.exe" << "1.0.5" << false;
+    QTest::newRow("other prefix") << "/x/Version/Bin/Kitlets_002_Money_1.0.4.exe" << "1.0.5"
+                                  << false;
+}
+
+void TestShellMain::releaseFolderVersionCheck()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, version);
+    QFETCH(bool, warns);
+    const QString text = TMainForm::ReleaseVersionMismatch(path, "001_Sum", version, "1.0.5",
+                                                           "1.0.5");
+    QCOMPARE(!text.isEmpty(), warns);
+    if (warns)
+        QCOMPARE(text, QString("版本号不一致，请修正。#13#10#13#10"
+                               "文件名 ：104  --- Kitlets_001_Sum_1.0.4.exe#13#10"
+                               "版本号 ：105  --- 1.0.5#13#10"
+                               "Build  ：105  --- 1.0.5#13#10"
+                               "Product：105  --- 1.0.5"));
 }
 
 void TestShellMain::closing_backsUpThenRecordsWindow()

@@ -12,6 +12,7 @@
 #include "shell/hint_panel.h"
 #include "shell/procedure.h"
 #include "shell/right_timer.h"
+#include "shell/shell.h"
 #include "util/msg_seam.h"
 
 #include <QLabel>
@@ -68,6 +69,7 @@ private slots:
     void tabColor_data();
     void tabColor();
     void varMan_freesInReverseOrder();
+    void shellFactory_picksRegisteredClass();
 };
 
 void TestShellWidgets::initTestCase()
@@ -638,6 +640,15 @@ void TestShellWidgets::varMan_freesInReverseOrder()
     QCOMPARE(log, (QStringList{"c", "a"}));
     QCOMPARE(a, nullptr);
     QCOMPARE(c, nullptr);
+}
+
+void TestShellWidgets::shellFactory_picksRegisteredClass()
+{
+    std::unique_ptr<TShell> sum(TShellFactory::CreateShell("001_Sum"));
+    QCOMPARE(QString(sum->metaObject()->className()), QString("TShell_001_Sum"));
+    std::unique_ptr<TShell> other(TShellFactory::CreateShell("002_SayMoney"));
+    QCOMPARE(QString(other->metaObject()->className()), QString("TShell_None"));
+    QVERIFY(other->Sub_Login());
 }
 
 QTEST_MAIN(TestShellWidgets)

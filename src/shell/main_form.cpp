@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -339,7 +338,8 @@ QString TMainForm::ReleaseVersionMismatch(const QString& AExePath, const QString
                                           const QString& AVersion, const QString& ABuildVersion,
                                           const QString& AProductVersion)
 {
-    const QString path = QDir::fromNativeSeparators(AExePath);
+    QString path = AExePath;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString fileName = QFileInfo(path).fileName();
     const QString prefix = QStringLiteral("Kitlets_%1_").arg(AAppIDName);
     if (!path.contains(QLatin1String("/Version/Bin"), Qt::CaseInsensitive) ||
