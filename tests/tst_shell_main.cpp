@@ -82,6 +82,8 @@ private slots:
     void missingTemplate_endsStartup();
     void unopenableDatabase_endsStartup();
     void windowSize_fromConfigurationAndOptions();
+    void kitletSizes_data();
+    void kitletSizes();
     void tabs_doubleClickClosesExceptHome();
     void tabs_reuseTheirPages();
     void leftTree_contentAndNeverCollapses();
@@ -267,6 +269,39 @@ void TestShellMain::windowSize_fromConfigurationAndOptions()
     }
     QCOMPARE(TMainForm::CenteredPosition(QSize(1366, 728), QSize(801, 601)), QPoint(282, 51));
     QCOMPARE(TMainForm::CenteredPosition(QSize(1367, 728), QSize(800, 600)), QPoint(284, 51));
+}
+
+void TestShellMain::kitletSizes_data()
+{
+    QTest::addColumn<QString>("minSize");
+    QTest::addColumn<QString>("defaultSize");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QRect>("bounds");
+    const QRect tiled(5, 5, 1356, 718); // a 1366 by 728 work area less 10
+    const QRect kept(100, 50, 800, 600);
+    QTest::newRow("shipped") << "600x500" << "800x600" << QSize(600, 500) << kept;
+    QTest::newRow("min 400 ignored") << "400x600" << "800X600" << QSize() << kept;
+    QTest::newRow("blanks and X") << "" << " 800 X 600 " << QSize() << kept;
+    QTest::newRow("star") << "" << "800*600" << QSize() << kept;
+    QTest::newRow("Tiled") << "" << "Tiled" << QSize() << tiled;
+    QTest::newRow("tile lower case") << "" << "tile" << QSize() << tiled;
+    QTest::newRow("empty") << "" << "" << QSize() << tiled;
+    QTest::newRow("300 by 300") << "" << "300x300" << QSize() << tiled;
+    QTest::newRow("no separator") << "700x700" << "800600" << QSize(700, 700) << tiled;
+}
+
+void TestShellMain::kitletSizes()
+{
+    QFETCH(QString, minSize);
+    QFETCH(QString, defaultSize);
+    QFETCH(QSize, minimum);
+    QFETCH(QRect, bounds);
+    QSize gotMinimum(1, 1);
+    QRect gotBounds;
+    TMainForm::KitletSizes(minSize, defaultSize, QSize(1366, 728), QRect(100, 50, 812, 591),
+                           gotMinimum, gotBounds);
+    QCOMPARE(gotMinimum, minimum);
+    QCOMPARE(gotBounds, bounds);
 }
 
 void TestShellMain::tabs_doubleClickClosesExceptHome()

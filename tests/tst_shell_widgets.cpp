@@ -49,6 +49,7 @@ private slots:
     void hint_iconAndAlignment();
     void hint_waitingPanelStaysUntilClosed();
     void hint_overFormKeepsClearOfButtonBar();
+    void hint_atPositionAndFullForm();
 
     void dialog_placement_data();
     void dialog_placement();
@@ -305,6 +306,32 @@ void TestShellWidgets::hint_overFormKeepsClearOfButtonBar()
     QCOMPARE(p->parentWidget(), &dlg);
     // W 420, H 232 - 48: width clamped to 380; left (420-380)/2-5, top (184-70)/2-10.
     QCOMPARE(p->geometry(), QRect(15, 47, 380, 70));
+}
+
+void TestShellWidgets::hint_atPositionAndFullForm()
+{
+    QWidget form;
+    form.resize(600, 400);
+    auto* c = new QWidget(&form);
+    c->setGeometry(10, 10, 300, 200);
+    form.show();
+    THintPanel* at = TxHintPanel::ShowHintPanel_At(c, 40, 50, "这里", 48);
+    QCOMPARE(at->pos(), QPoint(40, 50));
+    QCOMPARE(at->parentWidget(), &form);
+    QVERIFY(at->IsTimerActive());
+    QCOMPARE(at->TimerInterval(), 1500);
+    // Reused and moved.
+    QCOMPARE(TxHintPanel::ShowHintPanel_At(c, 70, 80, "那里", 16), at);
+    QCOMPARE(at->pos(), QPoint(70, 80));
+    QCOMPARE(at->Text(), QString("那里"));
+
+    THintPanel* full = TxHintPanel::ShowWaitingPanel_FullForm(&form, "正在处理……");
+    QVERIFY(full != at);
+    QCOMPARE(full->geometry(), QRect(0, 0, 600, 400));
+    QCOMPARE(full->IconIndex(), 900);
+    QVERIFY(!full->IsTimerActive());
+    THintPanel* again = TxHintPanel::ShowHintPanel_FullForm(&form, "完成", 64);
+    QVERIFY(again != full); // always a new one
 }
 
 // ---- OK/Cancel dialog ----------------------------------------------------------

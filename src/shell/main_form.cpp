@@ -229,30 +229,42 @@ void TMainForm::PlaceOnWorkArea()
     move(CenteredPosition(area, size()));
 }
 
-void TMainForm::ApplyKitletSizes()
+void TMainForm::KitletSizes(const QString& AMinSize, const QString& ADefaultSize,
+                            const QSize& AWorkArea, const QRect& ACurrent, QSize& AMinimum,
+                            QRect& ABounds)
 {
-    const QSize work = WorkArea();
     int w = 0;
     int h = 0;
-    const QString minSize = CurrentKitletConfig->MinSize;
-    if (!minSize.isEmpty()) {
-        TxMathString::GetWidthHeight(minSize, w, h);
+    AMinimum = QSize();
+    if (!AMinSize.isEmpty()) {
+        TxMathString::GetWidthHeight(AMinSize, w, h);
         if (w > 400 && h > 400)
-            setMinimumSize(w, h);
+            AMinimum = QSize(w, h);
     }
-    const QString def = CurrentKitletConfig->DefaultSize.trimmed();
-    bool sized = false;
+    const QString def = ADefaultSize.trimmed();
     if (!def.isEmpty() && def.compare(QLatin1String("Tile"), Qt::CaseInsensitive) != 0 &&
         def.compare(QLatin1String("Tiled"), Qt::CaseInsensitive) != 0) {
         w = h = 0;
         TxMathString::GetWidthHeight(def, w, h);
         if (w > 400 && h > 400) {
-            resize(w, h);
-            sized = true;
+            ABounds = QRect(ACurrent.topLeft(), QSize(w, h));
+            return;
         }
     }
-    if (!sized)
-        setGeometry(5, 5, work.width() - 10, work.height() - 10);
+    ABounds = QRect(5, 5, AWorkArea.width() - 10, AWorkArea.height() - 10);
+}
+
+void TMainForm::ApplyKitletSizes()
+{
+    const QSize work = WorkArea();
+    QSize minimum;
+    QRect bounds;
+    KitletSizes(CurrentKitletConfig->MinSize, CurrentKitletConfig->DefaultSize, work,
+                QRect(pos(), size()), minimum, bounds);
+    if (minimum.isValid())
+        setMinimumSize(minimum);
+    resize(bounds.size());
+    move(bounds.topLeft());
 
     PlaceOnWorkArea();
     if (Options->MainFormPosition->HasSavedSize()) {

@@ -51,6 +51,12 @@ public:
     // Where a window of that size sits on a work area of that size:
     // horizontally centred, at 40 % of the free height (halves to even).
     static QPoint CenteredPosition(const QSize& AWorkArea, const QSize& AWindow);
+    // The kitlet's sizes on a work area: the minimum size (empty when the
+    // configuration gives none above 400 by 400) and the window's bounds
+    // before centring (ACurrent when only the position changes).
+    static void KitletSizes(const QString& AMinSize, const QString& ADefaultSize,
+                            const QSize& AWorkArea, const QRect& ACurrent, QSize& AMinimum,
+                            QRect& ABounds);
     // The warning text of the release-folder version check, or empty.
     static QString ReleaseVersionMismatch(const QString& AExePath, const QString& AAppIDName,
                                           const QString& AVersion, const QString& ABuildVersion,
