@@ -96,6 +96,7 @@ private slots:
     void closing_backsUpThenRecordsWindow();
     void versionCheck_2000msAfterFirstActivation();
     void replacementStep_withoutMasterEndsAtOnce();
+    void terminateSignal_endsRunInOrder();
     void replacementStep_arguments_data();
     void replacementStep_arguments();
 };
@@ -547,6 +548,29 @@ void TestShellMain::replacementStep_withoutMasterEndsAtOnce()
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(!QFile::exists(dir + "/data.fdb"));
     QVERIFY(!QFile::exists(dir + "/Options.ini"));
+}
+
+void TestShellMain::terminateSignal_endsRunInOrder()
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KITLET_EXE_DIR", F->Dir.path());
+    p.setProcessEnvironment(env);
+    p.start(KITLET_MAIN_EXE, {});
+    QVERIFY(p.waitForStarted(10000));
+    // Started once the database is there; give the window time to show.
+    QVERIFY(QTest::qWaitFor([this]() { return QFile::exists(F->Path("data.fdb")); }, 30000));
+    QTest::qWait(3000);
+    QCOMPARE(p.state(), QProcess::Running);
+    p.terminate();
+    const bool ended = p.waitForFinished(20000);
+    if (!ended)
+        p.kill();
+    QVERIFY(ended);
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(ReadText(F->Path("Options.ini")).contains("\r\nLaunchCount=1\r\n"));
 }
 
 void TestShellMain::replacementStep_arguments_data()

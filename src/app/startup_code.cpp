@@ -8,6 +8,47 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int TermSignalFds[2] = {-1, -1};
+
+void OnTermSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(TermSignalFds[0], &c, 1);
+}
+
+// A request to end the program (log-out, shutdown, kill) closes the main
+// window as the user would, so the run ends in order: pages saved, options
+// written, database closed. The database engine's own handler would only
+// stall the process, so ours replaces it once the engine is loaded.
+void EndInOrderOnSignals(QWidget* AMainWindow)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, TermSignalFds) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(TermSignalFds[1], QSocketNotifier::Read, AMainWindow);
+    QObject::connect(notifier, &QSocketNotifier::activated, AMainWindow, [AMainWindow, notifier]() {
+        char c = 0;
+        [[maybe_unused]] const ssize_t n = ::read(TermSignalFds[1], &c, 1);
+        notifier->setEnabled(false);
+        AMainWindow->close();
+        QCoreApplication::quit();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = OnTermSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &sa, nullptr);
+}
+
+} // namespace
 
 bool TxFlashUpdateForCommon::Is_MainExe(const QString& AExePath)
 {
@@ -45,6 +86,7 @@ int TStartupCode::Sub_Run()
     {
         TMainForm form;
         if (form.IsStartupSuccess) {
+            EndInOrderOnSignals(&form);
             form.show();
             code = QApplication::exec();
         }
