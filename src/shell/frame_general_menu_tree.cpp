@@ -21,6 +21,7 @@ TFrameGeneralMenuTree::TFrameGeneralMenuTree(QWidget* AParent) : QFrame(AParent)
     tvMenu->setColumnCount(1);
     tvMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvMenu->setMouseTracking(true); // hot tracking
+    tvMenu->setStyleSheet(QStringLiteral("QTreeWidget::item:hover { color: #0000ff; }"));
     tvMenu->setRootIsDecorated(false);
     tvMenu->setItemsExpandable(false);
     tvMenu->setIndentation(19);

@@ -196,6 +196,9 @@ bool TMenuTreeClicker::eventFilter(QObject* AWatched, QEvent* AEvent)
         auto* e = static_cast<QMouseEvent*>(AEvent);
         if (e->button() == Qt::LeftButton)
             FPointWhenMouseDown = e->position().toPoint();
+        else if (e->button() == Qt::RightButton) // right click selects too
+            if (QTreeWidgetItem* node = FTreeView->itemAt(e->position().toPoint()))
+                FTreeView->setCurrentItem(node);
     } else if (AEvent->type() == QEvent::MouseButtonRelease) {
         auto* e = static_cast<QMouseEvent*>(AEvent);
         const QPoint down = FPointWhenMouseDown;
