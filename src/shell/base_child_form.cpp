@@ -2,9 +2,11 @@
 
 #include "shell/frame_factory.h"
 
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <QVBoxLayout>
 
 TBaseChildForm::TBaseChildForm(QWidget* AParent) : QWidget(AParent)
 {
@@ -48,6 +50,17 @@ void TBaseChildForm::keyPressEvent(QKeyEvent* AEvent)
         return;
     }
     QWidget::keyPressEvent(AEvent);
+}
+
+QFrame* TBaseChildForm::CreateLayoutRight()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("layoutRight"));
+    layout->addWidget(panel, 1);
+    UnifyStyles_001_Left_Right_Master_Details();
+    return panel;
 }
 
 void TBaseChildForm::UnifyStyles_001_Left_Right_Master_Details()

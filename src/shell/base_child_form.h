@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QFrame;
+
 class TBaseChildForm : public QWidget
 {
     Q_OBJECT
@@ -20,6 +22,8 @@ public:
     bool IsMdiChild() const;
 
 protected:
+    // The right-hand panel that fills a page; its input frame goes inside.
+    QFrame* CreateLayoutRight();
     // Runs once, at the first activation (or first show) of the page.
     virtual void FormFirstActivate() {}
     bool event(QEvent* AEvent) override;

@@ -1,15 +1,7 @@
 #include "shell/form_sum3.h"
 
-#include <QFrame>
-#include <QVBoxLayout>
-
 TFormSum3::TFormSum3(QWidget* AParent) : TBaseChildForm(AParent)
 {
     setObjectName(QStringLiteral("FormSum3"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layoutRight = new QFrame(this);
-    layoutRight->setObjectName(QStringLiteral("layoutRight"));
-    layout->addWidget(layoutRight, 1);
-    UnifyStyles_001_Left_Right_Master_Details();
+    layoutRight = CreateLayoutRight();
 }
