@@ -4,7 +4,8 @@
 // the system record, and two processes inserting into one file.
 //
 // Run with "--insert-worker <file> <count> <kind>" the program is one of the
-// inserting processes of the several-instances test.
+// inserting processes of the several-instances test; with "--password-is <p>"
+// it exits 0 when the SYSDBA password setting is p.
 
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
@@ -94,6 +95,7 @@ class TestData : public QObject
 private slots:
     void init();
     void cleanup();
+    void passwordComesFromTheEnvironment();
 
     void firstStartWritesTemplateWithSchema();
     void existingFileIsNeverOverwritten();
@@ -789,8 +791,28 @@ void TestData::twoProcessesInsertIntoOneFile()
     }
 }
 
+void TestData::passwordComesFromTheEnvironment()
+{
+    const auto exitCodeWith = [](const QString& AEnv, const QString& AExpected) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("KITLET_DB_PASSWORD");
+        if (!AEnv.isNull())
+            env.insert("KITLET_DB_PASSWORD", AEnv);
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {"--password-is", AExpected});
+        p.waitForFinished(30000);
+        return p.exitCode();
+    };
+    QCOMPARE(exitCodeWith(QString(), "masterkey"), 0);
+    QCOMPARE(exitCodeWith("s3cret", "s3cret"), 0);
+    QCOMPARE(exitCodeWith("s3cret", "masterkey"), 3);
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--password-is") == 0)
+        return TAnyDB_Firedac_Firebird::DefaultPassword() == QString::fromLocal8Bit(argv[2]) ? 0 : 3;
     if (argc == 5 && std::strcmp(argv[1], "--insert-worker") == 0) {
         QCoreApplication app(argc, argv);
         return RunInsertWorker(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));

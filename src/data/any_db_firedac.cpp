@@ -12,7 +12,10 @@
 
 namespace {
 
-QString gDefaultPassword = QStringLiteral("masterkey");
+// The deployer's setting (environment), else the engine's usual value; the
+// embedded engine does not check it.
+QString gDefaultPassword =
+    qEnvironmentVariable("KITLET_DB_PASSWORD", QStringLiteral("masterkey"));
 
 // Cuts a text to ALength characters as the engine counts them (code points),
 // never between the two halves of a surrogate pair.
