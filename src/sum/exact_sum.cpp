@@ -1,6 +1,10 @@
 #include "sum/exact_sum.h"
 
+// GCC 12 reports a false -Wrestrict inside cpp_int's string conversion.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 #include <boost/multiprecision/cpp_int.hpp>
+#pragma GCC diagnostic pop
 
 #include <charconv>
 #include <cmath>
