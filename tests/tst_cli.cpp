@@ -1,0 +1,143 @@
+// kitlet-sum as a user runs it: files and standard input, the three output
+// forms, byte-order marks, the locale's decimal separator and the exit status.
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct TRun
+{
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+TRun Run(const QStringList& AArgs, const QByteArray& AInput = QByteArray(),
+         const QString& ALocale = QStringLiteral("C.UTF-8"))
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", ALocale);
+    env.insert("LANG", ALocale);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KITLET_SUM_EXE), AArgs);
+    p.write(AInput);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return TRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void standardInput_data();
+    void standardInput();
+    void fileWithByteOrderMarks_data();
+    void fileWithByteOrderMarks();
+    void unreadableInputAndBadUsage();
+    void commaLocale();
+};
+
+void TestCli::standardInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("footer") << QStringList() << QByteArray("1\r\n2.5 // 备注\n\n") << 0
+                            << "共  2 个有效数据，合计：3.5\n";
+    QTest::newRow("error footer") << QStringList() << QByteArray("1\nabc\n\n12元") << 1
+                                  << "第2、4行发现无效数字，请检查！\n";
+    QTest::newRow("money") << QStringList{"--money"} << QByteArray("0.125\n7") << 0
+                           << "共  2 个有效数据，合计：7.13\n";
+    QTest::newRow("json") << QStringList{"--json"} << QByteArray("0.1\n0.2\nx") << 1
+                          << "{\"count\":2,\"sum\":\"0.3\",\"sum_value\":0.3,\"error_lines\":[3]}\n";
+    QTest::newRow("json beyond range") << QStringList{"--json", "-"} << QByteArray("1e308\n1e308")
+                                       << 0
+                                       << "{\"count\":2,\"sum\":\"INF\",\"sum_value\":null,"
+                                          "\"error_lines\":[]}\n";
+    QTest::newRow("empty input") << QStringList() << QByteArray() << 0
+                                 << "共  0 个有效数据，合计：0\n";
+    QTest::newRow("NUL ends the text") << QStringList() << QByteArray("4\n5\0x\n", 6) << 0
+                                       << "共  2 个有效数据，合计：9\n";
+}
+
+void TestCli::standardInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    const TRun r = Run(args, input);
+    QCOMPARE(r.Out, out);
+    QCOMPARE(r.ExitCode, exitCode);
+}
+
+void TestCli::fileWithByteOrderMarks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = QStringLiteral("10\r\n20 // 二十\r\n");
+    QByteArray le("\xFF\xFE");
+    QByteArray be("\xFE\xFF");
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        le.append(char(u & 0xFF)).append(char(u >> 8));
+        be.append(char(u >> 8)).append(char(u & 0xFF));
+    }
+    QTest::newRow("UTF-8") << text.toUtf8();
+    QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QTest::newRow("UTF-16 LE") << le;
+    QTest::newRow("UTF-16 BE") << be;
+}
+
+void TestCli::fileWithByteOrderMarks()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile f(dir.filePath("in.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const TRun r = Run({f.fileName()});
+    QCOMPARE(r.Out, QString("共  2 个有效数据，合计：30\n"));
+    QCOMPARE(r.ExitCode, 0);
+}
+
+void TestCli::unreadableInputAndBadUsage()
+{
+    QTemporaryDir dir;
+    const TRun missing = Run({dir.filePath("missing.txt")});
+    QCOMPARE(missing.ExitCode, 2);
+    QVERIFY(missing.Out.isEmpty());
+    QVERIFY2(missing.Err.contains("missing.txt"), qPrintable(missing.Err));
+    const TRun folder = Run({dir.path()});
+    QCOMPARE(folder.ExitCode, 2);
+    QVERIFY(folder.Err.contains("cannot read"));
+    QCOMPARE(Run({"--bogus"}).ExitCode, 2);
+    QCOMPARE(Run({"a.txt", "b.txt"}).ExitCode, 2);
+    const TRun help = Run({"--help"});
+    QCOMPARE(help.ExitCode, 0);
+    QVERIFY(help.Out.startsWith("usage: kitlet-sum"));
+}
+
+void TestCli::commaLocale()
+{
+    // The separator is the user's locale's (Qt carries its own locale data).
+    const TRun r = Run({}, QByteArray("1,5\n2,25\n1.5"), QStringLiteral("de_DE.UTF-8"));
+    QCOMPARE(r.Out, QString("第3行发现无效数字，请检查！\n"));
+    QCOMPARE(r.ExitCode, 1);
+    const TRun sum = Run({}, QByteArray("1,5\n2,25"), QStringLiteral("de_DE.UTF-8"));
+    QCOMPARE(sum.Out, QString("共  2 个有效数据，合计：3,75\n"));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
