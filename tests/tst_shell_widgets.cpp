@@ -48,6 +48,7 @@ private slots:
     void hint_closesItselfAfterInterval();
     void hint_iconAndAlignment();
     void hint_waitingPanelStaysUntilClosed();
+    void hint_overFormKeepsClearOfButtonBar_data();
     void hint_overFormKeepsClearOfButtonBar();
     void hint_atPositionAndFullForm();
 
@@ -297,15 +298,32 @@ void TestShellWidgets::hint_waitingPanelStaysUntilClosed()
     QVERIFY(!TProcedure::CloseHintText(sibling));
 }
 
+void TestShellWidgets::hint_overFormKeepsClearOfButtonBar_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("barHidden");
+    QTest::addColumn<QRect>("panel");
+    // W 420, H 232 - 48: width clamped to 380; left (420-380)/2-5, top (184-70)/2-10.
+    QTest::newRow("shown") << true << false << QRect(15, 47, 380, 70);
+    QTest::newRow("not shown yet") << false << false << QRect(15, 47, 380, 70);
+    // Without the bar H stays 232: top (232-70)/2-10.
+    QTest::newRow("bar hidden") << true << true << QRect(15, 71, 380, 70);
+}
+
 void TestShellWidgets::hint_overFormKeepsClearOfButtonBar()
 {
+    QFETCH(bool, shown);
+    QFETCH(bool, barHidden);
+    QFETCH(QRect, panel);
     TBaseDlgOKCancel dlg;
     dlg.SetClientSize(420, 232);
-    dlg.show();
+    if (barHidden)
+        dlg.pnlOKCancel->hide();
+    if (shown)
+        dlg.show();
     THintPanel* p = TxHintPanel::ShowHintPanel_Center(&dlg, 400, 70, "提示", 0, 1500);
     QCOMPARE(p->parentWidget(), &dlg);
-    // W 420, H 232 - 48: width clamped to 380; left (420-380)/2-5, top (184-70)/2-10.
-    QCOMPARE(p->geometry(), QRect(15, 47, 380, 70));
+    QCOMPARE(p->geometry(), panel);
 }
 
 void TestShellWidgets::hint_atPositionAndFullForm()

@@ -62,9 +62,10 @@ THintPanel* ShowCenter(QWidget* ABaseControl, int WW, int HH, const QString& ATe
         } else {
             W = ABaseControl->width();
             H = ABaseControl->height();
-            // Keep clear of the OK/Cancel bar of a dialog.
+            // Keep clear of the OK/Cancel bar of a dialog; the bar's own
+            // visibility counts, also before the dialog is shown.
             if (auto* bar = ABaseControl->findChild<QWidget*>(QStringLiteral("pnlOKCancel"));
-                bar && bar->isVisible())
+                bar && bar->isVisibleTo(ABaseControl))
                 H -= bar->height();
             WW = WW >= W - 40 ? W - 40 : WW;
             HH = HH >= H - 20 ? H - 20 : HH;
