@@ -50,6 +50,7 @@ private slots:
     void hint_waitingPanelStaysUntilClosed();
     void hint_overFormKeepsClearOfButtonBar_data();
     void hint_overFormKeepsClearOfButtonBar();
+    void hint_reusedWithoutIcon_dropsOnlyThePicture();
     void hint_atPositionAndFullForm();
 
     void dialog_placement_data();
@@ -324,6 +325,26 @@ void TestShellWidgets::hint_overFormKeepsClearOfButtonBar()
     THintPanel* p = TxHintPanel::ShowHintPanel_Center(&dlg, 400, 70, "提示", 0, 1500);
     QCOMPARE(p->parentWidget(), &dlg);
     QCOMPARE(p->geometry(), panel);
+}
+
+void TestShellWidgets::hint_reusedWithoutIcon_dropsOnlyThePicture()
+{
+    QWidget form;
+    form.resize(800, 600);
+    auto* a = new QWidget(&form);
+    a->setGeometry(0, 0, 400, 200);
+    auto* b = new QWidget(&form);
+    b->setGeometry(0, 300, 400, 200);
+    form.show();
+    THintPanel* p = TxHintPanel::ShowHintPanel_Center(a, 400, 70, "有图标", 64, 1500);
+    const int pictureWidth = p->FImage->width();
+    QCOMPARE(pictureWidth, 32 + 20 + 10); // the bitmap and its left and right margins
+    // The same panel with a kind that has no bitmap: the picture goes, its
+    // room and the text's alignment stay.
+    QCOMPARE(TxHintPanel::ShowHintPanel_Center(b, 400, 70, "无图标", 0, 1500), p);
+    QVERIFY(p->FImage->pixmap().isNull());
+    QCOMPARE(p->FImage->width(), pictureWidth);
+    QVERIFY(p->FLabel->alignment() & Qt::AlignLeft);
 }
 
 void TestShellWidgets::hint_atPositionAndFullForm()

@@ -174,9 +174,9 @@ void THintPanel::SetIconIndex(int AIconIndex)
     const QString res = TxHintPanel::BitmapResourceOf(AIconIndex);
     const QPixmap pix = res.isEmpty() ? QPixmap() : QPixmap(res);
     if (pix.isNull()) {
+        // Only the picture goes: a reused panel keeps the picture's room and
+        // the text where they were.
         FImage->clear();
-        FImage->setFixedWidth(1);
-        FImage->setContentsMargins(0, 0, 0, 0);
         return;
     }
     FImage->setPixmap(pix);
