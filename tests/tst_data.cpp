@@ -118,6 +118,8 @@ private slots:
     void systemRecordPages();
     void transactions();
     void scalarsAndLists();
+    void postedRowTextsAreCutToTheColumn_data();
+    void postedRowTextsAreCutToTheColumn();
     void isqlOpensTheWrittenFile();
     void twoProcessesInsertIntoOneFile();
 
@@ -741,6 +743,40 @@ void TestData::scalarsAndLists()
     QCOMPARE(s.DB.GetSqlText(), QString());
     QCOMPARE(s.DB.GetNextNo("t_001_Sum", "Creation", QDateTime(QDate(2026, 1, 2), QTime())),
              QString("202601020001")); // the table has no such columns: number 1
+}
+
+void TestData::postedRowTextsAreCutToTheColumn_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    const QString ink(QChar(0x58A8)); // "墨"
+    QTest::newRow("title longer than its 50 characters")
+        << "Title" << ink.repeated(60) << ink.repeated(50);
+    QTest::newRow("description longer than its 200 characters")
+        << "InputValuesDesc" << QString("a").repeated(201) << QString("a").repeated(200);
+    QTest::newRow("remark within its column") << "Remark"
+                                              << "备注"
+                                              << "备注";
+    QTest::newRow("text blob is not cut")
+        << "InputValuesText" << ink.repeated(300) << ink.repeated(300);
+}
+
+void TestData::postedRowTextsAreCutToTheColumn()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    TSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    TFdQuery ds;
+    QVERIFY(s.DB.OpenDataSet_NoRecord_ThenAppend(ds, "t_001_Sum"));
+    ds.SetFieldValue(column, text);
+    QCOMPARE(s.DB.DoPost_ReturnNextID(ds, "t_001_Sum", "", "SumID"), 1);
+    QCOMPARE(s.DB.DoSelect_ScalarStr(QString("select %1 from t_001_Sum").arg(column), "SumID", 1),
+             stored);
+    // The dataset holds what the table holds.
+    QCOMPARE(ds.FieldAsString(ds.FindField(column)), stored);
 }
 
 void TestData::isqlOpensTheWrittenFile()

@@ -17,22 +17,6 @@ namespace {
 QString gDefaultPassword =
     qEnvironmentVariable("KITLET_DB_PASSWORD", QStringLiteral("masterkey"));
 
-// Cuts a text to ALength characters as the engine counts them (code points),
-// never between the two halves of a surrogate pair.
-QString CutToCodePoints(const QString& AText, int ALength)
-{
-    int count = 0;
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        if (count == ALength)
-            return AText.left(i);
-        if (AText.at(i).isHighSurrogate() && i + 1 < AText.size() &&
-            AText.at(i + 1).isLowSurrogate())
-            ++i;
-        ++count;
-    }
-    return AText;
-}
-
 QStringList SplitTables(QString ATableNames, const QString& ASeparators)
 {
     for (const QChar c : ASeparators)

@@ -88,6 +88,20 @@ QString VariantToText(const QVariant& AValue)
     return AValue.toString();
 }
 
+QString CutToCodePoints(const QString& AText, int ALength)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        if (count == ALength)
+            return AText.left(i);
+        if (AText.at(i).isHighSurrogate() && i + 1 < AText.size() &&
+            AText.at(i + 1).isLowSurrogate())
+            ++i;
+        ++count;
+    }
+    return AText;
+}
+
 // ---------------------------------------------------------------- connection
 
 TFdConnection::TFdConnection()
@@ -340,7 +354,15 @@ bool TFdQuery::Post(QString* AError)
             *AError = QStringLiteral("No appended row to post");
         return false;
     }
-    const QList<QVariant> row = FRows.at(FRow);
+    // Texts longer than their VARCHAR column are cut, as for statements the
+    // layer composes, so the row keeps what the table gets.
+    QList<QVariant>& row = FRows[FRow];
+    for (int i = 0; i < FFieldNames.size(); ++i)
+        if (row.at(i).typeId() == QMetaType::QString && Connection) {
+            const int len = Connection->TextColumnLength(UpdateTableName, FFieldNames.at(i));
+            if (len > 0)
+                row[i] = CutToCodePoints(row.at(i).toString(), len);
+        }
     QStringList columns, values;
     for (int i = 0; i < FFieldNames.size(); ++i)
         if (!row.at(i).isNull()) {

@@ -147,3 +147,6 @@ private:
 QList<TFdParam> ParseSqlParams(const QString& ASql);
 // Converts a value read from the database to text (UTF-8 bytes decoded).
 QString VariantToText(const QVariant& AValue);
+// Cuts a text to ALength characters as the engine counts them (code points),
+// never between the two halves of a surrogate pair.
+QString CutToCodePoints(const QString& AText, int ALength);
