@@ -67,6 +67,7 @@ private slots:
     void tabLines_data();
     void tabLines();
     void tabs_hiddenModuleAddedLater();
+    void tabs_carryTheirOwnModule();
     void tabs_sizeForDpi_data();
     void tabs_sizeForDpi();
     void tabColor_data();
@@ -637,6 +638,22 @@ void TestShellWidgets::tabs_hiddenModuleAddedLater()
     TFrameTabs none(&host, {}, QString());
     QCOMPARE(none.FModuleList.Count(), 0); // no home tab without Tabs lines
     QCOMPARE(none.GetAcitveTabModuleID(), 0);
+}
+
+void TestShellWidgets::tabs_carryTheirOwnModule()
+{
+    QWidget host;
+    // Two lines with one ID: each tab still stands for its own line.
+    TFrameTabs tabs(&host, {"1,甲,FormSum1", "1,乙,FormSum2,LeftPanelVisible=1"}, QString());
+    QCOMPARE(tabs.GetTabCount(), 3);
+    const TTabModule* second = tabs.ModuleOfTab(2);
+    QVERIFY(second);
+    QCOMPARE(second->TabCaption, QString("乙"));
+    QCOMPARE(QString(second->ChildFormClass->className()), QString("TFormSum2"));
+    QVERIFY(second->LeftPanelVisible);
+    QCOMPARE(tabs.ModuleOfTab(1)->TabCaption, QString("甲"));
+    QCOMPARE(tabs.ModuleOfTab(0)->ModuleID, 801);
+    QCOMPARE(tabs.ModuleOfTab(3), nullptr);
 }
 
 void TestShellWidgets::tabs_sizeForDpi_data()

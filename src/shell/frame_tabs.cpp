@@ -188,7 +188,7 @@ void TFrameTabs::Build(const QStringList& ATabStrings, const QString& ATabColor)
         if (!m->Visible)
             continue;
         const int at = TabControl1->addTab(m->TabCaption.trimmed());
-        TabControl1->setTabData(at, m->ModuleID);
+        SetTabModule(at, m);
     }
     FHotTrackColor = TxTabColor::ColorOfTabColor(ATabColor);
     ApplyStyle();
@@ -210,12 +210,21 @@ void TFrameTabs::ApplyStyle()
             .arg(hot));
 }
 
+// A tab carries its module itself, not its ID: two lines may share an ID.
+void TFrameTabs::SetTabModule(int AIndex, const TTabModule* AModule)
+{
+    TabControl1->setTabData(AIndex, QVariant::fromValue(quintptr(AModule)));
+}
+
 TTabModule* TFrameTabs::ModuleOfTab(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= TabControl1->count())
         return nullptr;
-    const QVariant d = TabControl1->tabData(AIndex);
-    return d.isValid() ? FModuleList.Find_ByModuleID(d.toInt()) : nullptr;
+    const quintptr p = TabControl1->tabData(AIndex).value<quintptr>();
+    for (int i = 0; i < FModuleList.Count(); ++i)
+        if (quintptr(FModuleList.Items(i)) == p)
+            return FModuleList.Items(i);
+    return nullptr;
 }
 
 int TFrameTabs::GetTabCount() const
@@ -262,7 +271,7 @@ int TFrameTabs::AddOneTab(int AModuleID)
         at = TabControl1->insertTab(before, m->TabCaption.trimmed());
     else
         at = TabControl1->addTab(m->TabCaption.trimmed());
-    TabControl1->setTabData(at, m->ModuleID);
+    SetTabModule(at, m);
     return at;
 }
 

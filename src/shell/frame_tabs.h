@@ -87,6 +87,7 @@ public slots:
 
 private:
     void Build(const QStringList& ATabStrings, const QString& ATabColor);
+    void SetTabModule(int AIndex, const TTabModule* AModule);
     void ApplyStyle();
     QColor FHotTrackColor;
     QSize FTabSize{80, 24};
