@@ -8,6 +8,7 @@
 #include "shell/base_dlg_ok_cancel.h"
 #include "shell/class_registry.h"
 #include "shell/frame_factory.h"
+#include "shell/frame_general_menu_tree.h"
 #include "shell/frame_tabs.h"
 #include "shell/hint_panel.h"
 #include "shell/procedure.h"
@@ -16,6 +17,8 @@
 #include "util/msg_seam.h"
 
 #include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -68,6 +71,7 @@ private slots:
     void tabLines();
     void tabs_hiddenModuleAddedLater();
     void tabs_carryTheirOwnModule();
+    void menuTree_nodeTextFollowsItsItem();
     void tabs_sizeForDpi_data();
     void tabs_sizeForDpi();
     void tabColor_data();
@@ -654,6 +658,23 @@ void TestShellWidgets::tabs_carryTheirOwnModule()
     QCOMPARE(tabs.ModuleOfTab(1)->TabCaption, QString("甲"));
     QCOMPARE(tabs.ModuleOfTab(0)->ModuleID, 801);
     QCOMPARE(tabs.ModuleOfTab(3), nullptr);
+}
+
+void TestShellWidgets::menuTree_nodeTextFollowsItsItem()
+{
+    QMenu menu;
+    QMenu* group = menu.addMenu(QStringLiteral("帮助说明"));
+    QAction* readme = group->addAction(QStringLiteral("使用说明 "));
+    TFrameGeneralMenuTree frame;
+    frame.FMenu1 = &menu;
+    frame.BuildTree();
+    QTreeWidgetItem* node = frame.FindNodeOf(readme);
+    QVERIFY(node);
+    QCOMPARE(node->text(0), QString("使用说明")); // building trims
+    // Showing the item's caption later copies it as it is.
+    readme->setText(QStringLiteral(" 说明（新） "));
+    frame.DisplayNodeTextByMenuItem(readme);
+    QCOMPARE(node->text(0), QString(" 说明（新） "));
 }
 
 void TestShellWidgets::tabs_sizeForDpi_data()

@@ -86,7 +86,7 @@ void TFrameGeneralMenuTree::DoAction_BySelecedNode()
 void TFrameGeneralMenuTree::DisplayNodeTextByMenuItem(QAction* AMenuItem)
 {
     if (QTreeWidgetItem* node = FindNodeOf(AMenuItem))
-        node->setText(0, AMenuItem->text().trimmed());
+        node->setText(0, AMenuItem->text()); // as the item says now, blanks included
 }
 
 void TFrameGeneralMenuTree::AttachSubMenuItems(QTreeWidgetItem* AParentNode, QMenu* AMenu)
