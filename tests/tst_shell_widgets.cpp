@@ -17,12 +17,12 @@
 #include "util/msg_seam.h"
 
 #include <QLabel>
-#include <QMenu>
-#include <QTreeWidget>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 
