@@ -424,7 +424,7 @@ void TestSum::largeSortKeepsEqualValuesInInputOrder()
     QCOMPARE(list.Count(), 200000);
     for (int i = 1; i < list.Count(); ++i)
         QVERIFY(list.ValueAt(i - 1) <= list.ValueAt(i));
-    // The 2s come in input order, after the single 1... none here: values start at 2.
+    // The many 2s, spelt four ways, keep their input order.
     int firstTwo = 0;
     while (list.ValueAt(firstTwo) < 2)
         ++firstTwo;
