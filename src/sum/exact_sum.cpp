@@ -1,13 +1,13 @@
 #include "sum/exact_sum.h"
 
+#include "util/number_parse.h"
+
 // GCC 12 reports a false -Wrestrict inside cpp_int's string conversion.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
 #include <boost/multiprecision/cpp_int.hpp>
 #pragma GCC diagnostic pop
 
-#include <charconv>
-#include <cmath>
 #include <limits>
 
 using boost::multiprecision::cpp_int;
@@ -44,21 +44,6 @@ cpp_int FromInt128(__int128 v)
     r <<= 64;
     r += static_cast<std::uint64_t>(u);
     return neg ? cpp_int(-r) : r;
-}
-
-// Correctly rounded double of "digits e exponent".
-double DecimalToDouble(bool negative, const std::string& digits, std::int64_t exponent)
-{
-    std::string text = digits;
-    text += 'e';
-    text += std::to_string(exponent);
-    double v = 0.0;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (res.ec == std::errc::result_out_of_range) {
-        const std::int64_t order = static_cast<std::int64_t>(digits.size()) - 1 + exponent;
-        v = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    }
-    return negative ? -v : v;
 }
 
 } // namespace
@@ -217,10 +202,8 @@ double TExactSum::ToDouble() const
         if (mag <= (static_cast<unsigned __int128>(1) << 53) && FExp >= -22 && FExp <= 22) {
             // Exact operands, one correctly rounded operation.
             const double dm = static_cast<double>(static_cast<std::uint64_t>(mag));
-            static constexpr double kP[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-            const double v = FExp >= 0 ? dm * kP[FExp] : dm / kP[-FExp];
+            const double v = FExp >= 0 ? dm * number_parse::kExactPow10[FExp]
+                                       : dm / number_parse::kExactPow10[-FExp];
             return neg ? -v : v;
         }
     }
@@ -229,5 +212,9 @@ double TExactSum::ToDouble() const
     const std::size_t e = text.find('e');
     const std::string digits = text.substr(neg ? 1 : 0, e - (neg ? 1 : 0));
     const std::int64_t exp = std::stoll(text.substr(e + 1));
-    return DecimalToDouble(neg, digits, exp);
+    double value = 0.0;
+    if (!TxNumberConv::DigitsToDouble(digits, exp, neg, value))
+        value = neg ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
+    return value;
 }

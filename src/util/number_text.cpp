@@ -13,28 +13,6 @@ namespace {
 
 std::atomic<char16_t> g_SeparatorOverride{0};
 
-// Correctly rounded conversion of ASCII "digits e exponent"; false on overflow.
-bool DigitsToDouble(const std::string& ADigits, std::int64_t AExponent, bool ANegative,
-                    double& AValue)
-{
-    std::string text = ADigits;
-    text += 'e';
-    text += std::to_string(AExponent);
-    double v = 0.0;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (res.ec == std::errc::result_out_of_range) {
-        // The digits have no leading zeros, so this is the decimal order of magnitude.
-        const std::int64_t order = static_cast<std::int64_t>(ADigits.size()) - 1 + AExponent;
-        if (order > 0)
-            return false; // beyond the double range
-        v = 0.0;          // below the smallest subnormal: rounds to zero
-    } else if (res.ec != std::errc() || !std::isfinite(v)) {
-        return false;
-    }
-    AValue = ANegative ? -v : v;
-    return true;
-}
-
 template <typename CharT>
 void DigitsOfImpl(const CharT* p, const CharT* end, CharT sep, std::string& digits,
                   std::int64_t& exponent)
@@ -80,10 +58,31 @@ bool WideToDoubleImpl(const CharT* b, const CharT* e, CharT sep, TParsedNumber& 
     std::string digits;
     std::int64_t exponent = 0;
     DigitsOfImpl(b, e, sep, digits, exponent);
-    return DigitsToDouble(digits, exponent, out.Negative, out.Value);
+    return TxNumberConv::DigitsToDouble(digits, exponent, out.Negative, out.Value);
 }
 
 } // namespace
+
+bool TxNumberConv::DigitsToDouble(const std::string& ADigits, std::int64_t AExponent,
+                                  bool ANegative, double& AValue)
+{
+    std::string text = ADigits;
+    text += 'e';
+    text += std::to_string(AExponent);
+    double v = 0.0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // The digits have no leading zeros, so this is the decimal order of magnitude.
+        const std::int64_t order = static_cast<std::int64_t>(ADigits.size()) - 1 + AExponent;
+        if (order > 0)
+            return false; // beyond the double range
+        v = 0.0;          // below the smallest subnormal: rounds to zero
+    } else if (res.ec != std::errc() || !std::isfinite(v)) {
+        return false;
+    }
+    AValue = ANegative ? -v : v;
+    return true;
+}
 
 QChar TxNumberFormat::DecimalSeparator()
 {

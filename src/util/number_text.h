@@ -55,6 +55,11 @@ public:
     static void DigitsOf(const char* ABegin, const char* AEnd, char ASeparator,
                          std::string& ADigits, std::int64_t& AExponent);
 
+    // The double nearest to ±ADigits × 10^AExponent (ADigits: ASCII digits
+    // without leading zeros); false beyond the double range, 0 below it.
+    static bool DigitsToDouble(const std::string& ADigits, std::int64_t AExponent, bool ANegative,
+                               double& AValue);
+
     // Slow paths of the inline parser: correctly rounded conversions.
     static bool MantissaToDouble(TParsedNumber& AOut);
     static bool WideToDouble(const char16_t* ABegin, const char16_t* AEnd, char16_t ASeparator,
