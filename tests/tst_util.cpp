@@ -47,6 +47,8 @@ private slots:
     void weekNames();
     void todaySuffix_data();
     void todaySuffix();
+    void dayNumbers_data();
+    void dayNumbers();
 };
 
 void TestUtil::strToFloatDef_data()
@@ -487,6 +489,24 @@ void TestUtil::todaySuffix()
              expected);
     QCOMPARE(TxDateTime::FormatDateTime("yyyy-mm-dd hh:mm:ss", happen),
              happen.toString("yyyy-MM-dd hh:mm:ss"));
+}
+
+void TestUtil::dayNumbers_data()
+{
+    QTest::addColumn<double>("days");
+    QTest::addColumn<QDateTime>("dateTime");
+    QTest::newRow("zero") << 0.0 << QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    QTest::newRow("noon") << 43466.5 << QDateTime(QDate(2019, 1, 1), QTime(12, 0));
+    QTest::newRow("summer evening") << 43647.75 << QDateTime(QDate(2019, 7, 1), QTime(18, 0));
+    QTest::newRow("before the base date") << -1.25 << QDateTime(QDate(1899, 12, 29), QTime(6, 0));
+}
+
+void TestUtil::dayNumbers()
+{
+    QFETCH(double, days);
+    QFETCH(QDateTime, dateTime);
+    QCOMPARE(TxDateTime::FromDayNumber(days), dateTime);
+    QCOMPARE(TxDateTime::ToDayNumber(dateTime), days);
 }
 
 QTEST_GUILESS_MAIN(TestUtil)

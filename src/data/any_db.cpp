@@ -672,7 +672,7 @@ QDateTime ScalarToDateTime(const QVariant& V)
     bool ok = false;
     const double days = V.toDouble(&ok);
     if (!V.isNull() && ok)
-        return TxDateTime::ZeroDateTime().addMSecs(qint64(days * 86400000.0));
+        return TxDateTime::FromDayNumber(days);
     return TxDateTime::ZeroDateTime();
 }
 

@@ -125,8 +125,7 @@ void TAnyDB_Firedac::BindParams(TFdQuery& AQuery)
                 break;
             case QMetaType::Double:
                 if (IsRightText(item->FieldName, QStringLiteral("DateTime")))
-                    param->Value =
-                        TxDateTime::ZeroDateTime().addMSecs(qint64(v.toDouble() * 86400000.0));
+                    param->Value = TxDateTime::FromDayNumber(v.toDouble());
                 else
                     param->Value = v.toDouble();
                 break;

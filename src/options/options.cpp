@@ -2,44 +2,6 @@
 
 #include "util/date_text.h"
 
-#include <cmath>
-
-namespace {
-
-const QDate& BaseDate()
-{
-    static const QDate base(1899, 12, 30);
-    return base;
-}
-
-constexpr double MSecsPerDay = 86400000.0;
-
-} // namespace
-
-double DateTimeToDouble(const QDateTime& ADateTime)
-{
-    if (!ADateTime.isValid())
-        return 0;
-    const double days = double(BaseDate().daysTo(ADateTime.date()));
-    const double frac = ADateTime.time().msecsSinceStartOfDay() / MSecsPerDay;
-    // Before the base date the fraction still counts forward from midnight.
-    return days >= 0 ? days + frac : days - frac;
-}
-
-QDateTime DoubleToDateTime(double AValue)
-{
-    if (!std::isfinite(AValue) || std::fabs(AValue) > 3e6)
-        return TxDateTime::ZeroDateTime();
-    const double whole = std::trunc(AValue);
-    const double frac = std::fabs(AValue - whole);
-    int msecs = int(std::llround(frac * MSecsPerDay));
-    qint64 days = qint64(whole);
-    if (msecs >= int(MSecsPerDay)) {
-        msecs = 0;
-        days += AValue >= 0 ? 1 : -1;
-    }
-    return QDateTime(BaseDate().addDays(days), QTime::fromMSecsSinceStartOfDay(msecs));
-}
 
 // ---- key access helpers -------------------------------------------------
 
@@ -66,9 +28,9 @@ void TzIniOptionSection::AccessDateTime(TIniFile& AIni, TReadOrWrite AOp,
                                         const QString& AKey)
 {
     if (AOp == TReadOrWrite::rwRead)
-        AValue = DoubleToDateTime(AIni.ReadFloat(ASection, AKey, DateTimeToDouble(AValue)));
+        AValue = TxDateTime::FromDayNumber(AIni.ReadFloat(ASection, AKey, TxDateTime::ToDayNumber(AValue)));
     else
-        AIni.WriteFloat(ASection, AKey, DateTimeToDouble(AValue));
+        AIni.WriteFloat(ASection, AKey, TxDateTime::ToDayNumber(AValue));
 }
 
 void TzIniOptionSection::AccessWect(TIniFile& AIni, TReadOrWrite AOp, const QString& ASection,
@@ -143,7 +105,7 @@ void TOptions_Main::AccessSection(TIniFile& AIni, TReadOrWrite AOperation)
     AccessInteger(AIni, AOperation, section, LaunchCount, QStringLiteral("LaunchCount"));
     AccessInteger(AIni, AOperation, section, LastModuleID, QStringLiteral("LastModuleID"));
     // The first run records its start; it reaches the file at the next save.
-    if (AOperation == TReadOrWrite::rwRead && DateTimeToDouble(InstallDateTime) == 0)
+    if (AOperation == TReadOrWrite::rwRead && TxDateTime::ToDayNumber(InstallDateTime) == 0)
         InstallDateTime = QDateTime::currentDateTime();
 }
 

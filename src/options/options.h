@@ -20,11 +20,6 @@
 
 enum class TReadOrWrite { rwRead, rwWrite };
 
-// Date-times are stored as the day count since 1899-12-30 with the time of day
-// as fraction.
-double DateTimeToDouble(const QDateTime& ADateTime);
-QDateTime DoubleToDateTime(double AValue);
-
 class TzIniOptionSection
 {
 public:

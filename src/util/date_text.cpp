@@ -2,7 +2,11 @@
 
 #include "util/text_utils.h"
 
+#include <cmath>
+
 namespace {
+
+constexpr double kMSecsPerDay = 86400000.0;
 
 QDateTime StartOf(const QDate& ADate)
 {
@@ -14,6 +18,31 @@ QDateTime StartOf(const QDate& ADate)
 QDateTime TxDateTime::ZeroDateTime()
 {
     return StartOf(QDate(1899, 12, 30));
+}
+
+double TxDateTime::ToDayNumber(const QDateTime& ADateTime)
+{
+    if (!ADateTime.isValid())
+        return 0;
+    const double days = double(ZeroDateTime().date().daysTo(ADateTime.date()));
+    const double frac = ADateTime.time().msecsSinceStartOfDay() / kMSecsPerDay;
+    // Before the base date the fraction still counts forward from midnight.
+    return days >= 0 ? days + frac : days - frac;
+}
+
+QDateTime TxDateTime::FromDayNumber(double ADays)
+{
+    if (!std::isfinite(ADays) || std::fabs(ADays) > 3e6)
+        return ZeroDateTime();
+    const double whole = std::trunc(ADays);
+    const double frac = std::fabs(ADays - whole);
+    int msecs = int(std::llround(frac * kMSecsPerDay));
+    qint64 days = qint64(whole);
+    if (msecs >= int(kMSecsPerDay)) {
+        msecs = 0;
+        days += ADays >= 0 ? 1 : -1;
+    }
+    return QDateTime(ZeroDateTime().date().addDays(days), QTime::fromMSecsSinceStartOfDay(msecs));
 }
 
 void TxDateTime::MakeDateTimeRange(TDateRangeType ADateRangeType, QDateTime& S_DateTime,

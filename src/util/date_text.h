@@ -69,6 +69,10 @@ public:
     static QString FormatDateTime(const QString& AFormatString, const QDateTime& ADateTime);
     // The first moment of the platform's date-time epoch, 30 December 1899.
     static QDateTime ZeroDateTime();
+    // Date-times as stored by the platform: whole days since ZeroDateTime with
+    // the time of day as fraction (wall-clock time, so no daylight-saving shift).
+    static double ToDayNumber(const QDateTime& ADateTime);
+    static QDateTime FromDayNumber(double ADays);
 };
 
 class TxWeek
