@@ -477,24 +477,25 @@ void TAnyDB_Firedac_Firebird::SetConnectionParams(const TFirebirdConnectionParam
     FConnection->SetParam(QStringLiteral("DriverID"), QStringLiteral("FB"));
 }
 
-void TAnyDB_Firedac_Firebird::SetConnectionParams_Local_UTF8(const QString& AfdbFilePath)
+void TAnyDB_Firedac_Firebird::SetConnectionParams_Local(const QString& AfdbFilePath,
+                                                        const QString& ACharSet)
 {
     TFirebirdConnectionParams p;
     p.AliasName = AfdbFilePath;
     p.UserName = QStringLiteral("SYSDBA");
     p.Password = DefaultPassword();
-    p.lc_ctype = QStringLiteral("UTF8");
+    p.lc_ctype = ACharSet;
     SetConnectionParams(p);
+}
+
+void TAnyDB_Firedac_Firebird::SetConnectionParams_Local_UTF8(const QString& AfdbFilePath)
+{
+    SetConnectionParams_Local(AfdbFilePath, QStringLiteral("UTF8"));
 }
 
 void TAnyDB_Firedac_Firebird::SetConnectionParams_Local_NONE(const QString& AfdbFilePath)
 {
-    TFirebirdConnectionParams p;
-    p.AliasName = AfdbFilePath;
-    p.UserName = QStringLiteral("SYSDBA");
-    p.Password = DefaultPassword();
-    p.lc_ctype = QStringLiteral("NONE");
-    SetConnectionParams(p);
+    SetConnectionParams_Local(AfdbFilePath, QStringLiteral("NONE"));
 }
 
 void TAnyDB_Firedac_Firebird::SetConnectionParams_127_0_0_1(const QString& AAliasName,

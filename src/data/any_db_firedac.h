@@ -112,6 +112,7 @@ public:
     void SetConnectionParams(const TFirebirdConnectionParams& AFirebirdParams);
     void SetConnectionParams_Local_UTF8(const QString& AfdbFilePath);
     void SetConnectionParams_Local_NONE(const QString& AfdbFilePath);
+    void SetConnectionParams_Local(const QString& AfdbFilePath, const QString& ACharSet);
     void SetConnectionParams_127_0_0_1(const QString& AAliasName, const QString& APassword);
     void SetConnectionParams_Remote(const QString& AServerIP, qint32 AServerPort,
                                     const QString& ACharSet, const QString& APassword,
