@@ -7,15 +7,6 @@
 #include <QFile>
 #include <QStringDecoder>
 
-namespace {
-
-bool SameKey(const QString& A, const QString& B)
-{
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 QString ReadResourceText(const QString& AResName)
 {
     QFile f(AResName);
@@ -30,75 +21,7 @@ QString ReadResourceText(const QString& AResName)
     return text;
 }
 
-void TMemIni::SetText(const QString& AText)
-{
-    FSections.clear();
-    TSection* current = nullptr;
-    for (const QString& raw : TxStr::SplitLines(AText)) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            FSections.append(TSection{line.mid(1, line.size() - 2), {}});
-            current = &FSections.last();
-            continue;
-        }
-        if (current == nullptr)
-            continue; // lines before the first section are ignored
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            current->Lines.append(TKeyLine{line, QString()});
-        else
-            current->Lines.append(TKeyLine{line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
-    }
-}
-
-const TMemIni::TSection* TMemIni::FindSection(const QString& AName) const
-{
-    for (const TSection& s : FSections)
-        if (SameKey(s.Name, AName))
-            return &s;
-    return nullptr;
-}
-
-const TMemIni::TKeyLine* TMemIni::FindKey(const QString& ASection, const QString& AKey) const
-{
-    const TSection* section = FindSection(ASection);
-    if (section == nullptr)
-        return nullptr;
-    for (const TKeyLine& l : section->Lines)
-        if (SameKey(l.Key, AKey))
-            return &l;
-    return nullptr;
-}
-
-QString TMemIni::ReadString(const QString& ASection, const QString& AKey,
-                            const QString& ADefault) const
-{
-    const TKeyLine* l = FindKey(ASection, AKey);
-    return l ? l->Value : ADefault;
-}
-
-bool TMemIni::ReadBool(const QString& ASection, const QString& AKey, bool ADefault) const
-{
-    const TKeyLine* l = FindKey(ASection, AKey);
-    if (l == nullptr)
-        return ADefault;
-    bool ok = false;
-    const int v = l->Value.toInt(&ok);
-    return ok ? v != 0 : ADefault;
-}
-
-QStringList TMemIni::ReadSectionValues(const QString& ASection) const
-{
-    QStringList result;
-    if (const TSection* section = FindSection(ASection))
-        for (const TKeyLine& l : section->Lines)
-            result << l.Key + QLatin1Char('=') + l.Value;
-    return result;
-}
-
-void TKitletConfig::ReadFromIniSection(const TMemIni& AIni, const QString& ASectionName)
+void TKitletConfig::ReadFromIniSection(const TIniFile& AIni, const QString& ASectionName)
 {
     Version = AIni.ReadString(ASectionName, QStringLiteral("Version"), Version);
     DefaultSize = AIni.ReadString(ASectionName, QStringLiteral("DefaultSize"), DefaultSize);
@@ -150,16 +73,16 @@ void TKitletConfigList::LoadFromRes()
 
 void TKitletConfigList::LoadFromText(const QString& AText)
 {
-    TMemIni ini;
+    TIniFile ini{QString()};
     ini.SetText(AText);
-    for (const TMemIni::TSection& section : ini.Sections()) {
+    for (const QString& name : ini.SectionNames()) {
         auto config = std::make_unique<TKitletConfig>();
-        if (!TKitletUtils::ParseSectionName(section.Name, config->AppID, config->AppName,
+        if (!TKitletUtils::ParseSectionName(name, config->AppID, config->AppName,
                                             config->ChsName))
             continue;
-        config->SectionName = section.Name;
+        config->SectionName = name;
         config->ReadFromIniSection(ini, QStringLiteral("Default"));
-        config->ReadFromIniSection(ini, section.Name);
+        config->ReadFromIniSection(ini, name);
         FItems.push_back(std::move(config));
     }
 }

@@ -2,10 +2,12 @@
 // The kitlet configuration: which kitlet this executable is and how its
 // window is set up, read from the INI text embedded as :/res/KitletConfigs_ini.
 //
-// TMemIni reads the INI as the shell expects it (repeated keys kept in order,
+// TIniFile reads the INI as the shell expects it (repeated keys kept in order,
 // first occurrence wins for single values, keys compared ignoring case);
 // TKitletConfigList turns every kitlet section into a TKitletConfig, with
 // [Default] as the fallback for each value except the tabs.
+
+#include "options/ini_file.h"
 
 #include <QList>
 #include <QString>
@@ -13,35 +15,6 @@
 
 #include <memory>
 #include <vector>
-
-// An INI text held in memory.
-class TMemIni
-{
-public:
-    struct TKeyLine
-    {
-        QString Key;
-        QString Value;
-    };
-    struct TSection
-    {
-        QString Name;
-        QList<TKeyLine> Lines;
-    };
-
-    void SetText(const QString& AText);
-    const QList<TSection>& Sections() const { return FSections; }
-    const TSection* FindSection(const QString& AName) const;
-    QString ReadString(const QString& ASection, const QString& AKey,
-                       const QString& ADefault) const;
-    bool ReadBool(const QString& ASection, const QString& AKey, bool ADefault) const;
-    // Every key line of the section as "key=value", in file order.
-    QStringList ReadSectionValues(const QString& ASection) const;
-
-private:
-    const TKeyLine* FindKey(const QString& ASection, const QString& AKey) const;
-    QList<TSection> FSections;
-};
 
 class TKitletConfig
 {
@@ -59,7 +32,7 @@ public:
     QString TabColor;
     QString StatusBarWidths;
 
-    void ReadFromIniSection(const TMemIni& AIni, const QString& ASectionName);
+    void ReadFromIniSection(const TIniFile& AIni, const QString& ASectionName);
     QString GetAppID_00N() const;
     QString GetAppID_AppName() const;
     QString GetSoftwareNameWithDot() const;

@@ -18,7 +18,8 @@ bool Same(const QString& A, const QString& B)
 
 TIniFile::TIniFile(const QString& AFileName) : FFileName(AFileName)
 {
-    Load();
+    if (!FFileName.isEmpty())
+        Load();
 }
 
 void TIniFile::Load()
@@ -26,7 +27,14 @@ void TIniFile::Load()
     QFile f(FFileName);
     if (!f.open(QIODevice::ReadOnly))
         return; // a missing file reads as all defaults
-    QString text = QString::fromUtf8(f.readAll());
+    SetText(QString::fromUtf8(f.readAll()));
+}
+
+void TIniFile::SetText(const QString& AText)
+{
+    FPrefix.clear();
+    FSections.clear();
+    QString text = AText;
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -92,6 +100,25 @@ const TIniFile::TLine* TIniFile::FindLine(const QString& ASection, const QString
                 return &l;
     }
     return nullptr;
+}
+
+QStringList TIniFile::SectionNames() const
+{
+    QStringList names;
+    for (const TSection& s : FSections)
+        names << s.Name;
+    return names;
+}
+
+QStringList TIniFile::ReadSectionValues(const QString& ASection) const
+{
+    QStringList result;
+    for (const TSection& s : FSections)
+        if (Same(s.Name, ASection))
+            for (const TLine& l : s.Lines)
+                if (!l.Key.isEmpty())
+                    result << l.Key + QLatin1Char('=') + l.Value;
+    return result;
 }
 
 bool TIniFile::ValueExists(const QString& ASection, const QString& AKey) const

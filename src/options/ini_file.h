@@ -9,15 +9,26 @@
 //
 // QSettings is not used on purpose: it compares keys with case, escapes
 // non-ASCII keys and quotes values, so the file would not look like the one
-// the options store describes.
+// the options store describes. The same reader serves INI texts held in
+// memory, such as the embedded kitlet configuration, whose repeated keys it
+// keeps in order (single-valued reads take the first occurrence).
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TIniFile
 {
 public:
+    // Reads AFileName; an empty name gives an INI held only in memory (see SetText).
     explicit TIniFile(const QString& AFileName);
+
+    // Replaces the content by AText, for INI texts that are no file (resources).
+    void SetText(const QString& AText);
+    // Section names in file order.
+    QStringList SectionNames() const;
+    // Every key line of the section as "key=value", in file order; a key may repeat.
+    QStringList ReadSectionValues(const QString& ASection) const;
 
     const QString& FileName() const { return FFileName; }
 
