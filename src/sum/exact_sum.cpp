@@ -165,15 +165,6 @@ void TExactSum::Add(const TExactSum& AOther)
     FBig->Add(FromInt128(AOther.FAcc), AOther.FExp);
 }
 
-bool TExactSum::IsZero() const
-{
-    if (!FBig)
-        return FAcc == 0;
-    TBig total = *FBig;
-    total.Add(FromInt128(FAcc), FExp);
-    return total.Acc.is_zero();
-}
-
 std::string TExactSum::ToScientificText() const
 {
     cpp_int acc;

@@ -60,7 +60,6 @@ public:
     double ToDouble() const;
     // The exact sum as "digits e exponent" with a leading "-" when negative.
     std::string ToScientificText() const;
-    bool IsZero() const;
 
 private:
     struct TBig;

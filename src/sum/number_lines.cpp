@@ -137,7 +137,6 @@ QString TNumberList::GetLineStringsText() const
 
 void TMemoStat::Stat_ByMemoText(const QString& AText)
 {
-    FNumberList.FErrorLineList.Clear(); // the memo keeps its errors apart
     FNumberList.Parse(AText, FErrorList);
 }
 

@@ -110,13 +110,6 @@ bool TxNumberConv::Parse(const char16_t* ABegin, const char16_t* AEnd, char16_t 
     return number_parse::ParseWhole(ABegin, AEnd, ASeparator, AOut);
 }
 
-bool TxNumberConv::Parse(const char* ABegin, const char* AEnd, char ASeparator,
-                         TParsedNumber& AOut)
-{
-    AOut = TParsedNumber{};
-    return number_parse::ParseWhole(ABegin, AEnd, ASeparator, AOut);
-}
-
 bool TxNumberConv::Parse(QStringView AText, TParsedNumber& AOut)
 {
     const char16_t* b = AText.utf16();

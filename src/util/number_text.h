@@ -45,7 +45,6 @@ public:
     // its value lies beyond the double range.
     static bool Parse(const char16_t* ABegin, const char16_t* AEnd, char16_t ASeparator,
                       TParsedNumber& AOut);
-    static bool Parse(const char* ABegin, const char* AEnd, char ASeparator, TParsedNumber& AOut);
     static bool Parse(QStringView AText, TParsedNumber& AOut);
 
     // The significant digits of an accepted number as ASCII text (no leading
