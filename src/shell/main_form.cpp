@@ -92,8 +92,7 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
     }
 
     if (CurrentKitletConfig->UseFdb) {
-        if (!TStartupDatabase::EnsureDatabaseFile(App->fdbFilePath) ||
-            !TStartupDatabase::OpenAndPrepare(App->fdbFilePath))
+        if (!TStartupDatabase::OpenDatabase(App->fdbFilePath))
             return;
     }
 

@@ -6,8 +6,6 @@
 #include "data/sys_record.h"
 #include "shell/procedure.h"
 
-#include <QFileInfo>
-
 TSys* Sys = nullptr;
 TDmDB* DmDB = nullptr;
 TAnyDB_Firedac_Firebird* AnyDB = nullptr;
@@ -46,34 +44,19 @@ void TStartupDatabase::CreateAnyDB(TVarMan& AVarMan)
     TAnyDB::SetGlobal(AnyDB);
 }
 
-bool TStartupDatabase::EnsureDatabaseFile(const QString& AFdbPath)
-{
-    if (!QFileInfo::exists(AFdbPath))
-        TxRes::SaveToFile(QStringLiteral("res_data_fdb"), QStringLiteral("RES"), AFdbPath);
-    if (!QFileInfo::exists(AFdbPath)) {
-        TProcedure::MsgBox(nullptr, QStringLiteral("软件目录下没有data.fdb文件"), QString(), 16);
-        return false;
-    }
-    return true;
-}
-
-bool TStartupDatabase::OpenAndPrepare(const QString& AFdbPath)
+bool TStartupDatabase::OpenDatabase(const QString& AFdbPath)
 {
     if (AnyDB == nullptr || Sys == nullptr)
         return false;
-    AnyDB->SetConnectionParams_Local_UTF8(AFdbPath);
-    if (!AnyDB->OpenConnection(true))
+    // A failed reopen after an upgrade is reported, not used half-open.
+    switch (TDatabaseStartup::Run(*AnyDB, AFdbPath, *Sys, true)) {
+    case TDatabaseStartResult::dsOK:
+        return true;
+    case TDatabaseStartResult::dsNoFile:
+        TProcedure::MsgBox(nullptr, QStringLiteral("软件目录下没有data.fdb文件"), QString(), 16);
         return false;
-    if (!TDatabaseUpdate::IsNewestStruct(*AnyDB) && TDatabaseUpdate::AlterStructure_All(*AnyDB)) {
-        AnyDB->CloseConnection();
-        // A database that cannot be reopened is reported, not used half-open.
-        if (!AnyDB->OpenConnection(true))
-            return false;
+    case TDatabaseStartResult::dsConnectFailed:
+        break;
     }
-    Sys->LoadFromDB(*AnyDB);
-    if (Sys->ID == 0) {
-        Sys->DB_InsertDefaultRecord_ID_1(*AnyDB);
-        Sys->LoadFromDB(*AnyDB);
-    }
-    return true;
+    return false;
 }

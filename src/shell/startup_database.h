@@ -26,10 +26,8 @@ public:
     // it the program-wide database object.
     static void CreateAnyDB(TVarMan& AVarMan);
 
-    // Writes the embedded template to AFdbPath when the file is missing;
-    // false (after telling the user) when the file still does not exist.
-    static bool EnsureDatabaseFile(const QString& AFdbPath);
-    // Opens, upgrades and loads the system record; false when the database
-    // cannot be used (the user has been told why).
-    static bool OpenAndPrepare(const QString& AFdbPath);
+    // Writes the template when the file is missing, opens, upgrades and loads
+    // the system record; false when the database cannot be used (the user has
+    // been told why).
+    static bool OpenDatabase(const QString& AFdbPath);
 };
