@@ -5,20 +5,13 @@
 #include "util/text_utils.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 QString ReadResourceText(const QString& AResName)
 {
     QFile f(AResName);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
-    const QByteArray bytes = f.readAll();
-    const auto encoding = QStringConverter::encodingForData(bytes);
-    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
-    QString text = decoder.decode(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    return TxStr::FromBytesWithBom(f.readAll());
 }
 
 void TKitletConfig::ReadFromIniSection(const TIniFile& AIni, const QString& ASectionName)

@@ -8,10 +8,10 @@
 #include "sum/line_totals.h"
 #include "sum/sum_format.h"
 #include "util/number_text.h"
+#include "util/text_utils.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -119,11 +119,8 @@ int main(int argc, char* argv[])
                                             (data[0] == '\xFE' && data[1] == '\xFF'));
     if (utf16 || separator.unicode() > 0x7F) {
         // UTF-16 input, or a separator that is no single byte: scan UTF-16.
-        QStringDecoder decoder(QStringConverter::encodingForData(QByteArrayView(data))
-                                   .value_or(QStringConverter::Utf8));
-        QString text = decoder.decode(QByteArrayView(data));
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
+        const QString text =
+            TxStr::FromBytesWithBom(QByteArray::fromRawData(data.data(), qsizetype(data.size())));
         if (mapped != MAP_FAILED)
             munmap(mapped, mappedSize);
         mapped = MAP_FAILED;

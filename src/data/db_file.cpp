@@ -54,17 +54,8 @@ QString TxRes::ReadStringsFromRes(const QString& AResName, const QString&)
     QFile res(path);
     if (!res.open(QIODevice::ReadOnly))
         return QString();
-    QByteArray data = res.readAll();
-    QString text;
-    if (data.startsWith("\xFF\xFE"))
-        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData() + 2),
-                                  (data.size() - 2) / 2);
-    else if (data.startsWith("\xEF\xBB\xBF"))
-        text = QString::fromUtf8(data.mid(3));
-    else
-        text = QString::fromUtf8(data);
     QString result;
-    for (const QString& line : TxStr::SplitLines(text))
+    for (const QString& line : TxStr::SplitLines(TxStr::FromBytesWithBom(res.readAll())))
         result += line + QStringLiteral("\r\n");
     return result;
 }

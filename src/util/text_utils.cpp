@@ -1,5 +1,7 @@
 #include "util/text_utils.h"
 
+#include <QStringDecoder>
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -375,6 +377,16 @@ QStringList TxStr::SplitLines(const QString& AText)
     if (start < n)
         lines << AText.mid(start);
     return lines;
+}
+
+QString TxStr::FromBytesWithBom(const QByteArray& ABytes)
+{
+    const auto encoding = QStringConverter::encodingForData(ABytes);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    QString text = decoder.decode(ABytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 QString TxStr::DeleteComment(const QString& AText, const QString& AComment)

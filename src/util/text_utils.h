@@ -59,6 +59,9 @@ public:
     static QString DeleteComment(const QString& AText, const QString& AComment);
     // Splits at CR LF, lone CR and lone LF.
     static QStringList SplitLines(const QString& AText);
+    // Text of file or resource bytes: encoding from the byte-order mark
+    // (UTF-8, UTF-16 LE or BE), UTF-8 without one; the mark is dropped.
+    static QString FromBytesWithBom(const QByteArray& ABytes);
 };
 
 class TxCompareASC
