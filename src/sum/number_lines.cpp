@@ -1,6 +1,7 @@
 #include "sum/number_lines.h"
 
 #include "sum/line_scanner.h"
+#include "sum/line_totals.h"
 #include "util/number_text.h"
 
 #include <algorithm>
@@ -14,13 +15,11 @@ TError& TErrorList::AddOne(int ALineIndex, const QString& ALineString,
 
 QString TErrorList::GetLineIndexs() const
 {
-    QString result;
-    for (const TError& e : FItems) {
-        if (!result.isEmpty())
-            result += QChar(0x3001); // 、
-        result += QString::number(qint64(e.FLineIndex) + 1);
-    }
-    return result;
+    std::vector<qint64> indexes;
+    indexes.reserve(FItems.size());
+    for (const TError& e : FItems)
+        indexes.push_back(e.FLineIndex);
+    return TxLineTotals::JoinLineNumbers(indexes);
 }
 
 struct TNumberListSink
