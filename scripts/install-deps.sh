@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-qpa-plugins
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libboost-dev
+  libqscintilla2-qt6-dev
   fonts-noto-cjk
   xvfb xdotool x11-utils imagemagick
   bc time

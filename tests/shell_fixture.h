@@ -9,6 +9,7 @@
 #include "shell/procedure.h"
 #include "shell/shell_hooks.h"
 #include "shell/web_site.h"
+#include "sum/ui/sum_page_classes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -81,5 +82,6 @@ public:
 inline void InitShellTestApp()
 {
     TxFontSubstitute::InstallSongTi();
+    TSumPageClasses::RegisterAll();
     qputenv("KITLET_WEBSITE", "https://www.motong.example");
 }

@@ -6,8 +6,8 @@
 #include "shell_fixture.h"
 
 #include "app/startup_code.h"
-#include "shell/form_sum1.h"
-#include "shell/form_sum2.h"
+#include "sum/ui/form_sum1.h"
+#include "sum/ui/form_sum2.h"
 #include "shell/frame_status_bar.h"
 #include "shell/frame_tabs.h"
 #include "shell/global_objects.h"

@@ -4,12 +4,12 @@
 #include "shell/main_form.h"
 #include "shell/procedure.h"
 #include "shell/shell_hooks.h"
+#include "sum/ui/sum_page_classes.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QSocketNotifier>
-
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -81,6 +81,7 @@ int TStartupCode::Sub_Run()
     TxFontSubstitute::InstallSongTi();
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
     TProcedure::InstallMsgSeam();
+    TSumPageClasses::RegisterAll();
 
     int code = 1;
     {

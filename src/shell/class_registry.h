@@ -23,6 +23,8 @@ public:
 class TShellClasses
 {
 public:
-    // Registers every form and shell class of the program; may be called again.
+    // Registers the shell's own form and shell classes; may be called again.
+    // The pages of the sum subsystem register themselves through
+    // TSumPageClasses, which the entry calls.
     static void RegisterAll();
 };

@@ -4,9 +4,6 @@
 #include "shell/dm_001_sum.h"
 #include "shell/form_about.h"
 #include "shell/form_home.h"
-#include "shell/form_sum1.h"
-#include "shell/form_sum2.h"
-#include "shell/form_sum3.h"
 #include "shell/frame_factory.h"
 #include "shell/frame_general_menu_tree.h"
 #include "shell/global_objects.h"
@@ -42,7 +39,4 @@ void TShellClasses::RegisterAll()
     TClassRegistry::RegisterClass(&TShell_001_Sum::staticMetaObject);
     TClassRegistry::RegisterClass(&TFormHome::staticMetaObject);
     TClassRegistry::RegisterClass(&TFormAbout::staticMetaObject);
-    TClassRegistry::RegisterClass(&TFormSum1::staticMetaObject);
-    TClassRegistry::RegisterClass(&TFormSum2::staticMetaObject);
-    TClassRegistry::RegisterClass(&TFormSum3::staticMetaObject);
 }

@@ -1,4 +1,4 @@
-#include "shell/form_sum3.h"
+#include "sum/ui/form_sum3.h"
 
 TFormSum3::TFormSum3(QWidget* AParent) : TBaseChildForm(AParent)
 {

@@ -1,4 +1,4 @@
-#include "shell/form_sum2.h"
+#include "sum/ui/form_sum2.h"
 
 TFormSum2::TFormSum2(QWidget* AParent) : TBaseChildForm(AParent)
 {

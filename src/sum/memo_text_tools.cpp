@@ -1,0 +1,122 @@
+#include "sum/memo_text_tools.h"
+
+#include "sum/line_scanner.h"
+#include "util/text_utils.h"
+
+#include <QStringView>
+#include <vector>
+
+namespace {
+
+const QLatin1String kCrLf("\r\n");
+
+// Calls AVisit(line) for every line of AText.
+template <typename Visit> void ForEachLine(const QString& AText, Visit AVisit)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(AText.constData());
+    const char16_t* end = p + AText.size();
+    while (p < end && *p != u'\0') {
+        const char16_t* lineEnd = line_scanner::FindLineEnd(p, end);
+        AVisit(QStringView(p, lineEnd));
+        p = lineEnd;
+        if (p < end && *p != u'\0')
+            p += (*p == u'\r' && p + 1 < end && p[1] == u'\n') ? 2 : 1;
+    }
+}
+
+QStringView Trimmed(QStringView S)
+{
+    qsizetype b = 0;
+    qsizetype e = S.size();
+    while (b < e && S.at(b).unicode() <= 0x20)
+        ++b;
+    while (e > b && S.at(e - 1).unicode() <= 0x20)
+        --e;
+    return S.sliced(b, e - b);
+}
+
+} // namespace
+
+QString TMyUtils::GetText_AlignLeft(const QString& AText)
+{
+    QString result;
+    result.reserve(AText.size() + AText.size() / 4 + 16);
+    ForEachLine(AText, [&](QStringView ALine) {
+        const QStringView t = Trimmed(ALine);
+        if (!t.isEmpty()) {
+            result += QLatin1String("  ");
+            result += t;
+        }
+        result += kCrLf;
+    });
+    return result;
+}
+
+QString TMyUtils::GetText_AlignRight(const QString& AText)
+{
+    // First pass: the cleaned lines and their widths; second: padding.
+    QString cleaned;
+    cleaned.reserve(AText.size());
+    struct TLine
+    {
+        qsizetype Start;
+        qsizetype Length;
+        int Width;
+    };
+    std::vector<TLine> lines;
+    int maxWidth = 0;
+    QString buffer;
+    ForEachLine(AText, [&](QStringView ALine) {
+        QStringView t;
+        if (ALine.contains(QLatin1Char('?'))) {
+            buffer = ALine.toString();
+            buffer.remove(QLatin1Char('?'));
+            t = Trimmed(buffer);
+        } else {
+            t = Trimmed(ALine);
+        }
+        const int w = AnsiWidth(t.toString());
+        maxWidth = qMax(maxWidth, w);
+        lines.push_back({cleaned.size(), t.size(), w});
+        cleaned += t;
+    });
+    const int target = maxWidth + 2;
+    QString result;
+    result.reserve(cleaned.size() + qsizetype(lines.size()) * (2 + 2) + 16);
+    for (const TLine& line : lines) {
+        if (line.Length > 0) {
+            result += QString(target - line.Width, QLatin1Char(' '));
+            result += QStringView(cleaned).sliced(line.Start, line.Length);
+        }
+        result += kCrLf;
+    }
+    return result;
+}
+
+QString TMyUtils::GetText_GroupN(const QString& AText, int N)
+{
+    QString result;
+    result.reserve(AText.size() + AText.size() / 8 + 16);
+    qsizetype k = 0;
+    ForEachLine(AText, [&](QStringView ALine) {
+        if (ALine.isEmpty())
+            return;
+        if (N > 1) {
+            // k is the line's position among the remaining lines, blank ones
+            // included, so that a left-out line still takes its place.
+            ++k;
+            if (Trimmed(ALine).isEmpty())
+                return;
+            result += ALine;
+            result += kCrLf;
+            if (k % N == 0) {
+                result += kCrLf;
+                result += kCrLf;
+            }
+            return;
+        }
+        result += ALine;
+        result += kCrLf;
+    });
+    return result;
+}

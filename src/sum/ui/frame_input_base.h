@@ -1,0 +1,79 @@
+#pragma once
+// The common frame of the three input pages: the page's editor in
+// layoutClient, and under it one of two footers, the summary (count and sum,
+// with "保存记录") or the error footer (the numbers of the bad lines or rows).
+// It holds the page's last calculation.
+//
+// Operations that differ by page (the "__" ones) are dispatched on the page
+// kind: 1 memo, 2 single-column grid, 3 money grid.
+
+#include "sum/sum_format.h"
+
+#include <QFrame>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QToolButton;
+
+class TFrameInputControl_0_Base : public QFrame
+{
+    Q_OBJECT
+public:
+    enum TKind
+    {
+        kMemo = 1,
+        kGrid = 2,
+        kMoney = 3
+    };
+
+    TFrameInputControl_0_Base(int AKind, QWidget* AParent);
+
+    int __GetKind() const { return FKind; }
+    QString __GetInputValuesText() const;
+    QString __GetInputValuesDesc() const;
+    int __GetNumberCount() const { return FSumResult.NumberCount; }
+    double __GetSumQty() const { return FSumResult.SumQty; }
+    double __GetSumValue() const { return FSumResult.SumValue; }
+    const TMySumResult& SumResult() const { return FSumResult; }
+
+    void DisplaySumResult(int ANumberCount, double ASumValue);
+    void DisplaySumError(const QString& AErrorLines);
+    void SetErrorPanelVisible(bool AValue);
+    bool GetErrorPanelVisible() const;
+
+    // Error line numbers as a message shows them: a very long list is cut
+    // after its first numbers (a label cannot show a million of them).
+    static QString ShownErrorLines(const QString& AErrorLines);
+
+    QFrame* layoutClient;
+    QFrame* Bevel1;
+    QFrame* pnlFooterSummary;
+    QLabel* lblSumHeader;
+    QLineEdit* EditSumValue;
+    QToolButton* btnSaveResult;
+    QToolButton* btnStat;
+    QToolButton* btnCopySum;
+    QFrame* pnlFooterError;
+    QLabel* lblError;
+    QMenu* PopupMenuSaveResult;
+    QAction* popSaveResultToPre;
+    QAction* popSaveResultToNew;
+
+signals:
+    // After every recalculation, with the footer already showing its result.
+    void SumDisplayed();
+
+protected:
+    // A page's tool bar, laid out as a master tool bar by the page form.
+    QFrame* CreateToolbar();
+    // Adds the page's editor (and the panels above it) to layoutClient, above
+    // the footers.
+    void AddToClient(QWidget* AWidget, int AStretch = 0);
+
+    TMySumResult FSumResult;
+
+private:
+    int FKind;
+};

@@ -1,0 +1,369 @@
+#include "sum/ui/frame_input_memo.h"
+
+#include "shell/procedure.h"
+#include "sum/input_values_text.h"
+#include "sum/memo_text_tools.h"
+#include "sum/number_lines.h"
+#include "sum/ui/busy_run.h"
+#include "sum/ui/dlg_sum1_sort.h"
+#include "sum/ui/memo_editor.h"
+#include "util/text_utils.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kHintMs = 1500;
+constexpr int kIconWarning = 48;
+constexpr int kIconInformation = 64;
+constexpr int kQuestionYesNo = 36;
+constexpr int kAnswerYes = 6;
+
+QToolButton* NewToolButton(QWidget* AParent, const char* AName, const QString& ACaption)
+{
+    auto* b = new QToolButton(AParent);
+    b->setObjectName(QLatin1String(AName));
+    b->setText(ACaption);
+    b->setAutoRaise(true);
+    AParent->layout()->addWidget(b);
+    return b;
+}
+
+// Trailing line breaks and blanks removed.
+QStringView TrimRight(QStringView S)
+{
+    qsizetype e = S.size();
+    while (e > 0 && S.at(e - 1).unicode() <= 0x20)
+        --e;
+    return S.first(e);
+}
+
+// Waits while the window goes on painting and answering.
+void DelayMs(int AMilliSeconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(AMilliSeconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent)
+    : TFrameInputControl_0_Base(kMemo, AParent)
+{
+    pnlToolbar = CreateToolbar();
+    btnClear = NewToolButton(pnlToolbar, "btnClear", QStringLiteral("清空"));
+    btnCopy = NewToolButton(pnlToolbar, "btnCopy", QStringLiteral("复制"));
+    btnCopy->setCursor(Qt::PointingHandCursor);
+    btnAlignAndGroup = NewToolButton(pnlToolbar, "btnAlignAndGroup", QStringLiteral("对齐"));
+    btnInputDemo = NewToolButton(pnlToolbar, "btnInputDemo", QStringLiteral("填写演示数据"));
+    btnMore = NewToolButton(pnlToolbar, "btnMore", QStringLiteral("更多"));
+    static_cast<QHBoxLayout*>(pnlToolbar->layout())->addStretch(1);
+
+    Panel1 = new QFrame(layoutClient);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::NoFrame);
+    Panel1->setFixedHeight(22);
+    auto* row = new QHBoxLayout(Panel1);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(8);
+    lblRowCount = new QLabel(QStringLiteral("一行一个数据，自动累加求和"), Panel1);
+    lblRowCount->setObjectName(QStringLiteral("lblRowCount"));
+    row->addWidget(lblRowCount);
+    btnLocateError = new QToolButton(Panel1);
+    btnLocateError->setObjectName(QStringLiteral("btnLocateError"));
+    btnLocateError->setText(QStringLiteral("定位错误"));
+    btnLocateError->setAutoRaise(true);
+    btnLocateError->setCursor(Qt::PointingHandCursor);
+    btnLocateError->setToolTip(QStringLiteral("转到下一个无效数字所在的行"));
+    btnLocateError->setStyleSheet(QStringLiteral(
+        "QToolButton { color: #0000ff; text-decoration: underline; border: none; }"));
+    btnLocateError->hide();
+    row->addWidget(btnLocateError);
+    row->addStretch(1);
+    AddToClient(Panel1);
+
+    Memo1 = new TMemoEditor(layoutClient);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("数字输入框"));
+    Memo1->SetLineNumbersVisible(true);
+    AddToClient(Memo1, 1);
+
+    TimerDelayCalc = new QTimer(this);
+    TimerDelayCalc->setObjectName(QStringLiteral("TimerDelayCalc"));
+    TimerDelayCalc->setInterval(20);
+    TimerDelayCalc->setSingleShot(true);
+
+    PopupMenu_More = new QMenu(this);
+    PopupMenu_More->setObjectName(QStringLiteral("PopupMenu_More"));
+    PopupMenu_More->addSeparator();
+    for (const auto& [caption, tag] : {std::pair{"分组（2行一组）", 2},
+                                       {"分组（3行一组）", 3},
+                                       {"分组（4行一组）", 4},
+                                       {"分组（5行一组）", 5},
+                                       {"分组（10行一组）", 10},
+                                       {"不分组", 0}}) {
+        QAction* a = PopupMenu_More->addAction(QString::fromUtf8(caption));
+        a->setData(tag);
+        const int n = tag;
+        connect(a, &QAction::triggered, this, [this, n]() { popFormatLines_GroupByClick(n); });
+    }
+    PopupMenu_More->addSeparator();
+    popFormatLines_AlignLeft = PopupMenu_More->addAction(QStringLiteral("左对齐"));
+    popFormatLines_AlignRight = PopupMenu_More->addAction(QStringLiteral("右对齐"));
+    PopupMenu_More->addSeparator();
+    popSort_Asc = PopupMenu_More->addAction(QStringLiteral("排序（从小到大）"));
+    popSort_Desc = PopupMenu_More->addAction(QStringLiteral("排序（从大到小）"));
+    PopupMenu_More->addSeparator();
+    popAutoAddDecimals = PopupMenu_More->addAction(QStringLiteral("自动添加两位小数(.00)"));
+    popAutoAddDecimals->setVisible(false);
+
+    Action_AlignLeft = new QAction(QStringLiteral("左对齐"), this);
+    Action_AlignRight = new QAction(QStringLiteral("右对齐"), this);
+
+    FStat = std::make_unique<TMemoStat>();
+
+    connect(Memo1, &QsciScintilla::textChanged, this, &TFrameInputControl_1_Memo::Memo1Change);
+    connect(TimerDelayCalc, &QTimer::timeout, this,
+            &TFrameInputControl_1_Memo::TimerDelayCalcTimer);
+    connect(btnClear, &QToolButton::clicked, this, &TFrameInputControl_1_Memo::btnClearClick);
+    connect(btnCopy, &QToolButton::clicked, this, &TFrameInputControl_1_Memo::btnCopyClick);
+    connect(btnAlignAndGroup, &QToolButton::clicked, this,
+            &TFrameInputControl_1_Memo::btnAlignAndGroupClick);
+    connect(btnInputDemo, &QToolButton::clicked, this,
+            &TFrameInputControl_1_Memo::btnInputDemoClick);
+    connect(btnMore, &QToolButton::clicked, this, &TFrameInputControl_1_Memo::btnMoreClick);
+    connect(btnLocateError, &QToolButton::clicked, this,
+            &TFrameInputControl_1_Memo::btnLocateErrorClick);
+    connect(popFormatLines_AlignLeft, &QAction::triggered, this,
+            &TFrameInputControl_1_Memo::popFormatLines_AlignLeftClick);
+    connect(popFormatLines_AlignRight, &QAction::triggered, this,
+            &TFrameInputControl_1_Memo::popFormatLines_AlignRightClick);
+    connect(popSort_Asc, &QAction::triggered, this, &TFrameInputControl_1_Memo::popSort_AscClick);
+    connect(popSort_Desc, &QAction::triggered, this, &TFrameInputControl_1_Memo::popSort_DescClick);
+    connect(Action_AlignLeft, &QAction::triggered, this,
+            &TFrameInputControl_1_Memo::Action_AlignLeftExecute);
+    connect(Action_AlignRight, &QAction::triggered, this,
+            &TFrameInputControl_1_Memo::Action_AlignRightExecute);
+}
+
+// The parser goes before the base frame.
+TFrameInputControl_1_Memo::~TFrameInputControl_1_Memo() = default;
+
+// ---- the calculation ---------------------------------------------------------
+
+bool TFrameInputControl_1_Memo::DoSum()
+{
+    FStat->Stat_ByMemoText(Memo1->text());
+    const TErrorList& errors = FStat->ErrorList();
+    FSumResult.IsSuccess = errors.Count() == 0;
+    FSumResult.ErrorRows = errors.GetLineIndexs();
+    FSumResult.NumberCount = FStat->GetNumberCount();
+    FSumResult.SumValue = FStat->GetSumValue();
+    return FSumResult.IsSuccess;
+}
+
+void TFrameInputControl_1_Memo::Memo1Change()
+{
+    TimerDelayCalc->stop();
+    TimerDelayCalc->start();
+}
+
+void TFrameInputControl_1_Memo::TimerDelayCalcTimer()
+{
+    TimerDelayCalc->stop();
+    TProcedure::CloseHintText(Memo1);
+    const bool ok = DoSum();
+
+    const TErrorList& errors = FStat->ErrorList();
+    std::vector<int> badLines;
+    badLines.reserve(size_t(errors.Count()));
+    for (int i = 0; i < errors.Count(); ++i)
+        badLines.push_back(errors.Items(i).FLineIndex);
+    Memo1->SetMarkedLines(badLines);
+    btnLocateError->setVisible(!ok);
+
+    if (ok) {
+        Memo1->SetTextColor(Qt::black);
+        DisplaySumResult(FSumResult.NumberCount, FSumResult.SumValue);
+    } else {
+        Memo1->SetTextColor(Qt::red);
+        DisplaySumError(FSumResult.ErrorRows);
+        TProcedure::ShowHintText(
+            Memo1,
+            QStringLiteral("第%1行发现无效数字！").arg(ShownErrorLines(FSumResult.ErrorRows)),
+            kIconWarning, kHintMs);
+    }
+    emit SumDisplayed();
+}
+
+// ---- stored text -------------------------------------------------------------
+
+QString TFrameInputControl_1_Memo::GetInputValuesText() const
+{
+    return Memo1->text();
+}
+
+void TFrameInputControl_1_Memo::SetInputValuesText(const QString& AValue)
+{
+    Memo1->setText(AValue);
+}
+
+QString TFrameInputControl_1_Memo::GetInputValuesDesc() const
+{
+    return TxInputValuesText::GetMemoDesc(Memo1->text());
+}
+
+// ---- commands ------------------------------------------------------------------
+
+void TFrameInputControl_1_Memo::SetTextIfChanged(const QString& AText)
+{
+    if (AText != Memo1->text())
+        Memo1->setText(AText);
+}
+
+void TFrameInputControl_1_Memo::btnClearClick()
+{
+    Memo1->clear();
+    Memo1->setFocus();
+    TProcedure::ShowHintText(Memo1, QStringLiteral("已经清空！"), kIconInformation, kHintMs);
+}
+
+void TFrameInputControl_1_Memo::btnCopyClick()
+{
+    if (Memo1->IsEmptyText())
+        return;
+    Memo1->selectAll();
+    Memo1->copy();
+    Memo1->setFocus();
+    TProcedure::ShowHintText(Memo1, QStringLiteral("成功复制到剪贴板！"), kIconInformation,
+                             kHintMs);
+}
+
+void TFrameInputControl_1_Memo::btnAlignAndGroupClick()
+{
+    const QString text = Memo1->text();
+    // Right-aligned unless it is so already; then back to the left.
+    const QString result = TxBusyRun::Run(text.size(), [text]() {
+        QString right = TMyUtils::GetText_AlignRight(text);
+        if (TrimRight(right) != TrimRight(text))
+            return right;
+        return TMyUtils::GetText_AlignLeft(text);
+    });
+    Memo1->setText(result);
+    Memo1->setCursorPosition(0, 0);
+}
+
+void TFrameInputControl_1_Memo::popFormatLines_AlignLeftClick()
+{
+    const QString text = Memo1->text();
+    SetTextIfChanged(
+        TxBusyRun::Run(text.size(), [text]() { return TMyUtils::GetText_AlignLeft(text); }));
+}
+
+void TFrameInputControl_1_Memo::popFormatLines_AlignRightClick()
+{
+    const QString text = Memo1->text();
+    SetTextIfChanged(
+        TxBusyRun::Run(text.size(), [text]() { return TMyUtils::GetText_AlignRight(text); }));
+}
+
+void TFrameInputControl_1_Memo::Action_AlignLeftExecute()
+{
+    popFormatLines_AlignLeftClick();
+}
+
+void TFrameInputControl_1_Memo::Action_AlignRightExecute()
+{
+    popFormatLines_AlignRightClick();
+}
+
+void TFrameInputControl_1_Memo::popFormatLines_GroupByClick(int ATag)
+{
+    const QString text = Memo1->text();
+    SetTextIfChanged(TxBusyRun::Run(
+        text.size(), [text, ATag]() { return TMyUtils::GetText_GroupN(text, ATag); }));
+}
+
+void TFrameInputControl_1_Memo::SortLines(bool AAscending)
+{
+    QString sorted;
+    const bool confirmed = AAscending ? TDlgSum1Sort::UI_Show_Asc(this, Memo1->text(), sorted)
+                                      : TDlgSum1Sort::UI_Show_Desc(this, Memo1->text(), sorted);
+    if (confirmed)
+        Memo1->setText(sorted);
+}
+
+void TFrameInputControl_1_Memo::popSort_AscClick()
+{
+    SortLines(true);
+}
+
+void TFrameInputControl_1_Memo::popSort_DescClick()
+{
+    SortLines(false);
+}
+
+QPoint TFrameInputControl_1_Memo::MorePopupPos(const QRect& AButtonOnScreen, int AScreenRight,
+                                               int AMenuWidth)
+{
+    if (AScreenRight < AButtonOnScreen.left() + AButtonOnScreen.width() + 50)
+        return QPoint(AButtonOnScreen.left() + AButtonOnScreen.width() - AMenuWidth,
+                      AButtonOnScreen.top() + AButtonOnScreen.height());
+    return QPoint(AButtonOnScreen.left(), AButtonOnScreen.top() + AButtonOnScreen.height());
+}
+
+void TFrameInputControl_1_Memo::btnMoreClick()
+{
+    const QRect onScreen(btnMore->mapToGlobal(QPoint(0, 0)), btnMore->size());
+    const QScreen* screen = btnMore->screen();
+    const int screenRight = screen ? screen->geometry().right() + 1 : onScreen.right() + 1000;
+    PopupMenu_More->popup(MorePopupPos(onScreen, screenRight, PopupMenu_More->sizeHint().width()));
+}
+
+void TFrameInputControl_1_Memo::btnLocateErrorClick()
+{
+    const int line = Memo1->NextMarkedLine(Memo1->CaretLine());
+    if (line < 0)
+        return;
+    Memo1->setFocus();
+    Memo1->GoToLine(line);
+}
+
+void TFrameInputControl_1_Memo::btnInputDemoClick()
+{
+    Sub_InputDemoData();
+}
+
+void TFrameInputControl_1_Memo::Sub_InputDemoData()
+{
+    if (!TrimControl(Memo1->text()).isEmpty() &&
+        TProcedure::MsgBox(window(), QStringLiteral("清空当前内容，填写示范数据？"),
+                           QStringLiteral("提示"), kQuestionYesNo) != kAnswerYes)
+        return;
+    // The waits let the user watch the lines arrive; the page may be closed
+    // meanwhile.
+    QPointer<TFrameInputControl_1_Memo> self(this);
+    Memo1->clear();
+    Memo1->repaint();
+    TimerDelayCalcTimer();
+    DelayMs(200);
+    if (!self)
+        return;
+    Memo1->setFocus();
+    for (int v = 100; v <= 900; v += 100) {
+        Memo1->append(QStringLiteral("%1\r\n").arg(v));
+        Memo1->repaint();
+        DelayMs(100);
+        if (!self)
+            return;
+    }
+}

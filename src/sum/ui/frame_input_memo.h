@@ -1,0 +1,82 @@
+#pragma once
+// "数字求和": one number per line, summed a moment after every change. Bad
+// lines turn the whole text red and are named in the error footer; a left
+// margin numbers the lines and marks the bad ones, and "定位错误" walks
+// through them. The tool bar clears, copies, aligns, groups and sorts the
+// lines and fills in demonstration data.
+
+#include "sum/ui/frame_input_base.h"
+
+#include <QPoint>
+#include <QRect>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolButton;
+class TMemoEditor;
+class TMemoStat;
+
+class TFrameInputControl_1_Memo : public TFrameInputControl_0_Base
+{
+    Q_OBJECT
+public:
+    explicit TFrameInputControl_1_Memo(QWidget* AParent = nullptr);
+    ~TFrameInputControl_1_Memo() override;
+
+    bool DoSum();
+    QString GetInputValuesText() const;
+    void SetInputValuesText(const QString& AValue);
+    QString GetInputValuesDesc() const;
+
+    // Where "更多" drops its menu: below the button's left edge, or right-
+    // aligned below its right edge when the left placement would come within
+    // 50 pixels of the screen's right edge.
+    static QPoint MorePopupPos(const QRect& AButtonOnScreen, int AScreenRight, int AMenuWidth);
+
+    QFrame* pnlToolbar;
+    QToolButton* btnClear;
+    QToolButton* btnCopy;
+    QToolButton* btnAlignAndGroup;
+    QToolButton* btnInputDemo;
+    QToolButton* btnMore;
+    QFrame* Panel1;
+    QLabel* lblRowCount;
+    QToolButton* btnLocateError;
+    TMemoEditor* Memo1;
+    QTimer* TimerDelayCalc;
+    QMenu* PopupMenu_More;
+    QAction* popFormatLines_AlignLeft;
+    QAction* popFormatLines_AlignRight;
+    QAction* popSort_Asc;
+    QAction* popSort_Desc;
+    QAction* popAutoAddDecimals;
+    QAction* Action_AlignLeft;
+    QAction* Action_AlignRight;
+
+    void Memo1Change();
+    void TimerDelayCalcTimer();
+    void btnClearClick();
+    void btnCopyClick();
+    void btnAlignAndGroupClick();
+    void btnInputDemoClick();
+    void btnMoreClick();
+    void btnLocateErrorClick();
+    void popFormatLines_GroupByClick(int ATag);
+    void popFormatLines_AlignLeftClick();
+    void popFormatLines_AlignRightClick();
+    void popSort_AscClick();
+    void popSort_DescClick();
+    void Action_AlignLeftExecute();
+    void Action_AlignRightExecute();
+    void Sub_InputDemoData();
+
+private:
+    // Replaces the memo's text when the new one differs.
+    void SetTextIfChanged(const QString& AText);
+    void SortLines(bool AAscending);
+
+    std::unique_ptr<TMemoStat> FStat;
+};

@@ -1,0 +1,13 @@
+#include "sum/ui/sum_page_classes.h"
+
+#include "shell/class_registry.h"
+#include "sum/ui/form_sum1.h"
+#include "sum/ui/form_sum2.h"
+#include "sum/ui/form_sum3.h"
+
+void TSumPageClasses::RegisterAll()
+{
+    TClassRegistry::RegisterClass(&TFormSum1::staticMetaObject);
+    TClassRegistry::RegisterClass(&TFormSum2::staticMetaObject);
+    TClassRegistry::RegisterClass(&TFormSum3::staticMetaObject);
+}

@@ -1,0 +1,575 @@
+// The memo page as a user works it: typing and the delayed calculation, the
+// error display, the tool-bar commands, the sort dialog, the line tools, and
+// the page inside the real main window keeping its text across runs.
+
+#include "data/sys_record.h"
+#include "shell/frame_tabs.h"
+#include "shell/global_objects.h"
+#include "shell/hint_panel.h"
+#include "shell/main_form.h"
+#include "shell/startup_database.h"
+#include "shell_fixture.h"
+#include "sum/input_values_text.h"
+#include "sum/memo_text_tools.h"
+#include "sum/ui/busy_run.h"
+#include "sum/ui/dlg_sum1_sort.h"
+#include "sum/ui/form_sum1.h"
+#include "sum/ui/frame_input_memo.h"
+#include "sum/ui/memo_editor.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString Lines(const QStringList& ALines)
+{
+    QString s;
+    for (const QString& l : ALines)
+        s += l + kCrLf;
+    return s;
+}
+
+QString HintText(QWidget* AControl)
+{
+    THintPanel* p = TxHintPanel::FindHintPanel(AControl);
+    return p && p->isVisible() ? p->Text() : QString();
+}
+
+QAction* MoreItem(TFrameInputControl_1_Memo* AFrame, const QString& ACaption)
+{
+    for (QAction* a : AFrame->PopupMenu_More->actions())
+        if (a->text() == ACaption)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+class TestSumUi : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TShellFixture> F;
+    std::unique_ptr<QWidget> FHost;
+    TFrameInputControl_1_Memo* FMemo = nullptr;
+    int FCalculations = 0;
+
+    // Sets the memo's text and waits for the calculation it starts.
+    void SetTextAndWait(const QString& AText);
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void alignLeft_data();
+    void alignLeft();
+    void alignRight_data();
+    void alignRight();
+    void groupN_data();
+    void groupN();
+    void memoDesc();
+
+    void typing_oneCalculationPerPause();
+    void errorLines_redTextFooterHintAndMarks();
+    void locateError_walksBadLinesAndWraps();
+    void longErrorList_isCutInMessages();
+    void formatCommands_data();
+    void formatCommands();
+    void alignToggle_rightThenLeft();
+    void clearAndCopy();
+    void demoData();
+    void morePopupPos_data();
+    void morePopupPos();
+    void inputMethod_andAccessibility();
+    void largeText_alignRunsOffTheGuiThreadWithTheSameResult();
+
+    void sortDialog_sortsSwitchesAndConfirms();
+    void sortDialog_cancelLeavesMemo();
+
+    void page_restoresSumsAndStoresText();
+};
+
+void TestSumUi::initTestCase()
+{
+    InitShellTestApp();
+}
+
+void TestSumUi::init()
+{
+    F = std::make_unique<TShellFixture>();
+    FHost = std::make_unique<QWidget>();
+    FHost->resize(700, 500);
+    auto* layout = new QVBoxLayout(FHost.get());
+    FMemo = new TFrameInputControl_1_Memo(FHost.get());
+    layout->addWidget(FMemo);
+    FCalculations = 0;
+    connect(FMemo, &TFrameInputControl_0_Base::SumDisplayed, this, [this]() { ++FCalculations; });
+    FHost->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FHost.get()));
+}
+
+void TestSumUi::cleanup()
+{
+    FHost.reset();
+    const QStringList unexpected = F->Watchdog.Unexpected;
+    F.reset();
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
+}
+
+void TestSumUi::SetTextAndWait(const QString& AText)
+{
+    const int before = FCalculations;
+    FMemo->Memo1->setText(AText);
+    QTRY_VERIFY(FCalculations > before);
+}
+
+// ---- line tools --------------------------------------------------------------
+
+void TestSumUi::alignLeft_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("trimmed, two blanks")
+        << " 1\t\r\n  22  \n数字" << Lines({"  1", "  22", "  数字"});
+    QTest::newRow("empty lines stay") << "1\r\n\r\n \r\n2\r\n" << Lines({"  1", "", "", "  2"});
+    QTest::newRow("lone CR splits") << "1\r2" << Lines({"  1", "  2"});
+    QTest::newRow("NUL ends the text") << QString("1\n2") + QChar(0) + "3" << Lines({"  1", "  2"});
+    QTest::newRow("empty text") << ""
+                                << "";
+}
+
+void TestSumUi::alignLeft()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(TMyUtils::GetText_AlignLeft(text), expected);
+}
+
+void TestSumUi::alignRight_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    // Widths 1, 2 and 4 pad to 6.
+    QTest::newRow("1 / 22 / 数字") << "1\r\n22\r\n数字" << Lines({"     1", "    22", "  数字"});
+    QTest::newRow("? removed before measuring") << "?12?\r\n 3 \r\n" << Lines({"  12", "   3"});
+    QTest::newRow("empty lines stay empty") << "5\r\n\r\n55" << Lines({"   5", "", "  55"});
+    QTest::newRow("outside GBK by East Asian width") << QString("😀\r\n1") << Lines({"  😀", "   1"});
+}
+
+void TestSumUi::alignRight()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(TMyUtils::GetText_AlignRight(text), expected);
+}
+
+void TestSumUi::groupN_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("1..5 by 2") << "1\r\n2\r\n3\r\n4\r\n5" << 2
+                               << Lines({"1", "2", "", "", "3", "4", "", "", "5"});
+    QTest::newRow("regrouping drops old gaps") << Lines({"1", "2", "", "", "3", "4", "", "", "5"})
+                                               << 3 << Lines({"1", "2", "3", "", "", "4", "5"});
+    QTest::newRow("不分组 removes empty lines") << "1\r\n\r\n2\r\n\r\n" << 0 << Lines({"1", "2"});
+    QTest::newRow("不分组 keeps blank-only lines") << "1\r\n \r\n2" << 0 << Lines({"1", " ", "2"});
+    QTest::newRow("blank-only line takes a place")
+        << "1\r\n \r\n2\r\n3" << 2 << Lines({"1", "2", "3", "", ""});
+    QTest::newRow("lines kept unchanged") << " 1 // a\r\n2" << 10 << Lines({" 1 // a", "2"});
+}
+
+void TestSumUi::groupN()
+{
+    QFETCH(QString, text);
+    QFETCH(int, n);
+    QFETCH(QString, expected);
+    QCOMPARE(TMyUtils::GetText_GroupN(text, n), expected);
+}
+
+void TestSumUi::memoDesc()
+{
+    QCOMPARE(TxInputValuesText::GetMemoDesc("1\r\n\r\n2 // x"), QString("1，2 // x"));
+    QCOMPARE(TxInputValuesText::GetMemoDesc(" ?a? \r\n ? \r\nb"), QString("a，b"));
+    QCOMPARE(TxInputValuesText::GetMemoDesc(""), QString());
+}
+
+// ---- the memo frame ----------------------------------------------------------
+
+void TestSumUi::typing_oneCalculationPerPause()
+{
+    FMemo->Memo1->setFocus();
+    QTest::keyClicks(FMemo->Memo1, "12");
+    QTRY_COMPARE(FCalculations, 1);
+    QTest::qWait(60);
+    QCOMPARE(FCalculations, 1); // the burst made one calculation
+    QCOMPARE(FMemo->lblSumHeader->text(), QString("共  1 个有效数据，合计："));
+    QCOMPARE(FMemo->EditSumValue->text(), QString("12"));
+
+    // A pause after each key: one calculation each.
+    QTest::keyClick(FMemo->Memo1, Qt::Key_Return);
+    QTRY_COMPARE(FCalculations, 2);
+    QTest::keyClicks(FMemo->Memo1, "3");
+    QTRY_COMPARE(FCalculations, 3);
+    QCOMPARE(FMemo->Memo1->text(), QString("12\r\n3"));
+    QCOMPARE(FMemo->EditSumValue->text(), QString("15"));
+    QCOMPARE(FMemo->SumResult().NumberCount, 2);
+    QCOMPARE(FMemo->__GetInputValuesText(), QString("12\r\n3"));
+}
+
+void TestSumUi::errorLines_redTextFooterHintAndMarks()
+{
+    SetTextAndWait("1\r\nx\r\n2");
+    QVERIFY(FMemo->GetErrorPanelVisible());
+    QVERIFY(!FMemo->pnlFooterSummary->isVisible());
+    QCOMPARE(FMemo->lblError->text(), QString("第2行发现无效数字，请检查！"));
+    QCOMPARE(FMemo->lblError->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(FMemo->Memo1->TextColor(), QColor(Qt::red));
+    QCOMPARE(HintText(FMemo->Memo1), QString("第2行发现无效数字！"));
+    QCOMPARE(TxHintPanel::FindHintPanel(FMemo->Memo1)->IconIndex(), 48);
+    QVERIFY(FMemo->Memo1->IsLineMarked(1));
+    QVERIFY(!FMemo->Memo1->IsLineMarked(0) && !FMemo->Memo1->IsLineMarked(2));
+    QVERIFY(FMemo->btnLocateError->isVisible());
+    QVERIFY(!FMemo->SumResult().IsSuccess);
+    QCOMPARE(FMemo->SumResult().ErrorRows, QString("2"));
+
+    // Deleting x: black again, count 2 and sum 3, the hint closed.
+    FMemo->Memo1->setSelection(1, 0, 2, 0);
+    FMemo->Memo1->setFocus();
+    QTest::keyClick(FMemo->Memo1, Qt::Key_Delete);
+    QTRY_VERIFY(!FMemo->GetErrorPanelVisible());
+    QCOMPARE(FMemo->Memo1->text(), QString("1\r\n2"));
+    QCOMPARE(FMemo->Memo1->TextColor(), QColor(Qt::black));
+    QCOMPARE(FMemo->lblSumHeader->text(), QString("共  2 个有效数据，合计："));
+    QCOMPARE(FMemo->EditSumValue->text(), QString("3"));
+    QCOMPARE(HintText(FMemo->Memo1), QString());
+    QVERIFY(!FMemo->Memo1->IsLineMarked(1));
+    QVERIFY(!FMemo->btnLocateError->isVisible());
+}
+
+void TestSumUi::locateError_walksBadLinesAndWraps()
+{
+    SetTextAndWait("a\r\n1\r\nb\r\n2\r\nc");
+    QCOMPARE(FMemo->lblError->text(), QString("第1、3、5行发现无效数字，请检查！"));
+    FMemo->Memo1->setCursorPosition(0, 0);
+    QList<int> visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(FMemo->btnLocateError, Qt::LeftButton);
+        visited << FMemo->Memo1->CaretLine();
+    }
+    QCOMPARE(visited, (QList<int>{2, 4, 0, 2}));
+}
+
+void TestSumUi::longErrorList_isCutInMessages()
+{
+    QString text;
+    for (int i = 0; i < 5000; ++i)
+        text += "x\r\n";
+    SetTextAndWait(text);
+    QCOMPARE(FMemo->SumResult().ErrorRows.count(QChar(0x3001)), 4999); // kept whole
+    const QString footer = FMemo->lblError->text();
+    QVERIFY2(footer.startsWith("第1、2、3、") && footer.endsWith("、…行发现无效数字，请检查！"),
+             qPrintable(footer));
+    QVERIFY(footer.size() < 700);
+    QVERIFY(HintText(FMemo->Memo1).endsWith("、…行发现无效数字！"));
+}
+
+void TestSumUi::formatCommands_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("分组（2行一组）")
+        << "分组（2行一组）"
+        << "1\r\n2\r\n3\r\n4\r\n5" << Lines({"1", "2", "", "", "3", "4", "", "", "5"});
+    QTest::newRow("分组（5行一组）") << "分组（5行一组）"
+                                     << "1\r\n2" << Lines({"1", "2"});
+    QTest::newRow("不分组") << "不分组"
+                            << "1\r\n\r\n2\r\n"
+                            << Lines({"1", "2"});
+    QTest::newRow("右对齐") << "右对齐"
+                            << "1\r\n22\r\n数字" << Lines({"     1", "    22", "  数字"});
+    QTest::newRow("左对齐") << "左对齐"
+                            << "   1\r\n 22" << Lines({"  1", "  22"});
+}
+
+void TestSumUi::formatCommands()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    SetTextAndWait(text);
+    QAction* action = MoreItem(FMemo, item);
+    QVERIFY(action);
+    action->trigger();
+    QCOMPARE(FMemo->Memo1->text(), expected);
+    // The change is summed as any other.
+    const int before = FCalculations;
+    QTRY_VERIFY(FCalculations > before);
+
+    // An unchanged result leaves the memo alone: no change, no calculation.
+    QTest::qWait(50);
+    const int settled = FCalculations;
+    action->trigger();
+    QTest::qWait(60);
+    QCOMPARE(FCalculations, settled);
+}
+
+void TestSumUi::alignToggle_rightThenLeft()
+{
+    SetTextAndWait("1\r\n22\r\n数字");
+    QTest::mouseClick(FMemo->btnAlignAndGroup, Qt::LeftButton);
+    QCOMPARE(FMemo->Memo1->text(), Lines({"     1", "    22", "  数字"}));
+    int line = -1, index = -1;
+    FMemo->Memo1->getCursorPosition(&line, &index);
+    QCOMPARE(line, 0);
+    QCOMPARE(index, 0);
+    QVERIFY(!FMemo->Memo1->hasSelectedText());
+    QTest::mouseClick(FMemo->btnAlignAndGroup, Qt::LeftButton);
+    QCOMPARE(FMemo->Memo1->text(), Lines({"  1", "  22", "  数字"}));
+}
+
+void TestSumUi::clearAndCopy()
+{
+    // Copying an empty memo does nothing.
+    QGuiApplication::clipboard()->setText("before");
+    QTest::mouseClick(FMemo->btnCopy, Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+    QCOMPARE(HintText(FMemo->Memo1), QString());
+
+    SetTextAndWait("1\r\n2 // 备注\r\n");
+    QTest::mouseClick(FMemo->btnCopy, Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\r\n2 // 备注\r\n"));
+    QCOMPARE(FMemo->Memo1->selectedText(), FMemo->Memo1->text());
+    QCOMPARE(HintText(FMemo->Memo1), QString("成功复制到剪贴板！"));
+    QCOMPARE(TxHintPanel::FindHintPanel(FMemo->Memo1)->IconIndex(), 64);
+
+    QTest::mouseClick(FMemo->btnClear, Qt::LeftButton);
+    QVERIFY(FMemo->Memo1->IsEmptyText());
+    QVERIFY(FMemo->Memo1->hasFocus());
+    QCOMPARE(HintText(FMemo->Memo1), QString("已经清空！"));
+    QTRY_COMPARE(FMemo->lblSumHeader->text(), QString("共  0 个有效数据，合计："));
+    QCOMPARE(FMemo->EditSumValue->text(), QString("0"));
+}
+
+void TestSumUi::demoData()
+{
+    SetTextAndWait("7");
+    // "No" keeps the text.
+    TMsgBoxSeam::SetNextAnswer(7);
+    QTest::mouseClick(FMemo->btnInputDemo, Qt::LeftButton);
+    QCOMPARE(FMemo->Memo1->text(), QString("7"));
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Text, QString("清空当前内容，填写示范数据？"));
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Icon, QMessageBox::Question);
+
+    TMsgBoxSeam::SetNextAnswer(6);
+    QTest::mouseClick(FMemo->btnInputDemo, Qt::LeftButton);
+    QCOMPARE(FMemo->Memo1->text(),
+             Lines({"100", "200", "300", "400", "500", "600", "700", "800", "900"}));
+    QTRY_COMPARE(FMemo->EditSumValue->text(), QString("4500"));
+    QCOMPARE(FMemo->lblSumHeader->text(), QString("共  9 个有效数据，合计："));
+
+    // A memo of blanks is filled without asking.
+    SetTextAndWait(" \r\n\t");
+    QTest::mouseClick(FMemo->btnInputDemo, Qt::LeftButton);
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 2);
+    QTRY_COMPARE(FMemo->EditSumValue->text(), QString("4500"));
+}
+
+void TestSumUi::morePopupPos_data()
+{
+    QTest::addColumn<QRect>("button");
+    QTest::addColumn<int>("screenRight");
+    QTest::addColumn<QPoint>("expected");
+    // Menu 150 wide; the button at x 100, 40 wide, bottom at 130.
+    QTest::newRow("room: below the left edge")
+        << QRect(100, 100, 40, 30) << 1280 << QPoint(100, 130);
+    QTest::newRow("exactly 50 left") << QRect(1190, 100, 40, 30) << 1280 << QPoint(1190, 130);
+    QTest::newRow("49 left: right-aligned")
+        << QRect(1191, 100, 40, 30) << 1280 << QPoint(1081, 130);
+}
+
+void TestSumUi::morePopupPos()
+{
+    QFETCH(QRect, button);
+    QFETCH(int, screenRight);
+    QFETCH(QPoint, expected);
+    QCOMPARE(TFrameInputControl_1_Memo::MorePopupPos(button, screenRight, 150), expected);
+}
+
+void TestSumUi::inputMethod_andAccessibility()
+{
+    FMemo->Memo1->setFocus();
+    QInputMethodEvent preedit("yi", {});
+    QCoreApplication::sendEvent(FMemo->Memo1, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("一二"));
+    QCoreApplication::sendEvent(FMemo->Memo1, &commit);
+    QCOMPARE(FMemo->Memo1->text(), QString("一二"));
+    QTRY_COMPARE(FMemo->lblError->text(), QString("第1行发现无效数字，请检查！"));
+
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             FMemo->Memo1, FMemo->EditSumValue, FMemo->btnClear, FMemo->btnCopy,
+             FMemo->btnAlignAndGroup, FMemo->btnInputDemo, FMemo->btnMore, FMemo->btnSaveResult,
+             FMemo->lblError}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        QVERIFY2(iface && !iface->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
+    }
+    QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(FMemo->Memo1);
+    QCOMPARE(memo->text(QAccessible::Name), QString("数字输入框"));
+    QVERIFY(memo->textInterface());
+    QCOMPARE(memo->textInterface()->text(0, memo->textInterface()->characterCount()),
+             QString("一二"));
+}
+
+void TestSumUi::largeText_alignRunsOffTheGuiThreadWithTheSameResult()
+{
+    QString text;
+    for (int i = 0; i < 40000; ++i)
+        text += QString::number(i * 7 % 1000) + QStringLiteral(".5\r\n");
+    QVERIFY(text.size() > TxBusyRun::kThreshold);
+    SetTextAndWait(text);
+    // Timers keep firing (the window repaints) while the work runs elsewhere.
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks]() { ++ticks; });
+    ticker.start(0);
+    QAction* right = MoreItem(FMemo, "右对齐");
+    right->trigger();
+    ticker.stop();
+    QCOMPARE(FMemo->Memo1->text(), TMyUtils::GetText_AlignRight(text));
+    QVERIFY(ticks > 0);
+}
+
+// ---- the sort dialog -----------------------------------------------------------
+
+void TestSumUi::sortDialog_sortsSwitchesAndConfirms()
+{
+    TDlgSum1Sort::ResetLastSortType();
+    SetTextAndWait("3\r\nx\r\n\r\n1 // a");
+    F->Watchdog.Expecting = true;
+    QStringList seen;
+    QTimer::singleShot(0, this, [&seen]() {
+        auto* dlg = qobject_cast<TDlgSum1Sort*>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QString("排序"));
+        QCOMPARE(dlg->size(), QSize(420, 438));
+        QVERIFY(dlg->rbSortAsc->isChecked());
+        QVERIFY(dlg->Memo1->isReadOnly());
+        seen << dlg->Memo1->text();
+        QTest::mouseClick(dlg->rbSortDesc, Qt::LeftButton);
+        seen << dlg->Memo1->text();
+        QVERIFY(dlg->isVisible()); // switching does not close it
+        QTest::mouseClick(dlg->rbSortAsc, Qt::LeftButton);
+        QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
+    });
+    MoreItem(FMemo, "排序（从小到大）")->trigger();
+    F->Watchdog.Expecting = false;
+    QCOMPARE(seen, (QStringList{"1\r\n3\r\n", "3\r\n1\r\n"}));
+    QCOMPARE(FMemo->Memo1->text(), QString("1\r\n3\r\n"));
+    QTRY_COMPARE(FMemo->EditSumValue->text(), QString("4"));
+    QCOMPARE(TDlgSum1Sort::LastSortType(), 0);
+
+    // Confirming descending is remembered for UI_Show_Last.
+    QString sorted;
+    QTimer::singleShot(0, this, []() {
+        auto* dlg = qobject_cast<TDlgSum1Sort*>(QApplication::activeModalWidget());
+        QVERIFY(dlg && dlg->rbSortDesc->isChecked());
+        QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
+    });
+    F->Watchdog.Expecting = true;
+    QVERIFY(TDlgSum1Sort::UI_Show_Desc(FMemo, "5\r\n9", sorted));
+    QCOMPARE(sorted, QString("9\r\n5\r\n"));
+    QCOMPARE(TDlgSum1Sort::LastSortType(), 1);
+    QTimer::singleShot(0, this, []() {
+        auto* dlg = qobject_cast<TDlgSum1Sort*>(QApplication::activeModalWidget());
+        QVERIFY(dlg && dlg->rbSortDesc->isChecked());
+        dlg->reject();
+    });
+    QVERIFY(!TDlgSum1Sort::UI_Show_Last(FMemo, "5\r\n9", sorted));
+    F->Watchdog.Expecting = false;
+}
+
+void TestSumUi::sortDialog_cancelLeavesMemo()
+{
+    SetTextAndWait("3\r\n1");
+    F->Watchdog.Expecting = true;
+    QTimer::singleShot(0, this, []() {
+        auto* dlg = qobject_cast<TDlgSum1Sort*>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    MoreItem(FMemo, "排序（从大到小）")->trigger();
+    F->Watchdog.Expecting = false;
+    QCOMPARE(FMemo->Memo1->text(), QString("3\r\n1"));
+}
+
+// ---- the page in the main window -----------------------------------------------
+
+void TestSumUi::page_restoresSumsAndStoresText()
+{
+    FHost.reset();
+    auto memoOf = [](TMainForm& AForm) -> TFrameInputControl_1_Memo* {
+        QMdiSubWindow* sub = AForm.MdiArea->activeSubWindow();
+        auto* page = sub ? qobject_cast<TFormSum1*>(sub->widget()) : nullptr;
+        return page ? page->frmInput1 : nullptr;
+    };
+    auto showAndActivate = [](TMainForm& AForm) {
+        AForm.show();
+        AForm.activateWindow();
+        return QTest::qWaitFor([&AForm]() { return !AForm.FIsFirstActive; }, 5000);
+    };
+    {
+        TMainForm form;
+        QVERIFY(form.IsStartupSuccess);
+        QVERIFY(showAndActivate(form));
+        TFrameInputControl_1_Memo* memo = memoOf(form);
+        QVERIFY(memo);
+        QTRY_VERIFY(memo->Memo1->hasFocus());
+        QTest::keyClicks(memo->Memo1, "1.5");
+        QTest::keyClick(memo->Memo1, Qt::Key_Return);
+        QTest::keyClicks(memo->Memo1, "x");
+        QTRY_VERIFY(memo->GetErrorPanelVisible());
+        form.close();
+    }
+    {
+        TMainForm form;
+        QCOMPARE(Sys->Sum1_InputValuesText, QString("1.5\r\nx"));
+        QVERIFY(showAndActivate(form));
+        TFrameInputControl_1_Memo* memo = memoOf(form);
+        QVERIFY(memo);
+        QTRY_VERIFY(memo->GetErrorPanelVisible());
+        QCOMPARE(memo->lblError->text(), QString("第2行发现无效数字，请检查！"));
+        memo->Memo1->setText("2\r\n2");
+        form.close();
+    }
+    {
+        TMainForm form;
+        QCOMPARE(Sys->Sum1_InputValuesText, QString("2\r\n2"));
+        QVERIFY(showAndActivate(form));
+        TFrameInputControl_1_Memo* memo = memoOf(form);
+        QVERIFY(memo);
+        QTRY_COMPARE(memo->EditSumValue->text(), QString("4"));
+        form.close();
+    }
+}
+
+QTEST_MAIN(TestSumUi)
+#include "tst_sum_ui.moc"
