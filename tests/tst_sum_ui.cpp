@@ -16,6 +16,7 @@
 #include "sum/ui/form_sum1.h"
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
+#include "util/number_text.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -85,6 +86,8 @@ private slots:
     void groupN();
     void memoDesc();
 
+    void sums_data();
+    void sums();
     void typing_oneCalculationPerPause();
     void errorLines_redTextFooterHintAndMarks();
     void locateError_walksBadLinesAndWraps();
@@ -211,6 +214,56 @@ void TestSumUi::memoDesc()
 }
 
 // ---- the memo frame ----------------------------------------------------------
+
+void TestSumUi::sums_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("error");
+    // "." and "," are read in the editor's UTF-8 text; "٫" by the UTF-16 parser.
+    for (const QString sep : {".", ",", "٫"}) {
+        const QString n15 = "1" + sep + "5";
+        QTest::addRow("%s mixed breaks", qPrintable(sep)) << sep << n15 + "\r\n2\r3 // x\n\n"
+                                                          << "共  3 个有效数据，合计："
+                                                          << "6" + sep + "5"
+                                                          << "";
+        QTest::addRow("%s bad lines", qPrintable(sep))
+            << sep << "1\r\n1 000\r\n１\r\n" + n15 + "\r\n" + n15 + n15 << ""
+            << ""
+            << "第2、3、5行发现无效数字，请检查！";
+        QTest::addRow("%s NUL ends the text", qPrintable(sep))
+            << sep << QString("1\n2") + QChar(0) + "\nx"
+            << "共  2 个有效数据，合计："
+            << "3"
+            << "";
+        QTest::addRow("%s exact sum", qPrintable(sep)) << sep << "0" + sep + "1\r\n0" + sep + "2"
+                                                       << "共  2 个有效数据，合计："
+                                                       << "0" + sep + "3"
+                                                       << "";
+    }
+}
+
+void TestSumUi::sums()
+{
+    QFETCH(QString, separator);
+    QFETCH(QString, text);
+    QFETCH(QString, header);
+    QFETCH(QString, sum);
+    QFETCH(QString, error);
+    TxNumberFormat::SetDecimalSeparator(separator.at(0));
+    SetTextAndWait(text);
+    TxNumberFormat::ResetDecimalSeparator();
+    if (error.isEmpty()) {
+        QVERIFY(!FMemo->GetErrorPanelVisible());
+        QCOMPARE(FMemo->lblSumHeader->text(), header);
+        QCOMPARE(FMemo->EditSumValue->text(), sum);
+    } else {
+        QVERIFY(FMemo->GetErrorPanelVisible());
+        QCOMPARE(FMemo->lblError->text(), error);
+    }
+}
 
 void TestSumUi::typing_oneCalculationPerPause()
 {

@@ -2,11 +2,13 @@
 
 #include "shell/procedure.h"
 #include "sum/input_values_text.h"
+#include "sum/line_totals.h"
 #include "sum/memo_text_tools.h"
 #include "sum/number_lines.h"
 #include "sum/ui/busy_run.h"
 #include "sum/ui/dlg_sum1_sort.h"
 #include "sum/ui/memo_editor.h"
+#include "util/number_text.h"
 #include "util/text_utils.h"
 
 #include <QAction>
@@ -26,6 +28,8 @@ constexpr int kIconWarning = 48;
 constexpr int kIconInformation = 64;
 constexpr int kQuestionYesNo = 36;
 constexpr int kAnswerYes = 6;
+// Texts from this size on are scanned by two threads.
+constexpr long kParallelScanBytes = 4 << 20;
 
 QToolButton* NewToolButton(QWidget* AParent, const char* AName, const QString& ACaption)
 {
@@ -162,12 +166,30 @@ TFrameInputControl_1_Memo::~TFrameInputControl_1_Memo() = default;
 
 bool TFrameInputControl_1_Memo::DoSum()
 {
-    FStat->Stat_ByMemoText(Memo1->text());
-    const TErrorList& errors = FStat->ErrorList();
-    FSumResult.IsSuccess = errors.Count() == 0;
-    FSumResult.ErrorRows = errors.GetLineIndexs();
-    FSumResult.NumberCount = FStat->GetNumberCount();
-    FSumResult.SumValue = FStat->GetSumValue();
+    FErrorLines.clear();
+    const QChar separator = TxNumberFormat::DecimalSeparator();
+    if (separator.unicode() < 0x80) {
+        // The editor's own UTF-8 text, read in place: no copy of a big paste
+        // and no list of its lines, by the same rule as the parser below.
+        const long length = Memo1->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+        const auto* text = reinterpret_cast<const char*>(
+            Memo1->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
+        TLineTotals totals = TxLineTotals::Scan(text, text + length, char(separator.unicode()),
+                                                length > kParallelScanBytes ? 2 : 1);
+        FErrorLines.assign(totals.ErrorLineIndexes.begin(), totals.ErrorLineIndexes.end());
+        FSumResult.ErrorRows = TxLineTotals::JoinLineNumbers(totals.ErrorLineIndexes);
+        FSumResult.NumberCount = int(totals.NumberCount);
+        FSumResult.SumValue = totals.Sum.ToDouble();
+    } else {
+        FStat->Stat_ByMemoText(Memo1->text());
+        const TErrorList& errors = FStat->ErrorList();
+        for (int i = 0; i < errors.Count(); ++i)
+            FErrorLines.push_back(errors.Items(i).FLineIndex);
+        FSumResult.ErrorRows = errors.GetLineIndexs();
+        FSumResult.NumberCount = FStat->GetNumberCount();
+        FSumResult.SumValue = FStat->GetSumValue();
+    }
+    FSumResult.IsSuccess = FErrorLines.empty();
     return FSumResult.IsSuccess;
 }
 
@@ -183,12 +205,7 @@ void TFrameInputControl_1_Memo::TimerDelayCalcTimer()
     TProcedure::CloseHintText(Memo1);
     const bool ok = DoSum();
 
-    const TErrorList& errors = FStat->ErrorList();
-    std::vector<int> badLines;
-    badLines.reserve(size_t(errors.Count()));
-    for (int i = 0; i < errors.Count(); ++i)
-        badLines.push_back(errors.Items(i).FLineIndex);
-    Memo1->SetMarkedLines(badLines);
+    Memo1->SetMarkedLines(FErrorLines);
     btnLocateError->setVisible(!ok);
 
     if (ok) {

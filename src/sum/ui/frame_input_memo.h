@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -78,5 +79,9 @@ private:
     void SetTextIfChanged(const QString& AText);
     void SortLines(bool AAscending);
 
+    // The parser for a decimal separator outside ASCII; with any other the
+    // editor's UTF-8 text is scanned in place.
     std::unique_ptr<TMemoStat> FStat;
+    // Indexes (from 0) of the bad lines of the last calculation.
+    std::vector<int> FErrorLines;
 };
