@@ -1,5 +1,6 @@
 #include "sum/ui/frame_input_base.h"
 
+#include "sum/ui/frame_input_grids.h"
 #include "sum/ui/frame_input_memo.h"
 
 #include <QHBoxLayout>
@@ -136,6 +137,17 @@ QFrame* TFrameInputControl_0_Base::CreateToolbar()
     return bar;
 }
 
+QToolButton* TFrameInputControl_0_Base::AddToolButton(QFrame* AToolbar, const char* AName,
+                                                      const QString& ACaption)
+{
+    auto* b = new QToolButton(AToolbar);
+    b->setObjectName(QLatin1String(AName));
+    b->setText(ACaption);
+    b->setAutoRaise(true);
+    AToolbar->layout()->addWidget(b);
+    return b;
+}
+
 void TFrameInputControl_0_Base::AddToClient(QWidget* AWidget, int AStretch)
 {
     auto* client = static_cast<QVBoxLayout*>(layoutClient->layout());
@@ -148,6 +160,10 @@ QString TFrameInputControl_0_Base::__GetInputValuesText() const
     switch (FKind) {
     case kMemo:
         return static_cast<const TFrameInputControl_1_Memo*>(this)->GetInputValuesText();
+    case kGrid:
+        return static_cast<const TFrameInputControl_2_Grid*>(this)->GetInputValuesText();
+    case kMoney:
+        return static_cast<const TFrameInputControl_3_Money*>(this)->GetInputValuesText();
     default:
         return QString();
     }
@@ -158,6 +174,10 @@ QString TFrameInputControl_0_Base::__GetInputValuesDesc() const
     switch (FKind) {
     case kMemo:
         return static_cast<const TFrameInputControl_1_Memo*>(this)->GetInputValuesDesc();
+    case kGrid:
+        return static_cast<const TFrameInputControl_2_Grid*>(this)->GetInputValuesDesc();
+    case kMoney:
+        return static_cast<const TFrameInputControl_3_Money*>(this)->GetInputValuesDesc();
     default:
         return QString();
     }

@@ -68,6 +68,8 @@ signals:
 protected:
     // A page's tool bar, laid out as a master tool bar by the page form.
     QFrame* CreateToolbar();
+    // A flat tool button at the end of a tool bar.
+    static QToolButton* AddToolButton(QFrame* AToolbar, const char* AName, const QString& ACaption);
     // Adds the page's editor (and the panels above it) to layoutClient, above
     // the footers.
     void AddToClient(QWidget* AWidget, int AStretch = 0);

@@ -31,16 +31,6 @@ constexpr int kAnswerYes = 6;
 // Texts from this size on are scanned by two threads.
 constexpr long kParallelScanBytes = 4 << 20;
 
-QToolButton* NewToolButton(QWidget* AParent, const char* AName, const QString& ACaption)
-{
-    auto* b = new QToolButton(AParent);
-    b->setObjectName(QLatin1String(AName));
-    b->setText(ACaption);
-    b->setAutoRaise(true);
-    AParent->layout()->addWidget(b);
-    return b;
-}
-
 // Trailing line breaks and blanks removed.
 QStringView TrimRight(QStringView S)
 {
@@ -64,12 +54,12 @@ TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent)
     : TFrameInputControl_0_Base(kMemo, AParent)
 {
     pnlToolbar = CreateToolbar();
-    btnClear = NewToolButton(pnlToolbar, "btnClear", QStringLiteral("清空"));
-    btnCopy = NewToolButton(pnlToolbar, "btnCopy", QStringLiteral("复制"));
+    btnClear = AddToolButton(pnlToolbar, "btnClear", QStringLiteral("清空"));
+    btnCopy = AddToolButton(pnlToolbar, "btnCopy", QStringLiteral("复制"));
     btnCopy->setCursor(Qt::PointingHandCursor);
-    btnAlignAndGroup = NewToolButton(pnlToolbar, "btnAlignAndGroup", QStringLiteral("对齐"));
-    btnInputDemo = NewToolButton(pnlToolbar, "btnInputDemo", QStringLiteral("填写演示数据"));
-    btnMore = NewToolButton(pnlToolbar, "btnMore", QStringLiteral("更多"));
+    btnAlignAndGroup = AddToolButton(pnlToolbar, "btnAlignAndGroup", QStringLiteral("对齐"));
+    btnInputDemo = AddToolButton(pnlToolbar, "btnInputDemo", QStringLiteral("填写演示数据"));
+    btnMore = AddToolButton(pnlToolbar, "btnMore", QStringLiteral("更多"));
     static_cast<QHBoxLayout*>(pnlToolbar->layout())->addStretch(1);
 
     Panel1 = new QFrame(layoutClient);

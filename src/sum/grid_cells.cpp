@@ -1,0 +1,282 @@
+#include "sum/grid_cells.h"
+
+#include "sum/exact_sum.h"
+#include "sum/line_scanner.h"
+#include "util/number_text.h"
+#include "util/text_utils.h"
+
+namespace {
+
+const QLatin1String kCrLf("\r\n");
+
+QString PadRight(const QString& S, int AWidth)
+{
+    const int w = AnsiWidth(S);
+    return w < AWidth ? S + QString(AWidth - w, QLatin1Char(' ')) : S;
+}
+
+// Adds a cell's text to an exact sum; false when it is not a number.
+class TCellAdder
+{
+public:
+    bool Add(TExactSum& ASum, const QString& ATrimmed)
+    {
+        const auto* b = reinterpret_cast<const char16_t*>(ATrimmed.constData());
+        const auto* e = b + ATrimmed.size();
+        TParsedNumber n;
+        if (!TxNumberConv::Parse(b, e, FSeparator, n))
+            return false;
+        line_scanner::AddToSum(ASum, n, b, e, FSeparator, FScratch);
+        return true;
+    }
+
+private:
+    char16_t FSeparator = TxNumberFormat::DecimalSeparator().unicode();
+    std::string FScratch;
+};
+
+} // namespace
+
+TGridCells::TGridCells(const QStringList& AHeader, int ARowCount) : FHeader(AHeader)
+{
+    SetRowCount(ARowCount);
+}
+
+void TGridCells::SetRowCount(int ARowCount)
+{
+    FRows.resize(size_t(qMax(ARowCount, 2) - 1), std::vector<QString>(size_t(ColCount() - 1)));
+}
+
+void TGridCells::InsertRows(int ARow, int ACount)
+{
+    FRows.insert(FRows.begin() + (ARow - 1), size_t(ACount),
+                 std::vector<QString>(size_t(ColCount() - 1)));
+}
+
+void TGridCells::DeleteRow(int ARow)
+{
+    if (ARow < 1 || ARow >= RowCount())
+        return;
+    FRows.erase(FRows.begin() + (ARow - 1));
+    if (FRows.empty())
+        SetRowCount(2);
+}
+
+QString TGridCells::Cell(int ACol, int ARow) const
+{
+    if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount())
+        return QString();
+    if (ARow == 0)
+        return FHeader.at(ACol);
+    if (ACol == 0)
+        return QString::number(ARow);
+    return DataCell(ACol, ARow);
+}
+
+void TGridCells::SetCell(int ACol, int ARow, const QString& AText)
+{
+    if (ACol < 1 || ACol >= ColCount() || ARow < 1 || ARow >= RowCount())
+        return;
+    FRows[size_t(ARow - 1)][size_t(ACol - 1)] = AText;
+}
+
+QString TGridCells::GetTrimmedCell(int ACol, int ARow) const
+{
+    return TrimControl(Cell(ACol, ARow));
+}
+
+bool TGridCells::IsGridEmpty() const
+{
+    return GetLastUsedRow() == 0;
+}
+
+void TGridCells::ClearAllCells()
+{
+    for (auto& row : FRows)
+        for (QString& cell : row)
+            cell.clear();
+}
+
+int TGridCells::GetLastUsedRow() const
+{
+    for (size_t i = FRows.size(); i > 0; --i)
+        for (const QString& cell : FRows[i - 1])
+            if (!cell.isEmpty())
+                return int(i);
+    return 0;
+}
+
+int TGridCells::GetColMaxAnsiWidth(int ACol) const
+{
+    int width = 0;
+    for (int r = 1; r < RowCount(); ++r)
+        width = qMax(width, AnsiWidth(Cell(ACol, r)));
+    return width;
+}
+
+bool TxCellNumber::Test(QStringView AText)
+{
+    TParsedNumber n;
+    return !AText.isEmpty() && TxNumberConv::Parse(AText, n);
+}
+
+bool TxCellNumber::IsBadCell(const QString& AText)
+{
+    return !AText.isEmpty() && !TrimControl(AText).isEmpty() && !Test(AText);
+}
+
+bool TxMoneyRule::Apply(TGridCells& ACells, int ACol, int ARow, const QString& AText)
+{
+    const bool empty = TrimControl(AText).isEmpty();
+    auto product = [&]() {
+        const double q = StrToFloat_Def(ACells.DataCell(kColQty, ARow), 0);
+        const double p = StrToFloat_Def(ACells.DataCell(kColPrice, ARow), 0);
+        ACells.SetCell(kColMoney, ARow, FloatText(q * p));
+    };
+    switch (ACol) {
+    case kColQty:
+        if (empty) {
+            ACells.SetCell(kColPrice, ARow, QString());
+            ACells.SetCell(kColMoney, ARow, QString());
+            return true;
+        }
+        if (ACells.DataCell(kColPrice, ARow).isEmpty())
+            ACells.SetCell(kColPrice, ARow, QStringLiteral("0"));
+        product();
+        return true;
+    case kColPrice:
+        if (empty) {
+            ACells.SetCell(kColQty, ARow, QString());
+            ACells.SetCell(kColMoney, ARow, QString());
+            return true;
+        }
+        if (ACells.DataCell(kColQty, ARow).isEmpty())
+            ACells.SetCell(kColQty, ARow, QStringLiteral("1"));
+        product();
+        return true;
+    case kColMoney:
+        ACells.SetCell(kColQty, ARow, QString());
+        ACells.SetCell(kColPrice, ARow, QString());
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TxMoneyRule::FloatText(double AValue)
+{
+    QString text = QString::number(AValue, 'g', 15);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    if (e >= 0)
+        text = text.left(e) + QLatin1Char('E') + QString::number(text.mid(e + 1).toInt());
+    const QChar sep = TxNumberFormat::DecimalSeparator();
+    if (sep != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), sep);
+    return text;
+}
+
+TMySumResult TxGridSum::SumGrid(const TGridCells& ACells)
+{
+    TMySumResult result;
+    TExactSum sum;
+    TCellAdder adder;
+    QStringList errors;
+    for (int r = 1; r < ACells.RowCount(); ++r) {
+        const QString value = TrimControl(ACells.DataCell(2, r));
+        if (value.isEmpty())
+            continue;
+        if (adder.Add(sum, value))
+            ++result.NumberCount;
+        else
+            errors << QString::number(r);
+    }
+    result.IsSuccess = errors.isEmpty();
+    result.ErrorRows = errors.join(QChar(0x3001));
+    result.SumValue = sum.ToDouble();
+    return result;
+}
+
+TMySumResult TxGridSum::SumMoney(const TGridCells& ACells)
+{
+    TMySumResult result;
+    TExactSum qty;
+    TExactSum money;
+    TCellAdder adder;
+    QStringList errors;
+    for (int r = 1; r < ACells.RowCount(); ++r) {
+        const QString q = TrimControl(ACells.DataCell(2, r));
+        const QString p = TrimControl(ACells.DataCell(3, r));
+        const QString m = TrimControl(ACells.DataCell(4, r));
+        const bool bad = (!q.isEmpty() && !TxCellNumber::Test(q)) ||
+                         (!p.isEmpty() && !TxCellNumber::Test(p)) ||
+                         (!m.isEmpty() && !TxCellNumber::Test(m));
+        if (bad) {
+            errors << QString::number(r);
+            continue;
+        }
+        if (m.isEmpty())
+            continue;
+        ++result.NumberCount;
+        if (!q.isEmpty())
+            adder.Add(qty, q);
+        adder.Add(money, m);
+    }
+    result.IsSuccess = errors.isEmpty();
+    result.ErrorRows = errors.join(QChar(0x3001));
+    result.SumQty = qty.ToDouble();
+    result.SumValue = money.ToDouble();
+    return result;
+}
+
+QString TxGridCopyText::Build(const TGridCells& ACells, const QString& ASumText)
+{
+    // Field widths: the name column at least 15 (when below 16), number
+    // columns at least 10.
+    std::vector<int> widths{5};
+    const int nameWidth = ACells.GetColMaxAnsiWidth(1);
+    widths.push_back(nameWidth < 16 ? 15 : nameWidth);
+    for (int c = 2; c < ACells.ColCount(); ++c) {
+        const int w = ACells.GetColMaxAnsiWidth(c);
+        widths.push_back(w <= 10 ? 10 : w);
+    }
+    auto line = [&widths](const QStringList& AFields) {
+        QString s;
+        for (int i = 0; i < AFields.size(); ++i) {
+            if (i > 0)
+                s += QLatin1String("   ");
+            // Name and numbering to the left, numbers to the right.
+            s += i < 2 ? PadRight(AFields.at(i), widths[size_t(i)])
+                       : PadLeft_ByAnsiWidth(AFields.at(i), widths[size_t(i)], QLatin1Char(' '));
+        }
+        return s + kCrLf;
+    };
+    QStringList header{QStringLiteral("序号")};
+    for (int c = 1; c < ACells.ColCount(); ++c)
+        header << ACells.Cell(c, 0);
+    QString text = line(header);
+    for (int r = 1; r < ACells.RowCount(); ++r) {
+        QStringList fields{QStringLiteral("[%1]").arg(r)};
+        for (int c = 1; c < ACells.ColCount(); ++c)
+            fields << ACells.DataCell(c, r);
+        text += line(fields);
+    }
+    QStringList total{QStringLiteral("合计")};
+    for (int c = 1; c < ACells.ColCount() - 1; ++c)
+        total << QString();
+    total << ASumText;
+    return text + line(total);
+}
+
+QString TxGridCopyText::Tsv(const TGridCells& ACells, int ALeft, int ATop, int ARight, int ABottom)
+{
+    QString text;
+    for (int r = ATop; r <= ABottom; ++r) {
+        for (int c = ALeft; c <= ARight; ++c) {
+            if (c > ALeft)
+                text += QLatin1Char('\t');
+            text += ACells.Cell(c, r);
+        }
+        text += kCrLf;
+    }
+    return text;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The two grid pages. "单列求和": named values in one column. "金额求和": a
+// small bill, name, quantity, unit price and amount, where a quantity or
+// price fills the amount. Both grow while the user types so that two empty
+// rows stay below the last filled one, paint bad numbers yellow, copy the
+// table as aligned text, and take pasted blocks from spreadsheets (rows at
+// line breaks, cells at tabs).
+
+#include "sum/ui/frame_input_base.h"
+
+class QTimer;
+class QToolButton;
+class TStringGrid;
+
+// What both grid pages share: tool bar, grid, timer and the commands.
+class TFrameInputControl_GridBase : public TFrameInputControl_0_Base
+{
+    Q_OBJECT
+public:
+    QFrame* pnlToolbar;
+    QToolButton* btnClear;
+    QToolButton* btnCopy;
+    QToolButton* btnDeleteCurrentRow;
+    QToolButton* btnPaste;
+    TStringGrid* Grid1;
+    QTimer* TimerDelayCalc;
+    // The text of the cell last selected, to tell whether an edit changed it.
+    QString FLastSelectionCellText;
+
+    virtual bool DoSum() = 0;
+    // Enter: opens the cell editor, or closes it keeping the text.
+    void DoPressKey_Enter();
+    // Two empty rows below the last used one.
+    void Sub_AppendEmptyRows();
+    // Two rows below the row being edited.
+    void Sub_AppendEmptyRows_Editing(int ARow);
+    // Pastes tab-separated rows from the current cell rightwards and down.
+    void PasteText(const QString& AText);
+
+    void RestartTimer();
+    void TimerDelayCalcTimer();
+    void btnCopyClick();
+    void btnDeleteCurrentRowClick();
+    void btnPasteClick();
+
+protected:
+    TFrameInputControl_GridBase(int AKind, const QStringList& AHeader, const QList<int>& AColWidths,
+                                int AInterval, QWidget* AParent);
+    // A pasted cell was written (the money page applies its column rule).
+    virtual void CellPasted(int, int, const QString&) {}
+    // A key or command emptied the selected cells.
+    virtual void AfterDeleteKey() {}
+    void CopySelectionAsTsv();
+};
+
+class TFrameInputControl_2_Grid : public TFrameInputControl_GridBase
+{
+    Q_OBJECT
+public:
+    explicit TFrameInputControl_2_Grid(QWidget* AParent = nullptr);
+
+    bool DoSum() override;
+    QString GetInputValuesText() const;
+    void SetInputValuesText(const QString& AValue);
+    QString GetInputValuesDesc() const;
+
+    void btnClearClick();
+    void Grid1EditChange(int ACol, int ARow, const QString& AText);
+    void Grid1EditCellDone(int ACol, int ARow, const QString& AText);
+};
+
+class TFrameInputControl_3_Money : public TFrameInputControl_GridBase
+{
+    Q_OBJECT
+public:
+    explicit TFrameInputControl_3_Money(QWidget* AParent = nullptr);
+
+    bool DoSum() override;
+    QString GetInputValuesText() const;
+    void SetInputValuesText(const QString& AValue);
+    QString GetInputValuesDesc() const;
+    // The column rule for a cell that now holds AText.
+    void DoEditChange(int ACol, int ARow, const QString& AText);
+
+    void btnClearClick();
+    void Grid1SelectionChanged();
+    void Grid1EditChange(int ACol, int ARow, const QString& AText);
+    void Grid1EditCellDone(int ACol, int ARow, const QString& AText);
+
+protected:
+    void CellPasted(int ACol, int ARow, const QString& AText) override;
+    void AfterDeleteKey() override;
+};
