@@ -38,8 +38,8 @@ cpp_int Pow10Big(std::int64_t n)
 cpp_int FromInt128(__int128 v)
 {
     const bool neg = v < 0;
-    unsigned __int128 u = neg ? static_cast<unsigned __int128>(-(v + 1)) + 1
-                              : static_cast<unsigned __int128>(v);
+    unsigned __int128 u =
+        neg ? static_cast<unsigned __int128>(-(v + 1)) + 1 : static_cast<unsigned __int128>(v);
     cpp_int r = static_cast<std::uint64_t>(u >> 64);
     r <<= 64;
     r += static_cast<std::uint64_t>(u);
@@ -99,8 +99,8 @@ void TExactSum::Clear()
 
 void TExactSum::AddSlow(bool ANegative, std::uint64_t AMantissa, std::int64_t AExponent)
 {
-    const __int128 m = ANegative ? -static_cast<__int128>(AMantissa)
-                                 : static_cast<__int128>(AMantissa);
+    const __int128 m =
+        ANegative ? -static_cast<__int128>(AMantissa) : static_cast<__int128>(AMantissa);
     __int128 scaled = 0;
     if (AExponent > FExp && AExponent - FExp <= 38) {
         // The new number has the coarser scale: lift it to ours.

@@ -15,24 +15,34 @@ QString PadRight(const QString& S, int AWidth)
     return w < AWidth ? S + QString(AWidth - w, QLatin1Char(' ')) : S;
 }
 
-// Adds a cell's text to an exact sum; false when it is not a number.
-class TCellAdder
+// A cell's trimmed text read as a number once: tested, then added exactly.
+class TCellNumber
 {
 public:
-    bool Add(TExactSum& ASum, const QString& ATrimmed)
+    // False when the trimmed text is not empty and not a number.
+    bool Read(const QString& AText)
     {
-        const auto* b = reinterpret_cast<const char16_t*>(ATrimmed.constData());
-        const auto* e = b + ATrimmed.size();
-        TParsedNumber n;
-        if (!TxNumberConv::Parse(b, e, FSeparator, n))
-            return false;
-        line_scanner::AddToSum(ASum, n, b, e, FSeparator, FScratch);
-        return true;
+        qsizetype b = 0;
+        qsizetype e = AText.size();
+        while (b < e && AText.at(b).unicode() <= 0x20)
+            ++b;
+        while (e > b && AText.at(e - 1).unicode() <= 0x20)
+            --e;
+        FBegin = reinterpret_cast<const char16_t*>(AText.constData()) + b;
+        FEnd = reinterpret_cast<const char16_t*>(AText.constData()) + e;
+        return IsEmpty() || TxNumberConv::Parse(FBegin, FEnd, Separator(), FNumber);
+    }
+    bool IsEmpty() const { return FBegin == FEnd; }
+    void AddTo(TExactSum& ASum, std::string& AScratch) const
+    {
+        line_scanner::AddToSum(ASum, FNumber, FBegin, FEnd, Separator(), AScratch);
     }
 
 private:
-    char16_t FSeparator = TxNumberFormat::DecimalSeparator().unicode();
-    std::string FScratch;
+    static char16_t Separator() { return TxNumberFormat::DecimalSeparator().unicode(); }
+    const char16_t* FBegin = nullptr;
+    const char16_t* FEnd = nullptr;
+    TParsedNumber FNumber;
 };
 
 } // namespace
@@ -179,16 +189,16 @@ TMySumResult TxGridSum::SumGrid(const TGridCells& ACells)
 {
     TMySumResult result;
     TExactSum sum;
-    TCellAdder adder;
+    std::string scratch;
     QStringList errors;
+    TCellNumber value;
     for (int r = 1; r < ACells.RowCount(); ++r) {
-        const QString value = TrimControl(ACells.DataCell(2, r));
-        if (value.isEmpty())
-            continue;
-        if (adder.Add(sum, value))
-            ++result.NumberCount;
-        else
+        if (!value.Read(ACells.DataCell(2, r)))
             errors << QString::number(r);
+        else if (!value.IsEmpty()) {
+            ++result.NumberCount;
+            value.AddTo(sum, scratch);
+        }
     }
     result.IsSuccess = errors.isEmpty();
     result.ErrorRows = errors.join(QChar(0x3001));
@@ -201,25 +211,22 @@ TMySumResult TxGridSum::SumMoney(const TGridCells& ACells)
     TMySumResult result;
     TExactSum qty;
     TExactSum money;
-    TCellAdder adder;
+    std::string scratch;
     QStringList errors;
+    TCellNumber q, p, m;
     for (int r = 1; r < ACells.RowCount(); ++r) {
-        const QString q = TrimControl(ACells.DataCell(2, r));
-        const QString p = TrimControl(ACells.DataCell(3, r));
-        const QString m = TrimControl(ACells.DataCell(4, r));
-        const bool bad = (!q.isEmpty() && !TxCellNumber::Test(q)) ||
-                         (!p.isEmpty() && !TxCellNumber::Test(p)) ||
-                         (!m.isEmpty() && !TxCellNumber::Test(m));
-        if (bad) {
+        const bool ok = q.Read(ACells.DataCell(2, r)) & p.Read(ACells.DataCell(3, r)) &
+                        m.Read(ACells.DataCell(4, r));
+        if (!ok) {
             errors << QString::number(r);
             continue;
         }
-        if (m.isEmpty())
+        if (m.IsEmpty())
             continue;
         ++result.NumberCount;
-        if (!q.isEmpty())
-            adder.Add(qty, q);
-        adder.Add(money, m);
+        if (!q.IsEmpty())
+            q.AddTo(qty, scratch);
+        m.AddTo(money, scratch);
     }
     result.IsSuccess = errors.isEmpty();
     result.ErrorRows = errors.join(QChar(0x3001));

@@ -3,13 +3,11 @@
 #include "sum/line_scanner.h"
 
 #include <QString>
-
 #include <thread>
 
 namespace {
 
-template <typename CharT>
-struct TTotalsSink
+template <typename CharT> struct TTotalsSink
 {
     TLineTotals& Totals;
     CharT Separator;
@@ -28,15 +26,13 @@ struct TTotalsSink
     }
 };
 
-template <typename CharT>
-struct TChunkResult
+template <typename CharT> struct TChunkResult
 {
     TLineTotals Totals;
     bool EndedAtNul = false;
 };
 
-template <typename CharT>
-TChunkResult<CharT> ScanChunk(const CharT* b, const CharT* e, CharT sep)
+template <typename CharT> TChunkResult<CharT> ScanChunk(const CharT* b, const CharT* e, CharT sep)
 {
     TChunkResult<CharT> r;
     TTotalsSink<CharT> sink{r.Totals, sep, {}};

@@ -1,6 +1,6 @@
 #include "sum/memo_text_tools.h"
 
-#include "sum/line_scanner.h"
+#include "sum/text_lines.h"
 #include "util/text_utils.h"
 
 #include <QStringView>
@@ -9,20 +9,6 @@
 namespace {
 
 const QLatin1String kCrLf("\r\n");
-
-// Calls AVisit(line) for every line of AText.
-template <typename Visit> void ForEachLine(const QString& AText, Visit AVisit)
-{
-    const char16_t* p = reinterpret_cast<const char16_t*>(AText.constData());
-    const char16_t* end = p + AText.size();
-    while (p < end && *p != u'\0') {
-        const char16_t* lineEnd = line_scanner::FindLineEnd(p, end);
-        AVisit(QStringView(p, lineEnd));
-        p = lineEnd;
-        if (p < end && *p != u'\0')
-            p += (*p == u'\r' && p + 1 < end && p[1] == u'\n') ? 2 : 1;
-    }
-}
 
 QStringView Trimmed(QStringView S)
 {
@@ -41,7 +27,7 @@ QString TMyUtils::GetText_AlignLeft(const QString& AText)
 {
     QString result;
     result.reserve(AText.size() + AText.size() / 4 + 16);
-    ForEachLine(AText, [&](QStringView ALine) {
+    TxTextLines::ForEach(AText, [&](QStringView ALine) {
         const QStringView t = Trimmed(ALine);
         if (!t.isEmpty()) {
             result += QLatin1String("  ");
@@ -66,7 +52,7 @@ QString TMyUtils::GetText_AlignRight(const QString& AText)
     std::vector<TLine> lines;
     int maxWidth = 0;
     QString buffer;
-    ForEachLine(AText, [&](QStringView ALine) {
+    TxTextLines::ForEach(AText, [&](QStringView ALine) {
         QStringView t;
         if (ALine.contains(QLatin1Char('?'))) {
             buffer = ALine.toString();
@@ -98,7 +84,7 @@ QString TMyUtils::GetText_GroupN(const QString& AText, int N)
     QString result;
     result.reserve(AText.size() + AText.size() / 8 + 16);
     qsizetype k = 0;
-    ForEachLine(AText, [&](QStringView ALine) {
+    TxTextLines::ForEach(AText, [&](QStringView ALine) {
         if (ALine.isEmpty())
             return;
         if (N > 1) {

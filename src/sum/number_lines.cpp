@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-TError& TErrorList::AddOne(int ALineIndex, const QString& ALineString,
-                           const QString& ANumberString)
+TError& TErrorList::AddOne(int ALineIndex, const QString& ALineString, const QString& ANumberString)
 {
     FItems.push_back(TError{ALineIndex, ALineString, ANumberString});
     return FItems.back();
@@ -93,8 +92,7 @@ QString TNumberList::OriginalLine(int AIndex) const
     return FText.mid(line.Start, line.Length);
 }
 
-template <typename Less>
-void TNumberList::SortBy(Less ALess)
+template <typename Less> void TNumberList::SortBy(Less ALess)
 {
     const size_t n = FItems.size();
     if (n <= size_t(kExchangeSortLimit)) {

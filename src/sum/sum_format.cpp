@@ -104,7 +104,7 @@ QString TxSumFormat::FormatMoney(double AValue, QChar ASeparator)
 
     // Fixed-point digits with exactly three decimals (the third decides the rounding).
     // The value is digits × 10^(exponent - 17).
-    std::string fixed; // integer part followed by three decimals
+    std::string fixed;                   // integer part followed by three decimals
     const int scale = exponent - 17 + 3; // power of ten of digits in units of 0.001
     if (scale >= 0) {
         fixed = digits + std::string(size_t(scale), '0');
