@@ -22,14 +22,9 @@ public:
     // False when the trimmed text is not empty and not a number.
     bool Read(const QString& AText)
     {
-        qsizetype b = 0;
-        qsizetype e = AText.size();
-        while (b < e && AText.at(b).unicode() <= 0x20)
-            ++b;
-        while (e > b && AText.at(e - 1).unicode() <= 0x20)
-            --e;
-        FBegin = reinterpret_cast<const char16_t*>(AText.constData()) + b;
-        FEnd = reinterpret_cast<const char16_t*>(AText.constData()) + e;
+        const QStringView t = TrimControl(QStringView(AText));
+        FBegin = reinterpret_cast<const char16_t*>(t.data());
+        FEnd = FBegin + t.size();
         return IsEmpty() || TxNumberConv::Parse(FBegin, FEnd, Separator(), FNumber);
     }
     bool IsEmpty() const { return FBegin == FEnd; }

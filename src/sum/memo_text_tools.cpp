@@ -10,17 +10,6 @@ namespace {
 
 const QLatin1String kCrLf("\r\n");
 
-QStringView Trimmed(QStringView S)
-{
-    qsizetype b = 0;
-    qsizetype e = S.size();
-    while (b < e && S.at(b).unicode() <= 0x20)
-        ++b;
-    while (e > b && S.at(e - 1).unicode() <= 0x20)
-        --e;
-    return S.sliced(b, e - b);
-}
-
 } // namespace
 
 QString TMyUtils::GetText_AlignLeft(const QString& AText)
@@ -28,7 +17,7 @@ QString TMyUtils::GetText_AlignLeft(const QString& AText)
     QString result;
     result.reserve(AText.size() + AText.size() / 4 + 16);
     TxTextLines::ForEach(AText, [&](QStringView ALine) {
-        const QStringView t = Trimmed(ALine);
+        const QStringView t = TrimControl(ALine);
         if (!t.isEmpty()) {
             result += QLatin1String("  ");
             result += t;
@@ -57,9 +46,9 @@ QString TMyUtils::GetText_AlignRight(const QString& AText)
         if (ALine.contains(QLatin1Char('?'))) {
             buffer = ALine.toString();
             buffer.remove(QLatin1Char('?'));
-            t = Trimmed(buffer);
+            t = TrimControl(QStringView(buffer));
         } else {
-            t = Trimmed(ALine);
+            t = TrimControl(ALine);
         }
         const int w = AnsiWidth(t.toString());
         maxWidth = qMax(maxWidth, w);
@@ -91,7 +80,7 @@ QString TMyUtils::GetText_GroupN(const QString& AText, int N)
             // k is the line's position among the remaining lines, blank ones
             // included, so that a left-out line still takes its place.
             ++k;
-            if (Trimmed(ALine).isEmpty())
+            if (TrimControl(ALine).isEmpty())
                 return;
             result += ALine;
             result += kCrLf;

@@ -1,11 +1,9 @@
 #include "util/text_utils.h"
 
 #include <QStringDecoder>
-
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
+#include <iconv.h>
 #include <mutex>
 
 namespace {
@@ -232,13 +230,19 @@ bool IsRightText(const QString& S, const QString& ASuffix)
 
 QString TrimControl(const QString& S)
 {
+    const QStringView t = TrimControl(QStringView(S));
+    return t.size() == S.size() ? S : t.toString();
+}
+
+QStringView TrimControl(QStringView S)
+{
     qsizetype b = 0;
     qsizetype e = S.size();
     while (b < e && S.at(b).unicode() <= 0x20)
         ++b;
     while (e > b && S.at(e - 1).unicode() <= 0x20)
         --e;
-    return (b == 0 && e == S.size()) ? S : S.mid(b, e - b);
+    return S.sliced(b, e - b);
 }
 
 bool IsSameTrimText(const QString& A, const QString& B)

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 QString CatStr_Sep(const QString& AFirst, const QString& ASecond, const QString& ASep);
 QString CatStr_SepSkipEmpty(const QString& AFirst, const QString& ASecond, const QString& ASep);
@@ -37,6 +38,7 @@ bool IsSameTrimText(const QString& A, const QString& B);
 
 // Removes characters up to U+0020 from both ends (blanks and control characters).
 QString TrimControl(const QString& S);
+QStringView TrimControl(QStringView S);
 
 // Bytes the text takes in GBK: 2 for a Chinese character, 1 for ASCII. A
 // character that GBK cannot hold is measured by its East Asian Width (wide

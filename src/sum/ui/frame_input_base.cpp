@@ -169,6 +169,23 @@ QString TFrameInputControl_0_Base::__GetInputValuesText() const
     }
 }
 
+void TFrameInputControl_0_Base::__SetInputValuesText(const QString& AValue)
+{
+    switch (FKind) {
+    case kMemo:
+        static_cast<TFrameInputControl_1_Memo*>(this)->SetInputValuesText(AValue);
+        break;
+    case kGrid:
+        static_cast<TFrameInputControl_2_Grid*>(this)->SetInputValuesText(AValue);
+        break;
+    case kMoney:
+        static_cast<TFrameInputControl_3_Money*>(this)->SetInputValuesText(AValue);
+        break;
+    default:
+        break;
+    }
+}
+
 QString TFrameInputControl_0_Base::__GetInputValuesDesc() const
 {
     switch (FKind) {

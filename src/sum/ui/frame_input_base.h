@@ -32,6 +32,7 @@ public:
 
     int __GetKind() const { return FKind; }
     QString __GetInputValuesText() const;
+    void __SetInputValuesText(const QString& AValue);
     QString __GetInputValuesDesc() const;
     int __GetNumberCount() const { return FSumResult.NumberCount; }
     double __GetSumQty() const { return FSumResult.SumQty; }

@@ -1,0 +1,29 @@
+#pragma once
+// What the two grid pages do with their frame: restore the stored content
+// at the first activation, Enter to open or close the cell editor, store the
+// content at close.
+
+#include "shell/base_child_form.h"
+
+class QFrame;
+class TFrameInputControl_GridBase;
+
+class TFormSumGridBase : public TBaseChildForm
+{
+    Q_OBJECT
+public:
+    ~TFormSumGridBase() override;
+
+    QFrame* layoutRight;
+
+protected:
+    TFormSumGridBase(int AKind, QWidget* AParent);
+    // The page's frame, created by the page inside layoutRight.
+    TFrameInputControl_GridBase* FGridFrame = nullptr;
+
+    void FormFirstActivate() override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+
+private:
+    int FKind;
+};
