@@ -3,18 +3,19 @@
 // database, the first tab, the tabs, the left tree, closing and the options
 // it leaves behind, and the replacement-step process mode.
 
-#include "shell_fixture.h"
-
 #include "app/startup_code.h"
 #include "shell/form_sum1.h"
 #include "shell/form_sum2.h"
+#include "shell/form_sum3.h"
 #include "shell/frame_status_bar.h"
 #include "shell/frame_tabs.h"
 #include "shell/global_objects.h"
 #include "shell/main_form.h"
 #include "shell/main_form_instance.h"
 #include "shell/startup_database.h"
+#include "shell_fixture.h"
 
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -52,6 +53,21 @@ QWidget* ActivePage(const TMainForm& AForm)
     return sub ? sub->widget() : nullptr;
 }
 
+// The page of a tab agrees with the tab: shown, with its left panel and as
+// the module to reopen next time.
+void VerifyTabAndPageAgree(const TMainForm& AForm)
+{
+    const TTabModule* m = AForm.frmTabs->ModuleOfTab(AForm.frmTabs->TabControl1->currentIndex());
+    QVERIFY(m != nullptr);
+    QWidget* page = ActivePage(AForm);
+    QVERIFY(page != nullptr);
+    QVERIFY2(
+        page->metaObject()->inherits(m->ChildFormClass),
+        qPrintable(QString("tab %1 shows %2").arg(m->TabCaption, page->metaObject()->className())));
+    QCOMPARE(MainFormInstance->GetLeftPanelVisible(), m->LeftPanelVisible);
+    QCOMPARE(Options->Main->LastModuleID, m->ModuleID);
+}
+
 QTreeWidgetItem* NodeByText(QTreeWidget* ATree, const QString& AText, int ASkip = 0)
 {
     for (QTreeWidgetItemIterator it(ATree); *it; ++it)
@@ -86,6 +102,9 @@ private slots:
     void kitletSizes();
     void tabs_doubleClickClosesExceptHome();
     void tabs_reuseTheirPages();
+    void tabs_ctrlTabMovesTabAndPageTogether_data();
+    void tabs_ctrlTabMovesTabAndPageTogether();
+    void tabs_doubleClickClosesTheClickedTabsPage();
     void leftTree_contentAndNeverCollapses();
     void leftTree_fivePixelClickRule();
     void leftTree_historyNodeRunsItsCommand();
@@ -348,6 +367,81 @@ void TestShellMain::tabs_reuseTheirPages()
     QCOMPARE(App->LastModuleForm.data(), sum2);
     QCOMPARE(form.MdiArea->subWindowList().size(), 4);
     QCOMPARE(Options->Main->LastModuleID, 2);
+}
+
+void TestShellMain::tabs_ctrlTabMovesTabAndPageTogether_data()
+{
+    // keys: ">" is Ctrl+Tab, "<" is Ctrl+Shift+Tab, "W" is Ctrl+W (must not
+    // close a page behind the tab bar's back).
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("next") << 1 << ">" << 2;
+    QTest::newRow("next twice") << 1 << ">>" << 3;
+    QTest::newRow("next wraps to home") << 3 << ">" << 801;
+    QTest::newRow("home to first page") << 801 << ">" << 1;
+    QTest::newRow("previous") << 2 << "<" << 1;
+    QTest::newRow("previous wraps") << 801 << "<" << 3;
+    QTest::newRow("there and back") << 1 << ">><" << 2;
+    QTest::newRow("full round") << 1 << ">>>>" << 1;
+    QTest::newRow("ctrl+w closes nothing") << 2 << "W>" << 3;
+}
+
+void TestShellMain::tabs_ctrlTabMovesTabAndPageTogether()
+{
+    QFETCH(int, start);
+    QFETCH(QString, keys);
+    QFETCH(int, expected);
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    // Every page exists, so the page host has something to cycle through.
+    for (int id : {1, 2, 3, 801})
+        form.frmTabs->SetAcitveTabModuleID(id);
+    form.frmTabs->SetAcitveTabModuleID(start);
+    // The focus sits in the page, where the user types.
+    auto* edit = new QLineEdit(ActivePage(form));
+    edit->show();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+
+    for (const QChar k : keys) {
+        if (k == '>')
+            QTest::keyClick(form.windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
+        else if (k == '<')
+            QTest::keyClick(form.windowHandle(), Qt::Key_Backtab,
+                            Qt::ControlModifier | Qt::ShiftModifier);
+        else
+            QTest::keyClick(form.windowHandle(), Qt::Key_W, Qt::ControlModifier);
+        QTest::qWait(20);
+        VerifyTabAndPageAgree(form);
+    }
+    QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), expected);
+    QCOMPARE(form.frmTabs->GetTabCount(), 4);
+    QCOMPARE(form.MdiArea->subWindowList().size(), 4);
+}
+
+void TestShellMain::tabs_doubleClickClosesTheClickedTabsPage()
+{
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    QTabBar* bar = form.frmTabs->TabControl1;
+    form.frmTabs->SetAcitveTabModuleID(3);
+    QPointer<QWidget> page3 = ActivePage(form);
+    form.frmTabs->SetAcitveTabModuleID(2);
+    QPointer<QWidget> page2 = ActivePage(form);
+    QVERIFY(qobject_cast<TFormSum2*>(page2) && qobject_cast<TFormSum3*>(page3));
+    // Whatever the page host shows, the double click closes the page of the
+    // tab under the pointer.
+    form.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(page3->parentWidget()));
+    QCOMPARE(ActivePage(form), page3.data());
+
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    QTRY_VERIFY(page2.isNull());
+    QVERIFY(!page3.isNull());
+    QCOMPARE(TabCaptions(form.frmTabs), (QStringList{"首页", "数字求和", "金额求和"}));
+    VerifyTabAndPageAgree(form);
+    QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), 1);
+    QTRY_COMPARE(form.MdiArea->subWindowList().size(), 2); // 数字求和 and 金额求和
 }
 
 void TestShellMain::leftTree_contentAndNeverCollapses()

@@ -6,8 +6,6 @@
 #include "shell/procedure.h"
 
 #include <QHash>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QScreen>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -307,6 +305,15 @@ void TFrameTabs::DeleteActiveTab()
     TabControl1->removeTab(index);
 }
 
+void TFrameTabs::SelectNeighbourTab(int AStep)
+{
+    const int count = TabControl1->count();
+    if (count < 2)
+        return;
+    const int at = qMax(TabControl1->currentIndex(), 0);
+    TabControl1->setCurrentIndex(((at + AStep) % count + count) % count);
+}
+
 void TFrameTabs::TabControl1Change()
 {
     const TTabModule* m = ModuleOfTab(TabControl1->currentIndex());
@@ -330,12 +337,9 @@ void TFrameTabs::TabControl1DblClick(int AIndex)
         return;
     QWidget* top = window();
     top->setUpdatesEnabled(false);
-    if (MainFormInstance && MainFormInstance->MdiArea) {
-        if (QMdiSubWindow* sub = MainFormInstance->MdiArea->activeSubWindow()) {
-            if (QWidget* form = sub->widget())
-                form->close(); // the page frees itself
-        }
-    }
+    // The page of this tab, not whichever page the host happens to show.
+    if (QWidget* form = TProcedure::FindMdiChildForm(m->ChildFormClass))
+        form->close(); // the page frees itself
     DeleteActiveTab();
     top->setUpdatesEnabled(true);
 }

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -110,6 +111,7 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
 
 TMainForm::~TMainForm()
 {
+    qApp->removeEventFilter(this);
     FormDestroy();
 }
 
@@ -160,6 +162,10 @@ void TMainForm::BuildLayout()
     MdiArea->setViewMode(QMdiArea::SubWindowView);
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page host cycles its pages on Ctrl+Tab by itself, behind the tab
+    // bar's back; the key is taken before it (see eventFilter) and moves the
+    // tab instead. An application filter runs ahead of the host's own.
+    qApp->installEventFilter(this);
     SplitterLeft->addWidget(layoutLeft);
     SplitterLeft->addWidget(MdiArea);
     SplitterLeft->setStretchFactor(0, 0);
@@ -298,6 +304,20 @@ bool TMainForm::event(QEvent* AEvent)
         });
     }
     return result;
+}
+
+bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AEvent->type() != QEvent::KeyPress || frmTabs == nullptr)
+        return QMainWindow::eventFilter(AWatched, AEvent);
+    const auto* key = static_cast<QKeyEvent*>(AEvent);
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    const auto* w = qobject_cast<QWidget*>(AWatched);
+    if (!tab || !(key->modifiers() & Qt::ControlModifier) || w == nullptr || w->window() != this)
+        return QMainWindow::eventFilter(AWatched, AEvent);
+    const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    frmTabs->SelectNeighbourTab(back ? -1 : 1);
+    return true;
 }
 
 void TMainForm::Sub_DoFirstActivate()

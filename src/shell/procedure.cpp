@@ -127,15 +127,8 @@ QWidget* TProcedure::ShowMdiChildForm(const QMetaObject* AFormClass)
         MainFormInstance->MdiArea == nullptr || AFormClass == nullptr)
         return nullptr;
     QMdiArea* area = MainFormInstance->MdiArea;
-    QWidget* form = nullptr;
-    QMdiSubWindow* sub = nullptr;
-    for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder)) {
-        if (w->widget() && w->widget()->metaObject()->inherits(AFormClass)) {
-            sub = w;
-            form = w->widget();
-            break;
-        }
-    }
+    QWidget* form = FindMdiChildForm(AFormClass);
+    auto* sub = form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
     area->setUpdatesEnabled(false);
     if (sub == nullptr) {
         QObject* obj = AFormClass->newInstance(Q_ARG(QWidget*, nullptr));
@@ -161,6 +154,17 @@ QWidget* TProcedure::ShowMdiChildForm(const QMetaObject* AFormClass)
     if (App)
         App->LastModuleForm = form;
     return form;
+}
+
+QWidget* TProcedure::FindMdiChildForm(const QMetaObject* AFormClass)
+{
+    if (MainFormInstance == nullptr || MainFormInstance->MdiArea == nullptr ||
+        AFormClass == nullptr)
+        return nullptr;
+    for (QMdiSubWindow* w : MainFormInstance->MdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (w->widget() && w->widget()->metaObject()->inherits(AFormClass))
+            return w->widget();
+    return nullptr;
 }
 
 void TProcedure::InstallMsgSeam()

@@ -29,6 +29,9 @@ public:
     // Shows the page form of that class inside the main window, creating it
     // when none exists; nullptr without a main window.
     static QWidget* ShowMdiChildForm(const QMetaObject* AFormClass);
+    // The page form of that class (or one derived from it) the main window
+    // holds, the first created; nullptr when there is none.
+    static QWidget* FindMdiChildForm(const QMetaObject* AFormClass);
 
     // Routes TMsgSeam (code without widgets) to MsgBox.
     static void InstallMsgSeam();
