@@ -108,6 +108,8 @@ private slots:
     void leftTree_contentAndNeverCollapses();
     void leftTree_fivePixelClickRule();
     void leftTree_historyNodeRunsItsCommand();
+    void leftTree_noRowStaysSelected_data();
+    void leftTree_noRowStaysSelected();
     void startForm_whenThereAreNoTabs_data();
     void startForm_whenThereAreNoTabs();
     void releaseFolderVersionCheck_data();
@@ -511,6 +513,64 @@ void TestShellMain::leftTree_historyNodeRunsItsCommand()
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(history).topLeft() + QPoint(12, 4));
     QTRY_COMPARE(shown, 1);
+}
+
+void TestShellMain::leftTree_noRowStaysSelected_data()
+{
+    // Where the pointer goes, as a node's text (empty: the spacer row, "-":
+    // below the last row) and an offset from that row's left edge.
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("spacer row") << "" << 40 << false << Qt::LeftButton;
+    QTest::newRow("spacer row, left edge") << "" << 3 << false << Qt::LeftButton;
+    QTest::newRow("spacer row, double") << "" << 40 << true << Qt::LeftButton;
+    QTest::newRow("blank space below") << "-" << 40 << false << Qt::LeftButton;
+    QTest::newRow("right of a text") << "帮助说明" << 120 << false << Qt::LeftButton;
+    QTest::newRow("right of a text, double") << "帮助说明" << 120 << true << Qt::LeftButton;
+    QTest::newRow("group title") << "帮助说明" << 12 << false << Qt::LeftButton;
+    QTest::newRow("group title, double") << "帮助说明" << 12 << true << Qt::LeftButton;
+    QTest::newRow("command node") << "使用说明" << 24 << false << Qt::LeftButton;
+    QTest::newRow("command node, double") << "使用说明" << 24 << true << Qt::LeftButton;
+    QTest::newRow("spacer row, right button") << "" << 40 << false << Qt::RightButton;
+    QTest::newRow("command node, right button") << "使用说明" << 24 << false << Qt::RightButton;
+}
+
+void TestShellMain::leftTree_noRowStaysSelected()
+{
+    QFETCH(QString, node);
+    QFETCH(int, dx);
+    QFETCH(bool, doubleClick);
+    QFETCH(Qt::MouseButton, button);
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    auto* tree = form.layoutLeft->findChild<QTreeWidget*>("tvMenu");
+    QVERIFY(tree);
+    QRect row;
+    if (node == "-") {
+        const QRect last = tree->visualItemRect(NodeByText(tree, "使用说明"));
+        row = last.translated(0, 3 * last.height());
+        QVERIFY(row.bottom() < tree->viewport()->height());
+        QCOMPARE(tree->itemAt(row.center()), nullptr);
+    } else {
+        QTreeWidgetItem* item = node.isEmpty() ? tree->topLevelItem(1) : NodeByText(tree, node);
+        QVERIFY(item && item->text(0) == node);
+        row = tree->visualItemRect(item);
+    }
+    const QPoint at(row.left() + dx, row.center().y());
+    QWidget* vp = tree->viewport();
+    QTest::mouseClick(vp, button, {}, at);
+    if (doubleClick)
+        QTest::mouseDClick(vp, button, {}, at);
+    QTest::qWait(50);
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    QVERIFY2(selected.isEmpty(),
+             selected.isEmpty() ? "" : qPrintable("\"" + selected.first()->text(0) + "\" stays selected"));
+    QVERIFY(!tree->selectionModel()->hasSelection());
+    // A command hit with the left button still runs: once, also for a double click.
+    const bool runs = node == "使用说明" && button == Qt::LeftButton;
+    QCOMPARE(F->OpenedUrls.size(), runs ? 1 : 0);
 }
 
 void TestShellMain::startForm_whenThereAreNoTabs_data()
