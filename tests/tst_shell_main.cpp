@@ -242,7 +242,7 @@ void TestShellMain::missingTemplate_endsStartup()
         QVERIFY(!form.isVisible());
         QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
         QCOMPARE(TMsgBoxSeam::Shown().first().Text, QString("软件目录下没有data.fdb文件"));
-        QCOMPARE(TMsgBoxSeam::Shown().first().Caption, QString());
+        QCOMPARE(TMsgBoxSeam::Shown().first().Caption, QString(" ")); // a blank title bar
         QCOMPARE(TMsgBoxSeam::Shown().first().Icon, QMessageBox::Critical);
         form.close();
     }

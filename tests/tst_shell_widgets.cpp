@@ -2,8 +2,6 @@
 // panels, the OK/Cancel dialog base, the minute timer, the frame factory,
 // tool-bar layout, tab modules and the program-wide object owner.
 
-#include "shell_fixture.h"
-
 #include "app/app_context.h"
 #include "shell/base_dlg_ok_cancel.h"
 #include "shell/class_registry.h"
@@ -14,6 +12,7 @@
 #include "shell/procedure.h"
 #include "shell/right_timer.h"
 #include "shell/shell.h"
+#include "shell_fixture.h"
 #include "util/msg_seam.h"
 
 #include <QLabel>
@@ -24,6 +23,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 class TestShellWidgets : public QObject
@@ -44,6 +44,8 @@ private slots:
     void msgBox_realBoxAnswersYes();
     void msgSeam_routesToMsgBox();
     void errorBox_texts();
+    void windows_offerOnlyClose_data();
+    void windows_offerOnlyClose();
 
     void hint_clampsToControl_data();
     void hint_clampsToControl();
@@ -138,9 +140,58 @@ void TestShellWidgets::msgBox_lineBreaksAndEmptyCaption()
     TProcedure::MsgBox(nullptr, "第一行#13#10第二行", "", 64);
     TProcedure::MsgBox(nullptr, "甲\r\n乙#13", "标题", 64);
     QCOMPARE(TMsgBoxSeam::Shown().at(0).Text, QString("第一行\r\n第二行"));
-    QCOMPARE(TMsgBoxSeam::Shown().at(0).Caption, QString());
+    // The title the box shows: a blank, since an empty one would make the
+    // platform show the program's name.
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Caption, QString(" "));
     QCOMPARE(TMsgBoxSeam::Shown().at(1).Text, QString("甲\r\n乙#13"));
     QCOMPARE(TMsgBoxSeam::Shown().at(1).Caption, QString("标题"));
+
+    // A real box shows the same title as the recorded one.
+    F->Watchdog.Expecting = true;
+    QString seenTitle = "none";
+    QTimer::singleShot(100, [&seenTitle]() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seenTitle = box->windowHandle() ? box->windowHandle()->title() : box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    TProcedure::MsgBox(nullptr, "无标题", "", 64);
+    QCOMPARE(seenTitle, QString(" "));
+}
+
+void TestShellWidgets::windows_offerOnlyClose_data()
+{
+    QTest::addColumn<int>("flag"); // a message box's flag; -1 the OK/Cancel dialog
+    QTest::newRow("OK/Cancel dialog") << -1;
+    QTest::newRow("error box") << 16;
+    QTest::newRow("question box") << 36;
+    QTest::newRow("information box") << 64;
+}
+
+void TestShellWidgets::windows_offerOnlyClose()
+{
+    QFETCH(int, flag);
+    Qt::WindowFlags flags;
+    if (flag < 0) {
+        TBaseDlgOKCancel dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        flags = dlg.windowFlags();
+        QCOMPARE(dlg.minimumSize(), dlg.maximumSize()); // a fixed border
+    } else {
+        TMsgBoxSeam::SetNextAnswer(1);
+        TProcedure::MsgBox(nullptr, "文本", "标题", flag);
+        flags = TMsgBoxSeam::Shown().first().WindowFlags;
+    }
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    // Without CustomizeWindowHint the platform adds buttons of its own choice.
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowFullscreenButtonHint));
 }
 
 void TestShellWidgets::msgBox_realBoxAnswersYes()

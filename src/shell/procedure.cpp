@@ -83,8 +83,10 @@ int TProcedure::MsgBox(QWidget* AHandle, const QString& AText, const QString& AC
     shownText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     box.setTextFormat(Qt::PlainText);
     box.setText(shownText);
-    // The box is titled exactly as asked, also when the caption is empty.
+    // The box is titled exactly as asked, also when the caption is empty: a
+    // blank, since an empty title would show the program's name instead.
     box.setWindowTitle(ACaption.isEmpty() ? QStringLiteral(" ") : ACaption);
+    box.setWindowFlags(DialogWindowFlags());
     if (auto* b = box.button(QMessageBox::Yes))
         b->setText(QStringLiteral("是(&Y)"));
     if (auto* b = box.button(QMessageBox::No))
@@ -99,8 +101,8 @@ int TProcedure::MsgBox(QWidget* AHandle, const QString& AText, const QString& AC
 
     int answer = 0;
     if (TMsgBoxSeam::TakeAnswer(answer)) {
-        TMsgBoxSeam::Record(
-            TMsgBoxSeam::TShown{text, ACaption, box.icon(), box.standardButtons(), AFlag});
+        TMsgBoxSeam::Record(TMsgBoxSeam::TShown{text, box.windowTitle(), box.icon(),
+                                                box.standardButtons(), AFlag, box.windowFlags()});
         return answer;
     }
     box.exec();
@@ -165,6 +167,13 @@ QWidget* TProcedure::FindMdiChildForm(const QMetaObject* AFormClass)
         if (w->widget() && w->widget()->metaObject()->inherits(AFormClass))
             return w->widget();
     return nullptr;
+}
+
+Qt::WindowFlags TProcedure::DialogWindowFlags()
+{
+    // CustomizeWindowHint makes the window manager hints list exactly these.
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 }
 
 void TProcedure::InstallMsgSeam()
