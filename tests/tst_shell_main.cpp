@@ -271,13 +271,16 @@ void TestShellMain::unopenableDatabase_endsStartup()
 
 void TestShellMain::windowSize_fromConfigurationAndOptions()
 {
+    // The sizes are the framed window's, not its client area's.
     {
         TMainForm form;
         QVERIFY(form.IsStartupSuccess);
         QCOMPARE(form.minimumSize(), QSize(600, 500)); // MinSize=600x500
-        QCOMPARE(form.size(), QSize(800, 600));        // DefaultSize=800x600
+        QVERIFY(ShowAndActivate(form));
+        QVERIFY(form.frameGeometry() != form.geometry()); // the platform draws a frame
         const QSize work = form.screen()->availableGeometry().size();
-        QCOMPARE(form.pos(), TMainForm::CenteredPosition(work, QSize(800, 600)));
+        QCOMPARE(form.frameGeometry(), QRect(TMainForm::CenteredPosition(work, QSize(800, 600)),
+                                             QSize(800, 600))); // DefaultSize=800x600
     }
     QFile::remove(F->Path("Options.ini"));
     WriteText(F->Path("Options.ini"), "[FormPosition]\r\nSum_IsMaximized=0\r\n"
@@ -285,10 +288,14 @@ void TestShellMain::windowSize_fromConfigurationAndOptions()
                                       "Sum_NormalWect_Width=640\r\nSum_NormalWect_Height=520\r\n");
     {
         TMainForm form;
-        QVERIFY(form.IsStartupSuccess);
-        QCOMPARE(form.pos(), QPoint(10, 20));
-        QCOMPARE(form.size(), QSize(640, 520));
+        QVERIFY(ShowAndActivate(form));
+        QCOMPARE(form.frameGeometry(), QRect(10, 20, 640, 520));
+        form.close();
     }
+    // What is saved is the frame too, so the next start finds the same window.
+    QVERIFY(ReadText(F->Path("Options.ini"))
+                .contains("Sum_NormalWect_Left=10\r\nSum_NormalWect_Top=20\r\n"
+                          "Sum_NormalWect_Width=640\r\nSum_NormalWect_Height=520"));
     QCOMPARE(TMainForm::CenteredPosition(QSize(1366, 728), QSize(801, 601)), QPoint(282, 51));
     QCOMPARE(TMainForm::CenteredPosition(QSize(1367, 728), QSize(800, 600)), QPoint(284, 51));
 }
@@ -654,7 +661,8 @@ void TestShellMain::closing_backsUpThenRecordsWindow()
         TMainForm form;
         QVERIFY(ShowAndActivate(form));
         form.move(12, 34);
-        form.resize(700, 520);
+        const QSize frame = form.frameGeometry().size() - form.size();
+        form.resize(QSize(700, 520) - frame); // a frame of 700 by 520
         QTRY_COMPARE(Options->MainFormPosition->NormalWect.Width, 700);
         QVERIFY(form.close());
         QCOMPARE(calls, (QStringList{"backup", "expire"}));

@@ -282,16 +282,49 @@ void TMainForm::ApplyKitletSizes()
         if (maximize)
             setWindowState(windowState() | Qt::WindowMaximized);
     }
+    // The configured and saved sizes are the framed window's.
+    FWantedFrameSize = size();
+}
+
+QRect TMainForm::FrameBounds() const
+{
+    return QRect(pos(), frameGeometry().size());
+}
+
+void TMainForm::FitFrameToWantedSize()
+{
+    if (!FWantedFrameSize.isValid() || isMaximized() || isFullScreen())
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.isNull())
+        return; // not framed (yet)
+    const QSize client = FWantedFrameSize - frame;
+    FWantedFrameSize = QSize();
+    if (client != size())
+        resize(client);
 }
 
 bool TMainForm::event(QEvent* AEvent)
 {
+    const QEvent::Type type = AEvent->type();
+    // The frame appears some time after showing, announced by a move.
+    if ((type == QEvent::Move || type == QEvent::Resize) && FWantedFrameSize.isValid()) {
+        const bool result = QMainWindow::event(AEvent);
+        if (isVisible() && !FFitFrameUntil.hasExpired())
+            FitFrameToWantedSize();
+        return result;
+    }
     // Only showing and activation matter here; other events (a deferred
     // delete among them) go straight to the base, after which this object may
     // be gone.
     if (AEvent->type() != QEvent::WindowActivate && AEvent->type() != QEvent::Show)
         return QMainWindow::event(AEvent);
     const bool result = QMainWindow::event(AEvent);
+    if (type == QEvent::Show && FWantedFrameSize.isValid()) {
+        if (FFitFrameUntil.isForever())
+            FFitFrameUntil.setRemainingTime(3000);
+        FitFrameToWantedSize();
+    }
     // A display without a window manager never activates the window, so the
     // first show counts as the first activation too.
     if (FIsFirstActive && IsStartupSuccess &&
@@ -433,8 +466,7 @@ void TMainForm::resizeEvent(QResizeEvent* AEvent)
 {
     QMainWindow::resizeEvent(AEvent);
     if (isVisible() && IsStartupSuccess && Options)
-        Options->MainFormPosition->SaveMainFormSize(QRect(x(), y(), width(), height()),
-                                                    isMaximized());
+        Options->MainFormPosition->SaveMainFormSize(FrameBounds(), isMaximized());
 }
 
 void TMainForm::closeEvent(QCloseEvent* AEvent)
@@ -446,8 +478,7 @@ void TMainForm::closeEvent(QCloseEvent* AEvent)
             if (TShellHooks::Get().TryDeleteExpiredBakFiles)
                 TShellHooks::Get().TryDeleteExpiredBakFiles();
         }
-        Options->MainFormPosition->SaveMainFormSize(QRect(x(), y(), width(), height()),
-                                                    isMaximized());
+        Options->MainFormPosition->SaveMainFormSize(FrameBounds(), isMaximized());
     }
     AEvent->accept();
 }

@@ -12,6 +12,7 @@
 // run, writes the options and frees the program-wide objects.
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QMainWindow>
 
 class QFrame;
@@ -83,4 +84,13 @@ private:
     void CheckReleaseFolderVersion();
     QSize WorkArea() const;
     void FormDestroy();
+    // The window's bounds as the options keep them: frame position and size.
+    QRect FrameBounds() const;
+    // Sizes set before showing apply to the client area; once the window
+    // manager has framed the window the client area is fitted so that the
+    // frame has the wanted size. Stops after the first fit, or a while after
+    // showing when no frame appears (no window manager).
+    void FitFrameToWantedSize();
+    QSize FWantedFrameSize;
+    QDeadlineTimer FFitFrameUntil{QDeadlineTimer::Forever}; // until first shown
 };
