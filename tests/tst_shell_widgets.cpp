@@ -68,6 +68,8 @@ private slots:
     void frameFactory_uniqueNamesAndPlacement();
     void toolBar_tagDigits_data();
     void toolBar_tagDigits();
+    void toolBar_buttonMargins_data();
+    void toolBar_buttonMargins();
 
     void tabLines_data();
     void tabLines();
@@ -619,6 +621,67 @@ void TestShellWidgets::toolBar_tagDigits()
 }
 
 // ---- tabs -----------------------------------------------------------------------
+
+void TestShellWidgets::toolBar_buttonMargins_data()
+{
+    // Two left-aligned buttons, a stretch, two right-aligned buttons; each
+    // with a caption or only an icon. The gaps: bar's left edge to the first,
+    // first to second, third to fourth, fourth to the bar's right edge.
+    QTest::addColumn<QString>("captions"); // "c" caption, "i" icon only, per button
+    QTest::addColumn<QList<int>>("gaps");
+    QTest::newRow("all captions") << "cccc" << QList<int>{2, 4, 4, 2};
+    QTest::newRow("first left icon only") << "iccc" << QList<int>{0, 6, 4, 2};
+    QTest::newRow("second left icon only") << "cicc" << QList<int>{2, 2, 4, 2};
+    QTest::newRow("both left icons only") << "iicc" << QList<int>{0, 4, 4, 2};
+    QTest::newRow("last right icon only") << "ccci" << QList<int>{2, 4, 4, 0};
+    QTest::newRow("first right icon only") << "ccic" << QList<int>{2, 4, 2, 2};
+    QTest::newRow("all icons only") << "iiii" << QList<int>{0, 4, 2, 0};
+}
+
+void TestShellWidgets::toolBar_buttonMargins()
+{
+    QFETCH(QString, captions);
+    QFETCH(QList<int>, gaps);
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::darkGreen);
+    for (bool master : {true, false}) {
+        QWidget form;
+        auto* panel = new QFrame(&form);
+        panel->setFixedWidth(400);
+        auto* layout = new QHBoxLayout(panel);
+        QList<QToolButton*> buttons;
+        for (int i = 0; i < 4; ++i) {
+            if (i == 2)
+                layout->addStretch(1);
+            auto* b = new QToolButton(panel);
+            if (captions.at(i) == 'c')
+                b->setText(QStringLiteral("按钮%1").arg(i));
+            else
+                b->setIcon(QIcon(pixmap));
+            layout->addWidget(b);
+            buttons << b;
+        }
+        // Styled twice, as a bar that changes style: the margins do not pile up.
+        TLayoutUtils::SetToolBarAsDetail(panel);
+        if (master)
+            TLayoutUtils::SetToolBarAsMaster(panel);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        layout->activate();
+        const QList<int> got{buttons[0]->x(), buttons[1]->x() - buttons[0]->geometry().right() - 1,
+                             buttons[3]->x() - buttons[2]->geometry().right() - 1,
+                             panel->width() - buttons[3]->geometry().right() - 1};
+        QCOMPARE(got, gaps);
+        for (QToolButton* b : buttons) {
+            QCOMPARE(b->y(), master ? 3 : 1);
+            QCOMPARE(b->height(), master ? 28 : 25);
+        }
+        // A hidden button takes its margins with it.
+        buttons[1]->hide();
+        layout->activate();
+        QCOMPARE(buttons[3]->x() - buttons[2]->geometry().right() - 1, gaps[2]);
+    }
+}
 
 void TestShellWidgets::tabLines_data()
 {
