@@ -5,8 +5,8 @@
 // that a test fails instead of hanging.
 
 #include "app/app_context.h"
-#include "shell/font_substitute.h"
 #include "shell/procedure.h"
+#include "shell/program_style.h"
 #include "shell/shell_hooks.h"
 #include "shell/web_site.h"
 
@@ -77,9 +77,9 @@ public:
     QStringList OpenedUrls;
 };
 
-// Sets the program-wide font as the program does.
+// Sets the program-wide style and font as the program does.
 inline void InitShellTestApp()
 {
-    TxFontSubstitute::InstallSongTi();
+    TxProgramStyle::Install();
     qputenv("KITLET_WEBSITE", "https://www.motong.example");
 }

@@ -168,9 +168,15 @@ void TestShellMain::firstStart_inEmptyFolder()
         QVERIFY(form.layoutTabs->isVisible());
         QCOMPARE(form.layoutTopWeb->height(), 65);
         QVERIFY(form.frmStatusBar->isVisible());
-        QCOMPARE(form.findChild<QWidget*>("layoutLeft")->findChild<QTreeWidget*>("tvMenu")
-                     ->isVisible(),
-                 true);
+        auto* tree = form.findChild<QWidget*>("layoutLeft")->findChild<QTreeWidget*>("tvMenu");
+        QCOMPARE(tree->isVisible(), true);
+        // Nothing detached: the empty tool bar takes no room, the tree and
+        // the page start right under the tabs.
+        QVERIFY(!form.pnlBack->isVisible());
+        const int tabsBottom =
+            form.layoutTabs->mapTo(&form, QPoint(0, form.layoutTabs->height())).y();
+        QCOMPARE(tree->mapTo(&form, QPoint(0, 0)).y(), tabsBottom);
+        QCOMPARE(form.MdiArea->mapTo(&form, QPoint(0, 0)).y(), tabsBottom);
         QVERIFY(!QFile::exists(F->Path("Options.ini"))); // written only at the end
         form.close();
     }

@@ -75,6 +75,7 @@ private slots:
     void tabLines();
     void tabs_hiddenModuleAddedLater();
     void tabs_carryTheirOwnModule();
+    void tabs_selectedTabJoinsThePage();
     void menuTree_nodeTextFollowsItsItem();
     void tabs_sizeForDpi_data();
     void tabs_sizeForDpi();
@@ -772,6 +773,41 @@ void TestShellWidgets::tabs_carryTheirOwnModule()
     QCOMPARE(tabs.ModuleOfTab(1)->TabCaption, QString("甲"));
     QCOMPARE(tabs.ModuleOfTab(0)->ModuleID, 801);
     QCOMPARE(tabs.ModuleOfTab(3), nullptr);
+}
+
+void TestShellWidgets::tabs_selectedTabJoinsThePage()
+{
+    QWidget host;
+    host.resize(500, 28);
+    TFrameTabs tabs(&host, {"1,数字求和,FormSum1,", "2,单列求和,FormSum2,"}, "");
+    tabs.resize(500, 28);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTabBar* bar = tabs.TabControl1;
+    bar->setCurrentIndex(1);
+    const QImage image = bar->grab().toImage();
+    const int base = bar->height() - 1;
+    const QColor page = bar->palette().color(QPalette::Window);
+    // The base line runs under the other tabs and beside them, not under the
+    // selected one, whose inside has the page's colour down to the page.
+    QCOMPARE(image.pixelColor(bar->tabRect(1).center().x(), base), page);
+    QCOMPARE(image.pixelColor(bar->tabRect(1).center().x(), base - 2), page);
+    QVERIFY(image.pixelColor(bar->tabRect(0).center().x(), base) != page);
+    QVERIFY(image.pixelColor(bar->tabRect(0).center().x(), base - 2) != page);
+    QVERIFY(image.pixelColor(bar->width() - 3, base) != page);
+    // All tabs alike: same top and height (so one baseline), wide enough for
+    // their bold text, the whole tab inside the bar.
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect r = bar->tabRect(i);
+        QCOMPARE(r.top(), bar->tabRect(0).top());
+        QCOMPARE(r.height(), bar->tabRect(0).height());
+        QVERIFY(r.bottom() <= base);
+        QVERIFY(r.width() >= tabs.TabSize().width());
+        QFont bold = bar->font();
+        bold.setBold(true);
+        QVERIFY(r.width() > QFontMetrics(bold).horizontalAdvance(bar->tabText(i)));
+    }
+    QVERIFY(bar->tabRect(0).height() >= tabs.TabSize().height());
 }
 
 void TestShellWidgets::menuTree_nodeTextFollowsItsItem()

@@ -1,13 +1,12 @@
 #include "app/startup_code.h"
 
-#include "shell/font_substitute.h"
 #include "shell/main_form.h"
 #include "shell/procedure.h"
+#include "shell/program_style.h"
 #include "shell/shell_hooks.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -78,8 +77,7 @@ int TStartupCode::Sub_Run()
         return 0;
     }
 
-    TxFontSubstitute::InstallSongTi();
-    QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
+    TxProgramStyle::Install();
     TProcedure::InstallMsgSeam();
 
     int code = 1;

@@ -156,6 +156,10 @@ void TMainForm::BuildLayout()
     pnlBack->setProperty("Align", int(TAlign::alTop));
     new QHBoxLayout(pnlBack);
     left->addWidget(pnlBack);
+    // An empty tool bar would be a blank band between the tabs and the tree;
+    // it shows once something is put into it.
+    pnlBack->hide();
+    pnlBack->installEventFilter(this);
 
     MdiArea = new QMdiArea(SplitterLeft);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
@@ -341,6 +345,16 @@ bool TMainForm::event(QEvent* AEvent)
 
 bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
+    if (AWatched == pnlBack &&
+        (AEvent->type() == QEvent::ChildAdded || AEvent->type() == QEvent::ChildRemoved)) {
+        QTimer::singleShot(0, this, [this]() {
+            bool used = false;
+            for (const QWidget* w : pnlBack->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                used = used || !w->isHidden();
+            pnlBack->setVisible(used);
+        });
+        return QMainWindow::eventFilter(AWatched, AEvent);
+    }
     if (AEvent->type() != QEvent::KeyPress || frmTabs == nullptr)
         return QMainWindow::eventFilter(AWatched, AEvent);
     const auto* key = static_cast<QKeyEvent*>(AEvent);
