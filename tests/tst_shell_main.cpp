@@ -13,6 +13,7 @@
 #include "shell/main_form.h"
 #include "shell/main_form_instance.h"
 #include "shell/startup_database.h"
+#include "shell/window_slot.h"
 #include "shell_fixture.h"
 
 #include <QLineEdit>
@@ -98,6 +99,8 @@ private slots:
     void missingTemplate_endsStartup();
     void unopenableDatabase_endsStartup();
     void windowSize_fromConfigurationAndOptions();
+    void secondCopy_stepsAside_data();
+    void secondCopy_stepsAside();
     void kitletSizes_data();
     void kitletSizes();
     void tabs_doubleClickClosesExceptHome();
@@ -304,6 +307,37 @@ void TestShellMain::windowSize_fromConfigurationAndOptions()
                           "Sum_NormalWect_Width=640\r\nSum_NormalWect_Height=520"));
     QCOMPARE(TMainForm::CenteredPosition(QSize(1366, 728), QSize(801, 601)), QPoint(282, 51));
     QCOMPARE(TMainForm::CenteredPosition(QSize(1367, 728), QSize(800, 600)), QPoint(284, 51));
+}
+
+void TestShellMain::secondCopy_stepsAside_data()
+{
+    QTest::addColumn<int>("others");    // windows of other copies already open
+    QTest::addColumn<bool>("oneEnded"); // the first of them has ended since
+    QTest::addColumn<QPoint>("offset");
+    QTest::newRow("alone") << 0 << false << QPoint(0, 0);
+    QTest::newRow("one other copy") << 1 << false << QPoint(30, 30);
+    QTest::newRow("two other copies") << 2 << false << QPoint(60, 60);
+    QTest::newRow("the first copy ended") << 2 << true << QPoint(0, 0);
+}
+
+void TestShellMain::secondCopy_stepsAside()
+{
+    QFETCH(int, others);
+    QFETCH(bool, oneEnded);
+    QFETCH(QPoint, offset);
+    WriteText(F->Path("Options.ini"), "[FormPosition]\r\nSum_IsMaximized=0\r\n"
+                                      "Sum_NormalWect_Left=100\r\nSum_NormalWect_Top=50\r\n"
+                                      "Sum_NormalWect_Width=640\r\nSum_NormalWect_Height=520\r\n");
+    std::vector<std::unique_ptr<TxWindowSlot>> copies;
+    for (int i = 0; i < others; ++i) {
+        copies.push_back(std::make_unique<TxWindowSlot>(F->Dir.path()));
+        QCOMPARE(copies.back()->Take(), i);
+    }
+    if (oneEnded)
+        copies.front().reset();
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    QCOMPARE(form.frameGeometry(), QRect(QPoint(100, 50) + offset, QSize(640, 520)));
 }
 
 void TestShellMain::kitletSizes_data()

@@ -10,6 +10,7 @@
 #include "shell/right_timer.h"
 #include "shell/shell.h"
 #include "shell/shell_hooks.h"
+#include "shell/window_slot.h"
 #include "util/number_text.h"
 
 #include <QApplication>
@@ -288,6 +289,20 @@ void TMainForm::ApplyKitletSizes()
     }
     // The configured and saved sizes are the framed window's.
     FWantedFrameSize = size();
+    if (!(windowState() & Qt::WindowMaximized))
+        StepAsideFromOtherCopies(work);
+}
+
+void TMainForm::StepAsideFromOtherCopies(const QSize& AWorkArea)
+{
+    FWindowSlot = std::make_unique<TxWindowSlot>(TApp::GetExeDirWithSlant());
+    const QPoint offset = TxWindowSlot::Offset(FWindowSlot->Take());
+    if (offset.isNull())
+        return;
+    // Still inside the work area where it fits.
+    const int x = qMax(0, qMin(pos().x() + offset.x(), AWorkArea.width() - width()));
+    const int y = qMax(0, qMin(pos().y() + offset.y(), AWorkArea.height() - height()));
+    move(x, y);
 }
 
 QRect TMainForm::FrameBounds() const

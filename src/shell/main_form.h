@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QMainWindow>
+#include <memory>
 
 class QFrame;
 class QMdiArea;
@@ -22,6 +23,7 @@ class QTimer;
 class TFrameStatusBar;
 class TFrameTabs;
 class TRightTimer;
+class TxWindowSlot;
 
 class TMainForm : public QMainWindow
 {
@@ -92,5 +94,8 @@ private:
     // showing when no frame appears (no window manager).
     void FitFrameToWantedSize();
     QSize FWantedFrameSize;
+    // Moves the window off another copy's window at the same place.
+    void StepAsideFromOtherCopies(const QSize& AWorkArea);
+    std::unique_ptr<TxWindowSlot> FWindowSlot;
     QDeadlineTimer FFitFrameUntil{QDeadlineTimer::Forever}; // until first shown
 };
