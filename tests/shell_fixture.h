@@ -60,7 +60,10 @@ public:
         TApp::SetExeDirOverride(Dir.path());
         TMsgBoxSeam::Reset();
         TShellHooks::Get() = TShellHooks();
-        TWebSite::SetOpener([this](const QString& AUrl) { OpenedUrls << AUrl; });
+        TWebSite::SetOpener([this](const QString& AUrl) {
+            OpenedUrls << AUrl;
+            return BrowserInstalled;
+        });
         TProcedure::InstallMsgSeam();
     }
     ~TShellFixture()
@@ -75,6 +78,8 @@ public:
     QTemporaryDir Dir;
     TModalWatchdog Watchdog;
     QStringList OpenedUrls;
+    // Whether the desktop opens addresses; false as on a machine without a browser.
+    bool BrowserInstalled = true;
 };
 
 // Sets the program-wide style and font as the program does.

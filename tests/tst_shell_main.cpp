@@ -16,6 +16,7 @@
 #include "shell/window_slot.h"
 #include "shell_fixture.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -111,6 +112,8 @@ private slots:
     void leftTree_contentAndNeverCollapses();
     void leftTree_fivePixelClickRule();
     void leftTree_historyNodeRunsItsCommand();
+    void leftTree_readmeWithoutBrowser_data();
+    void leftTree_readmeWithoutBrowser();
     void leftTree_noRowStaysSelected_data();
     void leftTree_noRowStaysSelected();
     void startForm_whenThereAreNoTabs_data();
@@ -560,6 +563,67 @@ void TestShellMain::leftTree_historyNodeRunsItsCommand()
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(history).topLeft() + QPoint(12, 4));
     QTRY_COMPARE(shown, 1);
+}
+
+void TestShellMain::leftTree_readmeWithoutBrowser_data()
+{
+    // "seam": the opener answers at once; otherwise the desktop's opener runs
+    // an xdg-open (here a script) that ends with that exit status.
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("no browser") << "seam" << 1 << true;
+    QTest::newRow("xdg-open finds no browser") << "xdg-open" << 3 << true;
+    QTest::newRow("xdg-open opens it") << "xdg-open" << 0 << false;
+}
+
+void TestShellMain::leftTree_readmeWithoutBrowser()
+{
+    QFETCH(QString, opener);
+    QFETCH(int, exitCode);
+    QFETCH(bool, told);
+    const QString url = "https://www.motong.example/Home/Kitlets?AppIDName=001_Sum";
+    const QByteArray path = qgetenv("PATH");
+    auto restorePath = qScopeGuard([path]() { qputenv("PATH", path); });
+    if (opener == "seam") {
+        F->BrowserInstalled = false;
+    } else {
+        QVERIFY(QDir().mkpath(F->Path("bin")));
+        WriteText(F->Path("bin/xdg-open"),
+                  QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1\"\nexit %2\n")
+                      .arg(F->Path("asked.txt"))
+                      .arg(exitCode)
+                      .toUtf8());
+        QFile::setPermissions(F->Path("bin/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(F->Path("bin")) + ":" + path);
+        TWebSite::SetOpener(nullptr);
+    }
+    QGuiApplication::clipboard()->setText("before");
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    auto* tree = form.layoutLeft->findChild<QTreeWidget*>("tvMenu");
+    if (told)
+        TMsgBoxSeam::SetNextAnswer(1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(NodeByText(tree, "使用说明")).topLeft() + QPoint(24, 4));
+    if (opener == "seam")
+        QTRY_COMPARE(F->OpenedUrls, QStringList{url});
+    else
+        QTRY_COMPARE(ReadText(F->Path("asked.txt")).trimmed(), url);
+    if (!told) {
+        QTest::qWait(300); // the exit status has arrived
+        QVERIFY(TMsgBoxSeam::Shown().isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+        return;
+    }
+    QTRY_COMPARE(TMsgBoxSeam::Shown().size(), 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), url);
+    const TMsgBoxSeam::TShown& shown = TMsgBoxSeam::Shown().first();
+    QCOMPARE(shown.Text, "没有找到可以打开网址的浏览器。\r\n\r\n"
+                         "网址已复制到剪贴板，请粘贴到浏览器中打开：\r\n" +
+                             url);
+    QCOMPARE(shown.Caption, QString("打开网址"));
+    QCOMPARE(shown.Icon, QMessageBox::Information);
 }
 
 void TestShellMain::leftTree_noRowStaysSelected_data()
