@@ -124,6 +124,8 @@ private slots:
     void versionCheck_2000msAfterFirstActivation();
     void replacementStep_withoutMasterEndsAtOnce();
     void terminateSignal_endsRunInOrder();
+    void startupTrace_onlyWhenAsked_data();
+    void startupTrace_onlyWhenAsked();
     void replacementStep_arguments_data();
     void replacementStep_arguments();
 };
@@ -837,6 +839,75 @@ void TestShellMain::terminateSignal_endsRunInOrder()
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(ReadText(F->Path("Options.ini")).contains("\r\nLaunchCount=1\r\n"));
+}
+
+void TestShellMain::startupTrace_onlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("KITLET_STARTUP_TRACE set") << true;
+    QTest::newRow("not set") << false;
+}
+
+void TestShellMain::startupTrace_onlyWhenAsked()
+{
+    QFETCH(bool, asked);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KITLET_EXE_DIR", F->Dir.path());
+    env.remove("KITLET_STARTUP_TRACE");
+    if (asked)
+        env.insert("KITLET_STARTUP_TRACE", "1");
+    p.setProcessEnvironment(env);
+    p.start(KITLET_MAIN_EXE, {});
+    QVERIFY(p.waitForStarted(10000));
+    QByteArray err;
+    const auto painted = [&]() {
+        err += p.readAllStandardError();
+        return err.contains("painted with its page");
+    };
+    if (asked) {
+        QVERIFY2(QTest::qWaitFor(painted, 30000), err.constData());
+    } else {
+        QVERIFY(QTest::qWaitFor([this]() { return QFile::exists(F->Path("data.fdb")); }, 30000));
+        QTest::qWait(2000);
+    }
+    p.terminate();
+    QVERIFY(p.waitForFinished(20000));
+    err += p.readAllStandardError();
+    const QStringList lines = QString::fromUtf8(err).split('\n').filter("startup-trace");
+    if (!asked) {
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
+        return;
+    }
+    // Every step once, in start-up order, at growing times since the process started.
+    const QStringList steps{"main entered",
+                            "application object",
+                            "style and fonts",
+                            "kitlet configuration",
+                            "database engine attached",
+                            "database opened",
+                            "frames",
+                            "main window shown",
+                            "left tree",
+                            "first page",
+                            "main window first painted",
+                            "main window painted with its page"};
+    QRegularExpression line("^startup-trace +([0-9.]+) ms +\\+([0-9.]+) ms  (.+)$");
+    double previous = 0;
+    int next = 0;
+    for (const QString& l : lines) {
+        const QRegularExpressionMatch m = line.match(l);
+        QVERIFY2(m.hasMatch(), qPrintable(l));
+        const double at = m.captured(1).toDouble();
+        QVERIFY2(at >= previous && at < 60000, qPrintable(l));
+        // The second figure is the time since the step before (rounded to 0.1 ms).
+        QVERIFY2(qAbs(m.captured(2).toDouble() - (at - previous)) < 0.15, qPrintable(l));
+        previous = at;
+        if (next < steps.size() && m.captured(3).startsWith(steps.at(next)))
+            ++next;
+    }
+    QCOMPARE(next, steps.size());
 }
 
 void TestShellMain::replacementStep_arguments_data()

@@ -4,6 +4,7 @@
 #include "shell/procedure.h"
 #include "shell/program_style.h"
 #include "shell/shell_hooks.h"
+#include "util/startup_trace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,6 +79,7 @@ int TStartupCode::Sub_Run()
     }
 
     TxProgramStyle::Install();
+    TxStartupTrace::Mark("style and fonts");
     TProcedure::InstallMsgSeam();
 
     int code = 1;
@@ -86,6 +88,7 @@ int TStartupCode::Sub_Run()
         if (form.IsStartupSuccess) {
             EndInOrderOnSignals(&form);
             form.show();
+            TxStartupTrace::Mark("main window shown");
             code = QApplication::exec();
         }
     }

@@ -12,6 +12,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/window_slot.h"
 #include "util/number_text.h"
+#include "util/startup_trace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -66,6 +67,7 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
     setFont(QFont(QStringLiteral("宋体"), 9));
     TShellClasses::RegisterAll();
     BuildLayout();
+    TxStartupTrace::Mark("main window layout");
     resize(812, 591);
     setMinimumSize(500, 500);
     // (The random generator of Qt seeds itself.)
@@ -74,11 +76,13 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
     KitletConfigList = new TKitletConfigList();
     KitletConfigList->LoadFromRes();
     CurrentKitletConfig = KitletConfigList->Find_ByAppID(TKitletUtils::GetAppID_ByComplier());
+    TxStartupTrace::Mark("kitlet configuration");
     if (CurrentKitletConfig == nullptr)
         return; // the embedded configuration is part of the program; not expected
 
     CreateGlobalObjects();
     Options->LoadFromIni();
+    TxStartupTrace::Mark("program-wide objects and options");
 
     MainFormInstance->Form = this;
     MainFormInstance->LayoutLeft = layoutLeft;
@@ -97,8 +101,10 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
         if (!TStartupDatabase::OpenDatabase(App->fdbFilePath))
             return;
     }
+    TxStartupTrace::Mark("database opened");
 
     CreateFrames();
+    TxStartupTrace::Mark("frames");
     setWindowTitle(QStringLiteral("%1 V%2  墨桐网址：%3 ")
                        .arg(CurrentKitletConfig->GetSoftwareNameWithDot(),
                             CurrentKitletConfig->Version, VendorInfo->GetCompanyWebsiteNoSlash()));
@@ -107,6 +113,7 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
         return;
     // (No browser emulation setting exists on this platform.)
     ApplyKitletSizes();
+    TxStartupTrace::Mark("window sized");
     IsStartupSuccess = true;
 }
 
@@ -326,6 +333,19 @@ void TMainForm::FitFrameToWantedSize()
 bool TMainForm::event(QEvent* AEvent)
 {
     const QEvent::Type type = AEvent->type();
+    if (type == QEvent::Paint && TxStartupTrace::Enabled()) {
+        const bool result = QMainWindow::event(AEvent);
+        static int painted = 0;
+        if (painted == 0) {
+            painted = 1;
+            TxStartupTrace::Mark("main window first painted");
+        }
+        if (painted == 1 && !FIsFirstActive) {
+            painted = 2;
+            TxStartupTrace::Mark("main window painted with its page");
+        }
+        return result;
+    }
     // The frame appears some time after showing, announced by a move.
     if ((type == QEvent::Move || type == QEvent::Resize) && FWantedFrameSize.isValid()) {
         const bool result = QMainWindow::event(AEvent);
@@ -385,10 +405,12 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent)
 void TMainForm::Sub_DoFirstActivate()
 {
     Shell->Sub_CreateLeftFrame();
+    TxStartupTrace::Mark("left tree");
     if (frmTabs && frmTabs->GetTabCount() > 0)
         ChooseFirstTab();
     else
         OpenStartForm();
+    TxStartupTrace::Mark("first page");
 
     setUpdatesEnabled(false);
     QCoreApplication::processEvents();
