@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # screenshot.sh EXE OUT.png: runs EXE on a virtual display with a window
 # manager (openbox), waits for its main window, saves a screenshot and ends
-# the program. QT_SCALE_FACTOR=1.5 and the like pass through to the program.
+# the program. QT_SCALE_FACTOR=1.5 and the like pass through to the program;
+# SCREENSHOT_SCREEN sets the screen's size (default 1280x800).
 set -euo pipefail
 EXE="$1"
 OUT="$2"
@@ -10,7 +11,7 @@ OUT="$2"
 N=97
 while [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
 DISPLAY_NUM=":$N"
-Xvfb "$DISPLAY_NUM" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$DISPLAY_NUM" -screen 0 "${SCREENSHOT_SCREEN:-1280x800}x24" -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
 WM_PID=""
 APP_PID=""

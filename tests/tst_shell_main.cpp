@@ -102,6 +102,8 @@ private slots:
     void windowSize_fromConfigurationAndOptions();
     void secondCopy_stepsAside_data();
     void secondCopy_stepsAside();
+    void fitOnWorkArea_data();
+    void fitOnWorkArea();
     void kitletSizes_data();
     void kitletSizes();
     void tabs_doubleClickClosesExceptHome();
@@ -343,6 +345,35 @@ void TestShellMain::secondCopy_stepsAside()
     TMainForm form;
     QVERIFY(ShowAndActivate(form));
     QCOMPARE(form.frameGeometry(), QRect(QPoint(100, 50) + offset, QSize(640, 520)));
+}
+
+void TestShellMain::fitOnWorkArea_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QSize>("work");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QRect>("fitted");
+    const QSize min(500, 500);
+    QTest::newRow("fits") << QRect(100, 50, 800, 600) << QSize(1366, 728) << min
+                          << QRect(100, 50, 800, 600);
+    // 800 by 600 at 150 % on a 1280 by 800 screen: centring put the top at -27.
+    QTest::newRow("taller than the work area")
+        << QRect(27, -27, 800, 600) << QSize(853, 533) << min << QRect(27, 0, 800, 533);
+    QTest::newRow("wider and taller")
+        << QRect(-50, -40, 1000, 700) << QSize(853, 533) << min << QRect(0, 0, 853, 533);
+    QTest::newRow("sticks out at the right and bottom")
+        << QRect(700, 400, 800, 600) << QSize(1366, 728) << min << QRect(566, 128, 800, 600);
+    QTest::newRow("minimum larger than the work area")
+        << QRect(10, -20, 800, 600) << QSize(853, 480) << QSize(600, 500) << QRect(10, 0, 800, 500);
+}
+
+void TestShellMain::fitOnWorkArea()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QSize, work);
+    QFETCH(QSize, minimum);
+    QFETCH(QRect, fitted);
+    QCOMPARE(TMainForm::FitOnWorkArea(frame, work, minimum), fitted);
 }
 
 void TestShellMain::kitletSizes_data()

@@ -294,10 +294,21 @@ void TMainForm::ApplyKitletSizes()
         if (maximize)
             setWindowState(windowState() | Qt::WindowMaximized);
     }
+    const QRect fitted = FitOnWorkArea(QRect(pos(), size()), work, minimumSize());
+    resize(fitted.size());
+    move(fitted.topLeft());
     // The configured and saved sizes are the framed window's.
     FWantedFrameSize = size();
     if (!(windowState() & Qt::WindowMaximized))
         StepAsideFromOtherCopies(work);
+}
+
+QRect TMainForm::FitOnWorkArea(const QRect& AFrame, const QSize& AWorkArea, const QSize& AMinimum)
+{
+    const QSize size = AFrame.size().boundedTo(AWorkArea).expandedTo(AMinimum);
+    return QRect(QPoint(qMax(0, qMin(AFrame.left(), AWorkArea.width() - size.width())),
+                        qMax(0, qMin(AFrame.top(), AWorkArea.height() - size.height()))),
+                 size);
 }
 
 void TMainForm::StepAsideFromOtherCopies(const QSize& AWorkArea)

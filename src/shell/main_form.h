@@ -60,6 +60,10 @@ public:
     static void KitletSizes(const QString& AMinSize, const QString& ADefaultSize,
                             const QSize& AWorkArea, const QRect& ACurrent, QSize& AMinimum,
                             QRect& ABounds);
+    // A frame moved and shrunk into a work area of that size, so that its
+    // title bar stays in reach on a small screen or at a large scale; the
+    // minimum size still wins, and then the top-left corner is kept inside.
+    static QRect FitOnWorkArea(const QRect& AFrame, const QSize& AWorkArea, const QSize& AMinimum);
     // The warning text of the release-folder version check, or empty.
     static QString ReleaseVersionMismatch(const QString& AExePath, const QString& AAppIDName,
                                           const QString& AVersion, const QString& ABuildVersion,
