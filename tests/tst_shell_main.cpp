@@ -582,10 +582,16 @@ void TestShellMain::leftTree_fivePixelClickRule()
 void TestShellMain::leftTree_historyNodeRunsItsCommand()
 {
     int shown = 0;
-    TShellHooks::Get().ShowSumHistory = [&shown](QWidget*) { ++shown; };
+    QTreeWidget* tree = nullptr;
+    bool selectedWhileShown = false;
+    TShellHooks::Get().ShowSumHistory = [&](QWidget*) {
+        ++shown;
+        // The history window is modal: no selection bar behind it.
+        selectedWhileShown = !tree->selectedItems().isEmpty();
+    };
     TMainForm form;
     QVERIFY(ShowAndActivate(form));
-    auto* tree = form.layoutLeft->findChild<QTreeWidget*>("tvMenu");
+    tree = form.layoutLeft->findChild<QTreeWidget*>("tvMenu");
     QTreeWidgetItem* group = NodeByText(tree, "历史记录", 0);
     QTreeWidgetItem* history = NodeByText(tree, "历史记录", 1);
     QVERIFY(group && history && history->parent() == group);
@@ -596,6 +602,7 @@ void TestShellMain::leftTree_historyNodeRunsItsCommand()
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(history).topLeft() + QPoint(12, 4));
     QTRY_COMPARE(shown, 1);
+    QVERIFY(!selectedWhileShown);
 }
 
 void TestShellMain::leftTree_readmeWithoutBrowser_data()

@@ -241,6 +241,10 @@ void TMenuTreeClicker::ClickAt(const QPoint& APos)
             FTreeView->clearSelection();
             FTreeView->setCurrentItem(node);
         }
+        // Cleared before the command too, which may open a modal window and
+        // would show the bar all the while.
+        if (FAutoClearSelectionAfterMenuClick)
+            FTreeView->clearSelection();
         if (action->isEnabled())
             action->trigger();
     }
