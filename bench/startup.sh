@@ -5,18 +5,24 @@
 # virtual display (Xvfb) with KITLET_STARTUP_TRACE set, in a scratch folder:
 # once with no data.fdb (it is written from the template), then with the
 # existing one. For each run it reads the time from the process's start to
-# the main window's first paint with its page, ends the program and prints
-# the median, the fastest and the slowest, and the steps of the median run.
+# the main window's first paint (the window on the screen, tabs and tree
+# drawn) and to its paint with its page (once the database is open), ends the
+# program and prints the medians, the fastest and slowest first paint, and the
+# steps of the median run.
 # Other work on the machine disturbs the figures: run it on a quiet machine
 # or more than once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS="${1:-9}"
 
-BUILD_DIR=build/release
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKITLET_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD_DIR" --target Kitlets_001_Sum >/dev/null
-EXE="$PWD/$BUILD_DIR/bin/Kitlets_001_Sum"
+# STARTUP_EXE measures another build (an older one, say) instead.
+EXE="${STARTUP_EXE:-}"
+if [ -z "$EXE" ]; then
+  BUILD_DIR=build/release
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKITLET_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$BUILD_DIR" --target Kitlets_001_Sum >/dev/null
+  EXE="$PWD/$BUILD_DIR/bin/Kitlets_001_Sum"
+fi
 
 # A free display number.
 N=140
@@ -51,23 +57,31 @@ run_once() {
   grep "^startup-trace" "$log" || true
 }
 
-shown_ms() { grep "painted with its page" | awk '{print $2}'; }
+# Milliseconds from the process's start to a step of the trace.
+step_ms() { grep "$1" | awk '{print $2}'; }
+
+median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
 rm -f "$WORK/data.fdb" "$WORK/Options.ini"
 FRESH=$(run_once)
-echo "fresh data.fdb:    $(echo "$FRESH" | shown_ms) ms to the main window with its page"
+echo "fresh data.fdb:    window on the screen after $(echo "$FRESH" | step_ms "first painted") ms," \
+  "with its page after $(echo "$FRESH" | step_ms "painted with its page") ms"
 
-declare -a TIMES=()
 declare -a TRACES=()
+SHOWN=""
+PAGE=""
 for i in $(seq "$RUNS"); do
   T=$(run_once)
   TRACES+=("$T")
-  TIMES+=("$(echo "$T" | shown_ms) $((i - 1))")
+  SHOWN+="$(echo "$T" | step_ms "first painted") $((i - 1))"$'\n'
+  PAGE+="$(echo "$T" | step_ms "painted with its page")"$'\n'
 done
-SORTED=$(printf '%s\n' "${TIMES[@]}" | sort -n)
+SORTED=$(printf '%s' "$SHOWN" | sort -n)
 MEDIAN_LINE=$(echo "$SORTED" | sed -n "$(((RUNS + 1) / 2))p")
-echo "existing data.fdb: median $(echo "$MEDIAN_LINE" | cut -d' ' -f1) ms," \
+echo "existing data.fdb ($RUNS runs):"
+echo "  window on the screen (first paint): median $(echo "$MEDIAN_LINE" | cut -d' ' -f1) ms," \
   "fastest $(echo "$SORTED" | head -n1 | cut -d' ' -f1) ms," \
-  "slowest $(echo "$SORTED" | tail -n1 | cut -d' ' -f1) ms ($RUNS runs)"
+  "slowest $(echo "$SORTED" | tail -n1 | cut -d' ' -f1) ms"
+echo "  with its page (database open):      median $(printf '%s' "$PAGE" | median) ms"
 echo "steps of the median run:"
 echo "${TRACES[$(echo "$MEDIAN_LINE" | cut -d' ' -f2)]}" | sed 's/^startup-trace/ /'

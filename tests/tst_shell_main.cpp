@@ -270,16 +270,23 @@ void TestShellMain::unopenableDatabase_endsStartup()
 {
     WriteText(F->Path("data.fdb"), QByteArray(4096, 'z'));
     WriteText(F->Path("Options.ini"), "[Main]\r\nLaunchCount=4\r\n");
-    TMsgBoxSeam::SetNextAnswer(1);
+    QStringList calls;
+    TShellHooks::Get().TryBackup_OnExit = [&calls]() { calls << "backup"; };
     {
         TMainForm form;
-        QVERIFY(!form.IsStartupSuccess);
+        QVERIFY(form.IsStartupSuccess); // the window may show; the engine loads then
+        TMsgBoxSeam::SetNextAnswer(1);
+        form.show();
+        QTRY_VERIFY(!form.FIsFirstActive);
         QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
         QCOMPARE(TMsgBoxSeam::Shown().first().Caption, QString("数据库连接失败"));
         QCOMPARE(TMsgBoxSeam::Shown().first().Icon, QMessageBox::Critical);
-        QCOMPARE(form.frmTabs, nullptr); // the frames are never created
-        form.close();
+        // The window goes again, no page was created, and the run counts as not started.
+        QTRY_VERIFY(!form.isVisible());
+        QVERIFY(!form.IsStartupSuccess);
+        QVERIFY(form.MdiArea->subWindowList().isEmpty());
     }
+    QVERIFY(calls.isEmpty()); // no backup of a database that never opened
     // A run that did not start changes nothing.
     QCOMPARE(ReadText(F->Path("Options.ini")), QString("[Main]\r\nLaunchCount=4\r\n"));
     QCOMPARE(QFileInfo(F->Path("data.fdb")).size(), 4096);
@@ -918,18 +925,19 @@ void TestShellMain::startupTrace_onlyWhenAsked()
         QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
         return;
     }
-    // Every step once, in start-up order, at growing times since the process started.
+    // Every step once, in start-up order, at growing times since the process
+    // started; the window is painted before the database engine loads.
     const QStringList steps{"main entered",
                             "application object",
                             "style and fonts",
                             "kitlet configuration",
-                            "database engine attached",
-                            "database opened",
                             "frames",
                             "main window shown",
                             "left tree",
-                            "first page",
                             "main window first painted",
+                            "database engine attached",
+                            "database opened",
+                            "first page",
                             "main window painted with its page"};
     QRegularExpression line("^startup-trace +([0-9.]+) ms +\\+([0-9.]+) ms  (.+)$");
     double previous = 0;

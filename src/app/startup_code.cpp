@@ -90,6 +90,8 @@ int TStartupCode::Sub_Run()
             form.show();
             TxStartupTrace::Mark("main window shown");
             code = QApplication::exec();
+            if (!form.IsStartupSuccess)
+                code = 1; // the database could not be opened
         }
     }
     return code;

@@ -362,6 +362,19 @@ void TFrameTabs::SetActiveTabModuleID_FirstBusinessTab()
         TabControl1->setCurrentIndex(1);
 }
 
+void TFrameTabs::PreselectTab(int AModuleID)
+{
+    const int index = GetTabIndex_ByModuleID(AModuleID);
+    if (index < 0)
+        return;
+    {
+        const QSignalBlocker quiet(TabControl1);
+        TabControl1->setCurrentIndex(index);
+    }
+    if (MainFormInstance)
+        MainFormInstance->SetLeftPanelVisible(ModuleOfTab(index)->LeftPanelVisible);
+}
+
 void TFrameTabs::DeleteActiveTab()
 {
     const int index = TabControl1->currentIndex();

@@ -74,6 +74,9 @@ public:
     int AddOneTab(int AModuleID);
     void SetAcitveTabModuleID(int AModuleID);
     void SetActiveTabModuleID_FirstBusinessTab();
+    // Marks the module's tab as selected without showing its page, and sets
+    // the left panel for it; selecting it later shows the page.
+    void PreselectTab(int AModuleID);
     void DeleteActiveTab();
     // Selects the tab AStep places to the right (left when negative), going
     // round at either end; this is what Ctrl+Tab and Ctrl+Shift+Tab do.

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -28,6 +29,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -97,20 +99,16 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
         DmMainMenu->MainMenu1 = nullptr; // the window owns it now
     }
 
-    if (CurrentKitletConfig->UseFdb) {
-        if (!TStartupDatabase::OpenDatabase(App->fdbFilePath))
-            return;
-    }
-    TxStartupTrace::Mark("database opened");
+    // The database is opened once the window is on the screen (see
+    // Sub_DoFirstActivate): loading its engine takes most of the start-up.
+    if (CurrentKitletConfig->UseFdb && !TStartupDatabase::EnsureDatabaseFile(App->fdbFilePath))
+        return;
 
     CreateFrames();
     TxStartupTrace::Mark("frames");
     setWindowTitle(QStringLiteral("%1 V%2  墨桐网址：%3 ")
                        .arg(CurrentKitletConfig->GetSoftwareNameWithDot(),
                             CurrentKitletConfig->Version, VendorInfo->GetCompanyWebsiteNoSlash()));
-    Shell->Sub_CreateGlobalVariants();
-    if (!Shell->Sub_Login())
-        return;
     // (No browser emulation setting exists on this platform.)
     ApplyKitletSizes();
     TxStartupTrace::Mark("window sized");
@@ -351,7 +349,7 @@ bool TMainForm::event(QEvent* AEvent)
             painted = 1;
             TxStartupTrace::Mark("main window first painted");
         }
-        if (painted == 1 && !FIsFirstActive) {
+        if (painted == 1 && !MdiArea->subWindowList().isEmpty()) {
             painted = 2;
             TxStartupTrace::Mark("main window painted with its page");
         }
@@ -418,6 +416,15 @@ void TMainForm::Sub_DoFirstActivate()
     Shell->Sub_CreateLeftFrame();
     TxStartupTrace::Mark("left tree");
     if (frmTabs && frmTabs->GetTabCount() > 0)
+        frmTabs->PreselectTab(FirstTabModuleID());
+    if (!OpenDatabaseAndLogIn()) {
+        // The run ends as if the window had never been shown: nothing is
+        // backed up or recorded, and the program ends with status 1.
+        IsStartupSuccess = false;
+        close();
+        return;
+    }
+    if (frmTabs && frmTabs->GetTabCount() > 0)
         ChooseFirstTab();
     else
         OpenStartForm();
@@ -432,17 +439,44 @@ void TMainForm::Sub_DoFirstActivate()
     TimerCheckNewVersion->start(2000);
 }
 
-void TMainForm::ChooseFirstTab()
+bool TMainForm::OpenDatabaseAndLogIn()
+{
+    if (CurrentKitletConfig->UseFdb) {
+        // Painted now, so the window shows its tabs and tree while the engine loads.
+        if (QWindow* w = windowHandle()) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!w->isExposed() && waited.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        repaint();
+        if (!TStartupDatabase::OpenDatabase(App->fdbFilePath))
+            return false;
+        TxStartupTrace::Mark("database opened");
+    }
+    Shell->Sub_CreateGlobalVariants();
+    return Shell->Sub_Login();
+}
+
+int TMainForm::FirstTabModuleID() const
 {
     const int launchCount = Options->Main->LaunchCount;
     if (launchCount <= 2) {
-        frmTabs->SetActiveTabModuleID_FirstBusinessTab();
-    } else if (launchCount >= 10 && launchCount % 10 == 0) {
-        frmTabs->SetAcitveTabModuleID(801);
-    } else {
-        const int last = Options->Main->LastModuleID;
-        frmTabs->SetAcitveTabModuleID(frmTabs->IsExistModuleID(last) ? last : 801);
+        const TTabModule* m = frmTabs->ModuleOfTab(1);
+        return m ? m->ModuleID : 0;
     }
+    if (launchCount >= 10 && launchCount % 10 == 0)
+        return 801;
+    const int last = Options->Main->LastModuleID;
+    return frmTabs->IsExistModuleID(last) ? last : 801;
+}
+
+void TMainForm::ChooseFirstTab()
+{
+    if (Options->Main->LaunchCount <= 2)
+        frmTabs->SetActiveTabModuleID_FirstBusinessTab();
+    else
+        frmTabs->SetAcitveTabModuleID(FirstTabModuleID());
 }
 
 void TMainForm::OpenStartForm()

@@ -4,10 +4,13 @@
 // maximised; the status bar at the bottom.
 //
 // Construction is the start-up of the program: the kitlet configuration, the
-// program-wide objects, the options, the database, the frames, the caption
-// and the window's size. When any of it fails IsStartupSuccess stays false,
-// the window is never shown and the program ends. The first activation
-// builds the command tree and selects the first tab; closing backs up the
+// program-wide objects, the options, data.fdb written when missing, the
+// frames, the caption and the window's size. When any of it fails
+// IsStartupSuccess stays false, the window is never shown and the program
+// ends. The first activation builds the command tree, marks the first tab,
+// opens the database (the window is on the screen by then, since loading the
+// engine takes most of the start-up; when it fails the window closes and the
+// run ends as if it had not shown) and selects the first tab; closing backs up the
 // database and records the window; destruction closes the pages, counts the
 // run, writes the options and frees the program-wide objects.
 
@@ -86,6 +89,11 @@ private:
     void ApplyKitletSizes();
     void PlaceOnWorkArea();
     void ChooseFirstTab();
+    // The module of the tab the first activation selects.
+    int FirstTabModuleID() const;
+    // Opens the database (the window painted first), then the kitlet's
+    // global variants and log-in; false when the run cannot go on.
+    bool OpenDatabaseAndLogIn();
     void OpenStartForm();
     void CheckReleaseFolderVersion();
     QSize WorkArea() const;
