@@ -187,6 +187,7 @@ void TestShellMain::firstStart_inEmptyFolder()
             form.layoutTabs->mapTo(&form, QPoint(0, form.layoutTabs->height())).y();
         QCOMPARE(tree->mapTo(&form, QPoint(0, 0)).y(), tabsBottom);
         QCOMPARE(form.MdiArea->mapTo(&form, QPoint(0, 0)).y(), tabsBottom);
+        QCOMPARE(form.MdiArea->background().color(), form.palette().color(QPalette::Window));
         QVERIFY(!QFile::exists(F->Path("Options.ini"))); // written only at the end
         form.close();
     }

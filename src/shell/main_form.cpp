@@ -172,6 +172,8 @@ void TMainForm::BuildLayout()
     MdiArea->setViewMode(QMdiArea::SubWindowView);
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page area has the pages' colour, also while no page is shown yet.
+    MdiArea->setBackground(MdiArea->palette().window());
     // The page host cycles its pages on Ctrl+Tab by itself, behind the tab
     // bar's back; the key is taken before it (see eventFilter) and moves the
     // tab instead. An application filter runs ahead of the host's own.
