@@ -180,6 +180,9 @@ void TestShellMain::firstStart_inEmptyFolder()
         QVERIFY(form.frmStatusBar->isVisible());
         auto* tree = form.findChild<QWidget*>("layoutLeft")->findChild<QTreeWidget*>("tvMenu");
         QCOMPARE(tree->isVisible(), true);
+        // What a screen reader names them.
+        QCOMPARE(tree->accessibleName(), QString("功能"));
+        QCOMPARE(form.frmTabs->TabControl1->accessibleName(), QString("页面"));
         // Nothing detached: the empty tool bar takes no room, the tree and
         // the page start right under the tabs.
         QVERIFY(!form.pnlBack->isVisible());
