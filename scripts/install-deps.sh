@@ -10,7 +10,7 @@ PACKAGES=(
   libboost-dev
   libqscintilla2-qt6-dev
   fonts-noto-cjk
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick openbox
   bc time
 )
 

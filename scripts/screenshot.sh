@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# screenshot.sh EXE OUT.png: runs EXE on a virtual display, waits for its main
-# window, saves a screenshot and ends the program.
+# screenshot.sh EXE OUT.png: runs EXE on a virtual display with a window
+# manager (openbox), waits for its main window, saves a screenshot and ends
+# the program. QT_SCALE_FACTOR=1.5 and the like pass through to the program;
+# SCREENSHOT_SCREEN sets the screen's size (default 1280x800).
 set -euo pipefail
 EXE="$1"
 OUT="$2"
 
-DISPLAY_NUM=:97
-Xvfb "$DISPLAY_NUM" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# A free display number.
+N=97
+while [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
+DISPLAY_NUM=":$N"
+Xvfb "$DISPLAY_NUM" -screen 0 "${SCREENSHOT_SCREEN:-1280x800}x24" -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
+WM_PID=""
 APP_PID=""
 cleanup() {
   # The database engine's shutdown can stall on a signal, so the program gets
@@ -18,11 +24,18 @@ cleanup() {
     kill -9 "$APP_PID" 2>/dev/null || true
     wait "$APP_PID" 2>/dev/null || true
   fi
+  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; fi
   kill "$XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
 export DISPLAY="$DISPLAY_NUM"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# The window frame, title bar and buttons are part of the look.
+if command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  sleep 0.5
+fi
 
 QT_QPA_PLATFORM=xcb "$EXE" &
 APP_PID=$!

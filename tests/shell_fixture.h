@@ -5,8 +5,8 @@
 // that a test fails instead of hanging.
 
 #include "app/app_context.h"
-#include "shell/font_substitute.h"
 #include "shell/procedure.h"
+#include "shell/program_style.h"
 #include "shell/shell_hooks.h"
 #include "shell/web_site.h"
 #include "sum/ui/sum_page_classes.h"
@@ -61,7 +61,10 @@ public:
         TApp::SetExeDirOverride(Dir.path());
         TMsgBoxSeam::Reset();
         TShellHooks::Get() = TShellHooks();
-        TWebSite::SetOpener([this](const QString& AUrl) { OpenedUrls << AUrl; });
+        TWebSite::SetOpener([this](const QString& AUrl) {
+            OpenedUrls << AUrl;
+            return BrowserInstalled;
+        });
         TProcedure::InstallMsgSeam();
     }
     ~TShellFixture()
@@ -76,12 +79,14 @@ public:
     QTemporaryDir Dir;
     TModalWatchdog Watchdog;
     QStringList OpenedUrls;
+    // Whether the desktop opens addresses; false as on a machine without a browser.
+    bool BrowserInstalled = true;
 };
 
-// Sets the program-wide font as the program does.
+// Sets the program-wide style and font as the program does.
 inline void InitShellTestApp()
 {
-    TxFontSubstitute::InstallSongTi();
+    TxProgramStyle::Install();
     TSumPageClasses::RegisterAll();
     qputenv("KITLET_WEBSITE", "https://www.motong.example");
 }

@@ -3,18 +3,21 @@
 // database, the first tab, the tabs, the left tree, closing and the options
 // it leaves behind, and the replacement-step process mode.
 
-#include "shell_fixture.h"
-
 #include "app/startup_code.h"
 #include "sum/ui/form_sum1.h"
 #include "sum/ui/form_sum2.h"
+#include "sum/ui/form_sum3.h"
 #include "shell/frame_status_bar.h"
 #include "shell/frame_tabs.h"
 #include "shell/global_objects.h"
 #include "shell/main_form.h"
 #include "shell/main_form_instance.h"
 #include "shell/startup_database.h"
+#include "shell/window_slot.h"
+#include "shell_fixture.h"
 
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -52,6 +55,21 @@ QWidget* ActivePage(const TMainForm& AForm)
     return sub ? sub->widget() : nullptr;
 }
 
+// The page of a tab agrees with the tab: shown, with its left panel and as
+// the module to reopen next time.
+void VerifyTabAndPageAgree(const TMainForm& AForm)
+{
+    const TTabModule* m = AForm.frmTabs->ModuleOfTab(AForm.frmTabs->TabControl1->currentIndex());
+    QVERIFY(m != nullptr);
+    QWidget* page = ActivePage(AForm);
+    QVERIFY(page != nullptr);
+    QVERIFY2(
+        page->metaObject()->inherits(m->ChildFormClass),
+        qPrintable(QString("tab %1 shows %2").arg(m->TabCaption, page->metaObject()->className())));
+    QCOMPARE(MainFormInstance->GetLeftPanelVisible(), m->LeftPanelVisible);
+    QCOMPARE(Options->Main->LastModuleID, m->ModuleID);
+}
+
 QTreeWidgetItem* NodeByText(QTreeWidget* ATree, const QString& AText, int ASkip = 0)
 {
     for (QTreeWidgetItemIterator it(ATree); *it; ++it)
@@ -82,13 +100,24 @@ private slots:
     void missingTemplate_endsStartup();
     void unopenableDatabase_endsStartup();
     void windowSize_fromConfigurationAndOptions();
+    void secondCopy_stepsAside_data();
+    void secondCopy_stepsAside();
+    void fitOnWorkArea_data();
+    void fitOnWorkArea();
     void kitletSizes_data();
     void kitletSizes();
     void tabs_doubleClickClosesExceptHome();
     void tabs_reuseTheirPages();
+    void tabs_ctrlTabMovesTabAndPageTogether_data();
+    void tabs_ctrlTabMovesTabAndPageTogether();
+    void tabs_doubleClickClosesTheClickedTabsPage();
     void leftTree_contentAndNeverCollapses();
     void leftTree_fivePixelClickRule();
     void leftTree_historyNodeRunsItsCommand();
+    void leftTree_readmeWithoutBrowser_data();
+    void leftTree_readmeWithoutBrowser();
+    void leftTree_noRowStaysSelected_data();
+    void leftTree_noRowStaysSelected();
     void startForm_whenThereAreNoTabs_data();
     void startForm_whenThereAreNoTabs();
     void releaseFolderVersionCheck_data();
@@ -97,6 +126,8 @@ private slots:
     void versionCheck_2000msAfterFirstActivation();
     void replacementStep_withoutMasterEndsAtOnce();
     void terminateSignal_endsRunInOrder();
+    void startupTrace_onlyWhenAsked_data();
+    void startupTrace_onlyWhenAsked();
     void replacementStep_arguments_data();
     void replacementStep_arguments();
 };
@@ -147,9 +178,19 @@ void TestShellMain::firstStart_inEmptyFolder()
         QVERIFY(form.layoutTabs->isVisible());
         QCOMPARE(form.layoutTopWeb->height(), 65);
         QVERIFY(form.frmStatusBar->isVisible());
-        QCOMPARE(form.findChild<QWidget*>("layoutLeft")->findChild<QTreeWidget*>("tvMenu")
-                     ->isVisible(),
-                 true);
+        auto* tree = form.findChild<QWidget*>("layoutLeft")->findChild<QTreeWidget*>("tvMenu");
+        QCOMPARE(tree->isVisible(), true);
+        // What a screen reader names them.
+        QCOMPARE(tree->accessibleName(), QString("功能"));
+        QCOMPARE(form.frmTabs->TabControl1->accessibleName(), QString("页面"));
+        // Nothing detached: the empty tool bar takes no room, the tree and
+        // the page start right under the tabs.
+        QVERIFY(!form.pnlBack->isVisible());
+        const int tabsBottom =
+            form.layoutTabs->mapTo(&form, QPoint(0, form.layoutTabs->height())).y();
+        QCOMPARE(tree->mapTo(&form, QPoint(0, 0)).y(), tabsBottom);
+        QCOMPARE(form.MdiArea->mapTo(&form, QPoint(0, 0)).y(), tabsBottom);
+        QCOMPARE(form.MdiArea->background().color(), form.palette().color(QPalette::Window));
         QVERIFY(!QFile::exists(F->Path("Options.ini"))); // written only at the end
         form.close();
     }
@@ -221,7 +262,7 @@ void TestShellMain::missingTemplate_endsStartup()
         QVERIFY(!form.isVisible());
         QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
         QCOMPARE(TMsgBoxSeam::Shown().first().Text, QString("软件目录下没有data.fdb文件"));
-        QCOMPARE(TMsgBoxSeam::Shown().first().Caption, QString());
+        QCOMPARE(TMsgBoxSeam::Shown().first().Caption, QString(" ")); // a blank title bar
         QCOMPARE(TMsgBoxSeam::Shown().first().Icon, QMessageBox::Critical);
         form.close();
     }
@@ -233,16 +274,23 @@ void TestShellMain::unopenableDatabase_endsStartup()
 {
     WriteText(F->Path("data.fdb"), QByteArray(4096, 'z'));
     WriteText(F->Path("Options.ini"), "[Main]\r\nLaunchCount=4\r\n");
-    TMsgBoxSeam::SetNextAnswer(1);
+    QStringList calls;
+    TShellHooks::Get().TryBackup_OnExit = [&calls]() { calls << "backup"; };
     {
         TMainForm form;
-        QVERIFY(!form.IsStartupSuccess);
+        QVERIFY(form.IsStartupSuccess); // the window may show; the engine loads then
+        TMsgBoxSeam::SetNextAnswer(1);
+        form.show();
+        QTRY_VERIFY(!form.FIsFirstActive);
         QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
         QCOMPARE(TMsgBoxSeam::Shown().first().Caption, QString("数据库连接失败"));
         QCOMPARE(TMsgBoxSeam::Shown().first().Icon, QMessageBox::Critical);
-        QCOMPARE(form.frmTabs, nullptr); // the frames are never created
-        form.close();
+        // The window goes again, no page was created, and the run counts as not started.
+        QTRY_VERIFY(!form.isVisible());
+        QVERIFY(!form.IsStartupSuccess);
+        QVERIFY(form.MdiArea->subWindowList().isEmpty());
     }
+    QVERIFY(calls.isEmpty()); // no backup of a database that never opened
     // A run that did not start changes nothing.
     QCOMPARE(ReadText(F->Path("Options.ini")), QString("[Main]\r\nLaunchCount=4\r\n"));
     QCOMPARE(QFileInfo(F->Path("data.fdb")).size(), 4096);
@@ -250,13 +298,16 @@ void TestShellMain::unopenableDatabase_endsStartup()
 
 void TestShellMain::windowSize_fromConfigurationAndOptions()
 {
+    // The sizes are the framed window's, not its client area's.
     {
         TMainForm form;
         QVERIFY(form.IsStartupSuccess);
         QCOMPARE(form.minimumSize(), QSize(600, 500)); // MinSize=600x500
-        QCOMPARE(form.size(), QSize(800, 600));        // DefaultSize=800x600
+        QVERIFY(ShowAndActivate(form));
+        QVERIFY(form.frameGeometry() != form.geometry()); // the platform draws a frame
         const QSize work = form.screen()->availableGeometry().size();
-        QCOMPARE(form.pos(), TMainForm::CenteredPosition(work, QSize(800, 600)));
+        QCOMPARE(form.frameGeometry(), QRect(TMainForm::CenteredPosition(work, QSize(800, 600)),
+                                             QSize(800, 600))); // DefaultSize=800x600
     }
     QFile::remove(F->Path("Options.ini"));
     WriteText(F->Path("Options.ini"), "[FormPosition]\r\nSum_IsMaximized=0\r\n"
@@ -264,12 +315,76 @@ void TestShellMain::windowSize_fromConfigurationAndOptions()
                                       "Sum_NormalWect_Width=640\r\nSum_NormalWect_Height=520\r\n");
     {
         TMainForm form;
-        QVERIFY(form.IsStartupSuccess);
-        QCOMPARE(form.pos(), QPoint(10, 20));
-        QCOMPARE(form.size(), QSize(640, 520));
+        QVERIFY(ShowAndActivate(form));
+        QCOMPARE(form.frameGeometry(), QRect(10, 20, 640, 520));
+        form.close();
     }
+    // What is saved is the frame too, so the next start finds the same window.
+    QVERIFY(ReadText(F->Path("Options.ini"))
+                .contains("Sum_NormalWect_Left=10\r\nSum_NormalWect_Top=20\r\n"
+                          "Sum_NormalWect_Width=640\r\nSum_NormalWect_Height=520"));
     QCOMPARE(TMainForm::CenteredPosition(QSize(1366, 728), QSize(801, 601)), QPoint(282, 51));
     QCOMPARE(TMainForm::CenteredPosition(QSize(1367, 728), QSize(800, 600)), QPoint(284, 51));
+}
+
+void TestShellMain::secondCopy_stepsAside_data()
+{
+    QTest::addColumn<int>("others");    // windows of other copies already open
+    QTest::addColumn<bool>("oneEnded"); // the first of them has ended since
+    QTest::addColumn<QPoint>("offset");
+    QTest::newRow("alone") << 0 << false << QPoint(0, 0);
+    QTest::newRow("one other copy") << 1 << false << QPoint(30, 30);
+    QTest::newRow("two other copies") << 2 << false << QPoint(60, 60);
+    QTest::newRow("the first copy ended") << 2 << true << QPoint(0, 0);
+}
+
+void TestShellMain::secondCopy_stepsAside()
+{
+    QFETCH(int, others);
+    QFETCH(bool, oneEnded);
+    QFETCH(QPoint, offset);
+    WriteText(F->Path("Options.ini"), "[FormPosition]\r\nSum_IsMaximized=0\r\n"
+                                      "Sum_NormalWect_Left=100\r\nSum_NormalWect_Top=50\r\n"
+                                      "Sum_NormalWect_Width=640\r\nSum_NormalWect_Height=520\r\n");
+    std::vector<std::unique_ptr<TxWindowSlot>> copies;
+    for (int i = 0; i < others; ++i) {
+        copies.push_back(std::make_unique<TxWindowSlot>(F->Dir.path()));
+        QCOMPARE(copies.back()->Take(), i);
+    }
+    if (oneEnded)
+        copies.front().reset();
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    QCOMPARE(form.frameGeometry(), QRect(QPoint(100, 50) + offset, QSize(640, 520)));
+}
+
+void TestShellMain::fitOnWorkArea_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QSize>("work");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QRect>("fitted");
+    const QSize min(500, 500);
+    QTest::newRow("fits") << QRect(100, 50, 800, 600) << QSize(1366, 728) << min
+                          << QRect(100, 50, 800, 600);
+    // 800 by 600 at 150 % on a 1280 by 800 screen: centring put the top at -27.
+    QTest::newRow("taller than the work area")
+        << QRect(27, -27, 800, 600) << QSize(853, 533) << min << QRect(27, 0, 800, 533);
+    QTest::newRow("wider and taller")
+        << QRect(-50, -40, 1000, 700) << QSize(853, 533) << min << QRect(0, 0, 853, 533);
+    QTest::newRow("sticks out at the right and bottom")
+        << QRect(700, 400, 800, 600) << QSize(1366, 728) << min << QRect(566, 128, 800, 600);
+    QTest::newRow("minimum larger than the work area")
+        << QRect(10, -20, 800, 600) << QSize(853, 480) << QSize(600, 500) << QRect(10, 0, 800, 500);
+}
+
+void TestShellMain::fitOnWorkArea()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QSize, work);
+    QFETCH(QSize, minimum);
+    QFETCH(QRect, fitted);
+    QCOMPARE(TMainForm::FitOnWorkArea(frame, work, minimum), fitted);
 }
 
 void TestShellMain::kitletSizes_data()
@@ -350,6 +465,81 @@ void TestShellMain::tabs_reuseTheirPages()
     QCOMPARE(Options->Main->LastModuleID, 2);
 }
 
+void TestShellMain::tabs_ctrlTabMovesTabAndPageTogether_data()
+{
+    // keys: ">" is Ctrl+Tab, "<" is Ctrl+Shift+Tab, "W" is Ctrl+W (must not
+    // close a page behind the tab bar's back).
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("next") << 1 << ">" << 2;
+    QTest::newRow("next twice") << 1 << ">>" << 3;
+    QTest::newRow("next wraps to home") << 3 << ">" << 801;
+    QTest::newRow("home to first page") << 801 << ">" << 1;
+    QTest::newRow("previous") << 2 << "<" << 1;
+    QTest::newRow("previous wraps") << 801 << "<" << 3;
+    QTest::newRow("there and back") << 1 << ">><" << 2;
+    QTest::newRow("full round") << 1 << ">>>>" << 1;
+    QTest::newRow("ctrl+w closes nothing") << 2 << "W>" << 3;
+}
+
+void TestShellMain::tabs_ctrlTabMovesTabAndPageTogether()
+{
+    QFETCH(int, start);
+    QFETCH(QString, keys);
+    QFETCH(int, expected);
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    // Every page exists, so the page host has something to cycle through.
+    for (int id : {1, 2, 3, 801})
+        form.frmTabs->SetAcitveTabModuleID(id);
+    form.frmTabs->SetAcitveTabModuleID(start);
+    // The focus sits in the page, where the user types.
+    auto* edit = new QLineEdit(ActivePage(form));
+    edit->show();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+
+    for (const QChar k : keys) {
+        if (k == '>')
+            QTest::keyClick(form.windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
+        else if (k == '<')
+            QTest::keyClick(form.windowHandle(), Qt::Key_Backtab,
+                            Qt::ControlModifier | Qt::ShiftModifier);
+        else
+            QTest::keyClick(form.windowHandle(), Qt::Key_W, Qt::ControlModifier);
+        QTest::qWait(20);
+        VerifyTabAndPageAgree(form);
+    }
+    QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), expected);
+    QCOMPARE(form.frmTabs->GetTabCount(), 4);
+    QCOMPARE(form.MdiArea->subWindowList().size(), 4);
+}
+
+void TestShellMain::tabs_doubleClickClosesTheClickedTabsPage()
+{
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    QTabBar* bar = form.frmTabs->TabControl1;
+    form.frmTabs->SetAcitveTabModuleID(3);
+    QPointer<QWidget> page3 = ActivePage(form);
+    form.frmTabs->SetAcitveTabModuleID(2);
+    QPointer<QWidget> page2 = ActivePage(form);
+    QVERIFY(qobject_cast<TFormSum2*>(page2) && qobject_cast<TFormSum3*>(page3));
+    // Whatever the page host shows, the double click closes the page of the
+    // tab under the pointer.
+    form.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(page3->parentWidget()));
+    QCOMPARE(ActivePage(form), page3.data());
+
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    QTRY_VERIFY(page2.isNull());
+    QVERIFY(!page3.isNull());
+    QCOMPARE(TabCaptions(form.frmTabs), (QStringList{"首页", "数字求和", "金额求和"}));
+    VerifyTabAndPageAgree(form);
+    QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), 1);
+    QTRY_COMPARE(form.MdiArea->subWindowList().size(), 2); // 数字求和 and 金额求和
+}
+
 void TestShellMain::leftTree_contentAndNeverCollapses()
 {
     TMainForm form;
@@ -403,10 +593,16 @@ void TestShellMain::leftTree_fivePixelClickRule()
 void TestShellMain::leftTree_historyNodeRunsItsCommand()
 {
     int shown = 0;
-    TShellHooks::Get().ShowSumHistory = [&shown](QWidget*) { ++shown; };
+    QTreeWidget* tree = nullptr;
+    bool selectedWhileShown = false;
+    TShellHooks::Get().ShowSumHistory = [&](QWidget*) {
+        ++shown;
+        // The history window is modal: no selection bar behind it.
+        selectedWhileShown = !tree->selectedItems().isEmpty();
+    };
     TMainForm form;
     QVERIFY(ShowAndActivate(form));
-    auto* tree = form.layoutLeft->findChild<QTreeWidget*>("tvMenu");
+    tree = form.layoutLeft->findChild<QTreeWidget*>("tvMenu");
     QTreeWidgetItem* group = NodeByText(tree, "历史记录", 0);
     QTreeWidgetItem* history = NodeByText(tree, "历史记录", 1);
     QVERIFY(group && history && history->parent() == group);
@@ -417,6 +613,126 @@ void TestShellMain::leftTree_historyNodeRunsItsCommand()
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(history).topLeft() + QPoint(12, 4));
     QTRY_COMPARE(shown, 1);
+    QVERIFY(!selectedWhileShown);
+}
+
+void TestShellMain::leftTree_readmeWithoutBrowser_data()
+{
+    // "seam": the opener answers at once; otherwise the desktop's opener runs
+    // an xdg-open (here a script) that ends with that exit status.
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("no browser") << "seam" << 1 << true;
+    QTest::newRow("xdg-open finds no browser") << "xdg-open" << 3 << true;
+    QTest::newRow("xdg-open opens it") << "xdg-open" << 0 << false;
+}
+
+void TestShellMain::leftTree_readmeWithoutBrowser()
+{
+    QFETCH(QString, opener);
+    QFETCH(int, exitCode);
+    QFETCH(bool, told);
+    const QString url = "https://www.motong.example/Home/Kitlets?AppIDName=001_Sum";
+    const QByteArray path = qgetenv("PATH");
+    auto restorePath = qScopeGuard([path]() { qputenv("PATH", path); });
+    if (opener == "seam") {
+        F->BrowserInstalled = false;
+    } else {
+        QVERIFY(QDir().mkpath(F->Path("bin")));
+        WriteText(F->Path("bin/xdg-open"),
+                  QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1\"\nexit %2\n")
+                      .arg(F->Path("asked.txt"))
+                      .arg(exitCode)
+                      .toUtf8());
+        QFile::setPermissions(F->Path("bin/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(F->Path("bin")) + ":" + path);
+        TWebSite::SetOpener(nullptr);
+    }
+    QGuiApplication::clipboard()->setText("before");
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    auto* tree = form.layoutLeft->findChild<QTreeWidget*>("tvMenu");
+    if (told)
+        TMsgBoxSeam::SetNextAnswer(1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(NodeByText(tree, "使用说明")).topLeft() + QPoint(24, 4));
+    if (opener == "seam")
+        QTRY_COMPARE(F->OpenedUrls, QStringList{url});
+    else
+        QTRY_COMPARE(ReadText(F->Path("asked.txt")).trimmed(), url);
+    if (!told) {
+        QTest::qWait(300); // the exit status has arrived
+        QVERIFY(TMsgBoxSeam::Shown().isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+        return;
+    }
+    QTRY_COMPARE(TMsgBoxSeam::Shown().size(), 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), url);
+    const TMsgBoxSeam::TShown& shown = TMsgBoxSeam::Shown().first();
+    QCOMPARE(shown.Text, "没有找到可以打开网址的浏览器。\r\n\r\n"
+                         "网址已复制到剪贴板，请粘贴到浏览器中打开：\r\n" +
+                             url);
+    QCOMPARE(shown.Caption, QString("打开网址"));
+    QCOMPARE(shown.Icon, QMessageBox::Information);
+}
+
+void TestShellMain::leftTree_noRowStaysSelected_data()
+{
+    // Where the pointer goes, as a node's text (empty: the spacer row, "-":
+    // below the last row) and an offset from that row's left edge.
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("spacer row") << "" << 40 << false << Qt::LeftButton;
+    QTest::newRow("spacer row, left edge") << "" << 3 << false << Qt::LeftButton;
+    QTest::newRow("spacer row, double") << "" << 40 << true << Qt::LeftButton;
+    QTest::newRow("blank space below") << "-" << 40 << false << Qt::LeftButton;
+    QTest::newRow("right of a text") << "帮助说明" << 120 << false << Qt::LeftButton;
+    QTest::newRow("right of a text, double") << "帮助说明" << 120 << true << Qt::LeftButton;
+    QTest::newRow("group title") << "帮助说明" << 12 << false << Qt::LeftButton;
+    QTest::newRow("group title, double") << "帮助说明" << 12 << true << Qt::LeftButton;
+    QTest::newRow("command node") << "使用说明" << 24 << false << Qt::LeftButton;
+    QTest::newRow("command node, double") << "使用说明" << 24 << true << Qt::LeftButton;
+    QTest::newRow("spacer row, right button") << "" << 40 << false << Qt::RightButton;
+    QTest::newRow("command node, right button") << "使用说明" << 24 << false << Qt::RightButton;
+}
+
+void TestShellMain::leftTree_noRowStaysSelected()
+{
+    QFETCH(QString, node);
+    QFETCH(int, dx);
+    QFETCH(bool, doubleClick);
+    QFETCH(Qt::MouseButton, button);
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    auto* tree = form.layoutLeft->findChild<QTreeWidget*>("tvMenu");
+    QVERIFY(tree);
+    QRect row;
+    if (node == "-") {
+        const QRect last = tree->visualItemRect(NodeByText(tree, "使用说明"));
+        row = last.translated(0, 3 * last.height());
+        QVERIFY(row.bottom() < tree->viewport()->height());
+        QCOMPARE(tree->itemAt(row.center()), nullptr);
+    } else {
+        QTreeWidgetItem* item = node.isEmpty() ? tree->topLevelItem(1) : NodeByText(tree, node);
+        QVERIFY(item && item->text(0) == node);
+        row = tree->visualItemRect(item);
+    }
+    const QPoint at(row.left() + dx, row.center().y());
+    QWidget* vp = tree->viewport();
+    QTest::mouseClick(vp, button, {}, at);
+    if (doubleClick)
+        QTest::mouseDClick(vp, button, {}, at);
+    QTest::qWait(50);
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    QVERIFY2(selected.isEmpty(),
+             selected.isEmpty() ? "" : qPrintable("\"" + selected.first()->text(0) + "\" stays selected"));
+    QVERIFY(!tree->selectionModel()->hasSelection());
+    // A command hit with the left button still runs: once, also for a double click.
+    const bool runs = node == "使用说明" && button == Qt::LeftButton;
+    QCOMPARE(F->OpenedUrls.size(), runs ? 1 : 0);
 }
 
 void TestShellMain::startForm_whenThereAreNoTabs_data()
@@ -500,7 +816,8 @@ void TestShellMain::closing_backsUpThenRecordsWindow()
         TMainForm form;
         QVERIFY(ShowAndActivate(form));
         form.move(12, 34);
-        form.resize(700, 520);
+        const QSize frame = form.frameGeometry().size() - form.size();
+        form.resize(QSize(700, 520) - frame); // a frame of 700 by 520
         QTRY_COMPARE(Options->MainFormPosition->NormalWect.Width, 700);
         QVERIFY(form.close());
         QCOMPARE(calls, (QStringList{"backup", "expire"}));
@@ -571,6 +888,76 @@ void TestShellMain::terminateSignal_endsRunInOrder()
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(ReadText(F->Path("Options.ini")).contains("\r\nLaunchCount=1\r\n"));
+}
+
+void TestShellMain::startupTrace_onlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("KITLET_STARTUP_TRACE set") << true;
+    QTest::newRow("not set") << false;
+}
+
+void TestShellMain::startupTrace_onlyWhenAsked()
+{
+    QFETCH(bool, asked);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KITLET_EXE_DIR", F->Dir.path());
+    env.remove("KITLET_STARTUP_TRACE");
+    if (asked)
+        env.insert("KITLET_STARTUP_TRACE", "1");
+    p.setProcessEnvironment(env);
+    p.start(KITLET_MAIN_EXE, {});
+    QVERIFY(p.waitForStarted(10000));
+    QByteArray err;
+    const auto painted = [&]() {
+        err += p.readAllStandardError();
+        return err.contains("painted with its page");
+    };
+    if (asked) {
+        QVERIFY2(QTest::qWaitFor(painted, 30000), err.constData());
+    } else {
+        QVERIFY(QTest::qWaitFor([this]() { return QFile::exists(F->Path("data.fdb")); }, 30000));
+        QTest::qWait(2000);
+    }
+    p.terminate();
+    QVERIFY(p.waitForFinished(20000));
+    err += p.readAllStandardError();
+    const QStringList lines = QString::fromUtf8(err).split('\n').filter("startup-trace");
+    if (!asked) {
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
+        return;
+    }
+    // Every step once, in start-up order, at growing times since the process
+    // started; the window is painted before the database engine loads.
+    const QStringList steps{"main entered",
+                            "application object",
+                            "style and fonts",
+                            "kitlet configuration",
+                            "frames",
+                            "main window shown",
+                            "left tree",
+                            "main window first painted",
+                            "database engine attached",
+                            "database opened",
+                            "first page",
+                            "main window painted with its page"};
+    QRegularExpression line("^startup-trace +([0-9.]+) ms +\\+([0-9.]+) ms  (.+)$");
+    double previous = 0;
+    int next = 0;
+    for (const QString& l : lines) {
+        const QRegularExpressionMatch m = line.match(l);
+        QVERIFY2(m.hasMatch(), qPrintable(l));
+        const double at = m.captured(1).toDouble();
+        QVERIFY2(at >= previous && at < 60000, qPrintable(l));
+        // The second figure is the time since the step before (rounded to 0.1 ms).
+        QVERIFY2(qAbs(m.captured(2).toDouble() - (at - previous)) < 0.15, qPrintable(l));
+        previous = at;
+        if (next < steps.size() && m.captured(3).startsWith(steps.at(next)))
+            ++next;
+    }
+    QCOMPARE(next, steps.size());
 }
 
 void TestShellMain::replacementStep_arguments_data()

@@ -2,8 +2,6 @@
 // panels, the OK/Cancel dialog base, the minute timer, the frame factory,
 // tool-bar layout, tab modules and the program-wide object owner.
 
-#include "shell_fixture.h"
-
 #include "app/app_context.h"
 #include "shell/base_dlg_ok_cancel.h"
 #include "shell/class_registry.h"
@@ -14,6 +12,7 @@
 #include "shell/procedure.h"
 #include "shell/right_timer.h"
 #include "shell/shell.h"
+#include "shell_fixture.h"
 #include "util/msg_seam.h"
 
 #include <QLabel>
@@ -24,6 +23,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 class TestShellWidgets : public QObject
@@ -44,6 +44,8 @@ private slots:
     void msgBox_realBoxAnswersYes();
     void msgSeam_routesToMsgBox();
     void errorBox_texts();
+    void windows_offerOnlyClose_data();
+    void windows_offerOnlyClose();
 
     void hint_clampsToControl_data();
     void hint_clampsToControl();
@@ -66,11 +68,14 @@ private slots:
     void frameFactory_uniqueNamesAndPlacement();
     void toolBar_tagDigits_data();
     void toolBar_tagDigits();
+    void toolBar_buttonMargins_data();
+    void toolBar_buttonMargins();
 
     void tabLines_data();
     void tabLines();
     void tabs_hiddenModuleAddedLater();
     void tabs_carryTheirOwnModule();
+    void tabs_selectedTabJoinsThePage();
     void menuTree_nodeTextFollowsItsItem();
     void tabs_sizeForDpi_data();
     void tabs_sizeForDpi();
@@ -138,9 +143,58 @@ void TestShellWidgets::msgBox_lineBreaksAndEmptyCaption()
     TProcedure::MsgBox(nullptr, "第一行#13#10第二行", "", 64);
     TProcedure::MsgBox(nullptr, "甲\r\n乙#13", "标题", 64);
     QCOMPARE(TMsgBoxSeam::Shown().at(0).Text, QString("第一行\r\n第二行"));
-    QCOMPARE(TMsgBoxSeam::Shown().at(0).Caption, QString());
+    // The title the box shows: a blank, since an empty one would make the
+    // platform show the program's name.
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Caption, QString(" "));
     QCOMPARE(TMsgBoxSeam::Shown().at(1).Text, QString("甲\r\n乙#13"));
     QCOMPARE(TMsgBoxSeam::Shown().at(1).Caption, QString("标题"));
+
+    // A real box shows the same title as the recorded one.
+    F->Watchdog.Expecting = true;
+    QString seenTitle = "none";
+    QTimer::singleShot(100, [&seenTitle]() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seenTitle = box->windowHandle() ? box->windowHandle()->title() : box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    TProcedure::MsgBox(nullptr, "无标题", "", 64);
+    QCOMPARE(seenTitle, QString(" "));
+}
+
+void TestShellWidgets::windows_offerOnlyClose_data()
+{
+    QTest::addColumn<int>("flag"); // a message box's flag; -1 the OK/Cancel dialog
+    QTest::newRow("OK/Cancel dialog") << -1;
+    QTest::newRow("error box") << 16;
+    QTest::newRow("question box") << 36;
+    QTest::newRow("information box") << 64;
+}
+
+void TestShellWidgets::windows_offerOnlyClose()
+{
+    QFETCH(int, flag);
+    Qt::WindowFlags flags;
+    if (flag < 0) {
+        TBaseDlgOKCancel dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        flags = dlg.windowFlags();
+        QCOMPARE(dlg.minimumSize(), dlg.maximumSize()); // a fixed border
+    } else {
+        TMsgBoxSeam::SetNextAnswer(1);
+        TProcedure::MsgBox(nullptr, "文本", "标题", flag);
+        flags = TMsgBoxSeam::Shown().first().WindowFlags;
+    }
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    // Without CustomizeWindowHint the platform adds buttons of its own choice.
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowFullscreenButtonHint));
 }
 
 void TestShellWidgets::msgBox_realBoxAnswersYes()
@@ -569,6 +623,67 @@ void TestShellWidgets::toolBar_tagDigits()
 
 // ---- tabs -----------------------------------------------------------------------
 
+void TestShellWidgets::toolBar_buttonMargins_data()
+{
+    // Two left-aligned buttons, a stretch, two right-aligned buttons; each
+    // with a caption or only an icon. The gaps: bar's left edge to the first,
+    // first to second, third to fourth, fourth to the bar's right edge.
+    QTest::addColumn<QString>("captions"); // "c" caption, "i" icon only, per button
+    QTest::addColumn<QList<int>>("gaps");
+    QTest::newRow("all captions") << "cccc" << QList<int>{2, 4, 4, 2};
+    QTest::newRow("first left icon only") << "iccc" << QList<int>{0, 6, 4, 2};
+    QTest::newRow("second left icon only") << "cicc" << QList<int>{2, 2, 4, 2};
+    QTest::newRow("both left icons only") << "iicc" << QList<int>{0, 4, 4, 2};
+    QTest::newRow("last right icon only") << "ccci" << QList<int>{2, 4, 4, 0};
+    QTest::newRow("first right icon only") << "ccic" << QList<int>{2, 4, 2, 2};
+    QTest::newRow("all icons only") << "iiii" << QList<int>{0, 4, 2, 0};
+}
+
+void TestShellWidgets::toolBar_buttonMargins()
+{
+    QFETCH(QString, captions);
+    QFETCH(QList<int>, gaps);
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::darkGreen);
+    for (bool master : {true, false}) {
+        QWidget form;
+        auto* panel = new QFrame(&form);
+        panel->setFixedWidth(400);
+        auto* layout = new QHBoxLayout(panel);
+        QList<QToolButton*> buttons;
+        for (int i = 0; i < 4; ++i) {
+            if (i == 2)
+                layout->addStretch(1);
+            auto* b = new QToolButton(panel);
+            if (captions.at(i) == 'c')
+                b->setText(QStringLiteral("按钮%1").arg(i));
+            else
+                b->setIcon(QIcon(pixmap));
+            layout->addWidget(b);
+            buttons << b;
+        }
+        // Styled twice, as a bar that changes style: the margins do not pile up.
+        TLayoutUtils::SetToolBarAsDetail(panel);
+        if (master)
+            TLayoutUtils::SetToolBarAsMaster(panel);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        layout->activate();
+        const QList<int> got{buttons[0]->x(), buttons[1]->x() - buttons[0]->geometry().right() - 1,
+                             buttons[3]->x() - buttons[2]->geometry().right() - 1,
+                             panel->width() - buttons[3]->geometry().right() - 1};
+        QCOMPARE(got, gaps);
+        for (QToolButton* b : buttons) {
+            QCOMPARE(b->y(), master ? 3 : 1);
+            QCOMPARE(b->height(), master ? 28 : 25);
+        }
+        // A hidden button takes its margins with it.
+        buttons[1]->hide();
+        layout->activate();
+        QCOMPARE(buttons[3]->x() - buttons[2]->geometry().right() - 1, gaps[2]);
+    }
+}
+
 void TestShellWidgets::tabLines_data()
 {
     QTest::addColumn<QString>("line");
@@ -658,6 +773,41 @@ void TestShellWidgets::tabs_carryTheirOwnModule()
     QCOMPARE(tabs.ModuleOfTab(1)->TabCaption, QString("甲"));
     QCOMPARE(tabs.ModuleOfTab(0)->ModuleID, 801);
     QCOMPARE(tabs.ModuleOfTab(3), nullptr);
+}
+
+void TestShellWidgets::tabs_selectedTabJoinsThePage()
+{
+    QWidget host;
+    host.resize(500, 28);
+    TFrameTabs tabs(&host, {"1,数字求和,FormSum1,", "2,单列求和,FormSum2,"}, "");
+    tabs.resize(500, 28);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTabBar* bar = tabs.TabControl1;
+    bar->setCurrentIndex(1);
+    const QImage image = bar->grab().toImage();
+    const int base = bar->height() - 1;
+    const QColor page = bar->palette().color(QPalette::Window);
+    // The base line runs under the other tabs and beside them, not under the
+    // selected one, whose inside has the page's colour down to the page.
+    QCOMPARE(image.pixelColor(bar->tabRect(1).center().x(), base), page);
+    QCOMPARE(image.pixelColor(bar->tabRect(1).center().x(), base - 2), page);
+    QVERIFY(image.pixelColor(bar->tabRect(0).center().x(), base) != page);
+    QVERIFY(image.pixelColor(bar->tabRect(0).center().x(), base - 2) != page);
+    QVERIFY(image.pixelColor(bar->width() - 3, base) != page);
+    // All tabs alike: same top and height (so one baseline), wide enough for
+    // their bold text, the whole tab inside the bar.
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect r = bar->tabRect(i);
+        QCOMPARE(r.top(), bar->tabRect(0).top());
+        QCOMPARE(r.height(), bar->tabRect(0).height());
+        QVERIFY(r.bottom() <= base);
+        QVERIFY(r.width() >= tabs.TabSize().width());
+        QFont bold = bar->font();
+        bold.setBold(true);
+        QVERIFY(r.width() > QFontMetrics(bold).horizontalAdvance(bar->tabText(i)));
+    }
+    QVERIFY(bar->tabRect(0).height() >= tabs.TabSize().height());
 }
 
 void TestShellWidgets::menuTree_nodeTextFollowsItsItem()

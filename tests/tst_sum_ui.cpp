@@ -604,8 +604,8 @@ void TestSumUi::page_restoresSumsAndStoresText()
     }
     {
         TMainForm form;
-        QCOMPARE(Sys->Sum1_InputValuesText, QString("1.5\r\nx"));
         QVERIFY(showAndActivate(form));
+        QCOMPARE(Sys->Sum1_InputValuesText, QString("1.5\r\nx"));
         TFrameInputControl_1_Memo* memo = memoOf(form);
         QVERIFY(memo);
         QTRY_VERIFY(memo->GetErrorPanelVisible());
@@ -615,8 +615,8 @@ void TestSumUi::page_restoresSumsAndStoresText()
     }
     {
         TMainForm form;
-        QCOMPARE(Sys->Sum1_InputValuesText, QString("2\r\n2"));
         QVERIFY(showAndActivate(form));
+        QCOMPARE(Sys->Sum1_InputValuesText, QString("2\r\n2"));
         TFrameInputControl_1_Memo* memo = memoOf(form);
         QVERIFY(memo);
         QTRY_COMPARE(memo->EditSumValue->text(), QString("4"));

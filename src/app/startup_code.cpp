@@ -1,14 +1,14 @@
 #include "app/startup_code.h"
 
-#include "shell/font_substitute.h"
 #include "shell/main_form.h"
 #include "shell/procedure.h"
+#include "shell/program_style.h"
 #include "shell/shell_hooks.h"
 #include "sum/ui/sum_page_classes.h"
+#include "util/startup_trace.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -78,8 +78,8 @@ int TStartupCode::Sub_Run()
         return 0;
     }
 
-    TxFontSubstitute::InstallSongTi();
-    QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
+    TxProgramStyle::Install();
+    TxStartupTrace::Mark("style and fonts");
     TProcedure::InstallMsgSeam();
     TSumPageClasses::RegisterAll();
 
@@ -89,7 +89,10 @@ int TStartupCode::Sub_Run()
         if (form.IsStartupSuccess) {
             EndInOrderOnSignals(&form);
             form.show();
+            TxStartupTrace::Mark("main window shown");
             code = QApplication::exec();
+            if (!form.IsStartupSuccess)
+                code = 1; // the database could not be opened
         }
     }
     return code;

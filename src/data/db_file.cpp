@@ -3,6 +3,7 @@
 #include "data/any_db_firedac.h"
 #include "data/fd_components.h"
 #include "data/sys_record.h"
+#include "util/startup_trace.h"
 #include "util/text_utils.h"
 
 #include <QDir>
@@ -186,6 +187,9 @@ TDatabaseStartResult TDatabaseStartup::Run(TAnyDB_Firedac_Firebird& ADB,
     ADB.SetConnectionParams_Local_UTF8(AFdbFilePath);
     if (!ADB.OpenConnection(AShowError))
         return TDatabaseStartResult::dsConnectFailed;
+    // The engine's first attach loads its plugins and searches for a Unicode
+    // library; most of the start-up goes here.
+    TxStartupTrace::Mark("database engine attached");
     if (TDatabaseUpdate::AlterStructure_All(ADB)) {
         ADB.CloseConnection();
         if (!ADB.OpenConnection(AShowError))

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,6 +19,14 @@ TBaseChildForm::TBaseChildForm(QWidget* AParent) : QWidget(AParent)
 bool TBaseChildForm::IsMdiChild() const
 {
     return qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr;
+}
+
+bool TBaseChildForm::IsShownPage() const
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub == nullptr)
+        return true;
+    return sub->mdiArea() == nullptr || sub->mdiArea()->activeSubWindow() == sub;
 }
 
 bool TBaseChildForm::event(QEvent* AEvent)

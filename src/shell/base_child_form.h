@@ -20,6 +20,10 @@ public:
     void UnifyStyles_003_Toolbar();
     // Whether the form is hosted as a page of the main window.
     bool IsMdiChild() const;
+    // Whether the form is the page shown (or an ordinary window). Focusing a
+    // widget of another page would bring that page to the front behind the
+    // tab bar's back.
+    bool IsShownPage() const;
 
 protected:
     // The right-hand panel that fills a page; its input frame goes inside.

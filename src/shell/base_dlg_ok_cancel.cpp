@@ -1,5 +1,7 @@
 #include "shell/base_dlg_ok_cancel.h"
 
+#include "shell/procedure.h"
+
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -32,8 +34,7 @@ bool CanFocus(const QWidget* W)
 } // namespace
 
 TBaseDlgOKCancel::TBaseDlgOKCancel(QWidget* AParent)
-    : QDialog(AParent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(AParent, TProcedure::DialogWindowFlags())
 {
     IsFirstActive = true;
     QFont f(QStringLiteral("宋体"));

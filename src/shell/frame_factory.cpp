@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QToolButton>
 
@@ -60,6 +61,64 @@ void NoBevels(QWidget* W)
 {
     if (auto* f = qobject_cast<QFrame*>(W))
         f->setFrameShape(QFrame::NoFrame);
+}
+
+// The margin on one side of a tool button: a fixed gap that disappears with
+// its button, so a hidden button leaves no hole.
+class TxButtonMargin : public QLayoutItem
+{
+public:
+    TxButtonMargin(QWidget* AButton, int AWidth) : FButton(AButton), FWidth(AWidth) {}
+    QSize sizeHint() const override { return QSize(isEmpty() ? 0 : FWidth, 0); }
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override { return sizeHint(); }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return FButton.isNull() || FButton->isHidden(); }
+    void setGeometry(const QRect& ARect) override { FRect = ARect; }
+    QRect geometry() const override { return FRect; }
+
+private:
+    QPointer<QWidget> FButton;
+    int FWidth;
+    QRect FRect;
+};
+
+bool IsStretch(QBoxLayout* ABox, int AIndex)
+{
+    QLayoutItem* item = ABox->itemAt(AIndex);
+    return ABox->stretch(AIndex) > 0 ||
+           (item->spacerItem() && item->expandingDirections().testFlag(Qt::Horizontal));
+}
+
+// Puts each tool button of a row between its two margins: 2 on both sides;
+// without a caption a left-aligned button gets 0 on its left and 4 on its
+// right, a right-aligned one 0 on its right. Buttons after the row's stretch
+// (or with the Align property alRight) are right-aligned. Neighbouring
+// margins add up, as the gaps between aligned buttons do.
+void LayOutButtonMargins(QBoxLayout* ABox)
+{
+    for (int i = ABox->count() - 1; i >= 0; --i)
+        if (dynamic_cast<TxButtonMargin*>(ABox->itemAt(i)))
+            delete ABox->takeAt(i); // laid out before, in another style
+    ABox->setSpacing(0);
+    bool right = false;
+    for (int i = 0; i < ABox->count(); ++i) {
+        if (IsStretch(ABox, i)) {
+            right = true;
+            continue;
+        }
+        auto* b = qobject_cast<QToolButton*>(ABox->itemAt(i)->widget());
+        if (b == nullptr)
+            continue;
+        const QVariant align = b->property("Align");
+        const bool atRight = align.isValid() ? align.toInt() == int(TAlign::alRight) : right;
+        const bool caption = !b->text().isEmpty();
+        const int before = atRight ? 2 : (caption ? 2 : 0);
+        const int after = atRight ? (caption ? 2 : 0) : (caption ? 2 : 4);
+        ABox->insertItem(i, new TxButtonMargin(b, before));
+        ABox->insertItem(i + 2, new TxButtonMargin(b, after));
+        i += 2;
+    }
 }
 
 } // namespace
@@ -126,8 +185,18 @@ void TLayoutUtils::SetToolBar(QWidget* APanel, int AHeight, int ATopBottom, QCha
     APanel->setFixedHeight(AHeight);
     NoBevels(APanel);
     if (auto* box = qobject_cast<QBoxLayout*>(APanel->layout())) {
-        box->setContentsMargins(2, ATopBottom, 2, ATopBottom);
-        box->setSpacing(4); // 2 on each side of every button
+        // Left and right margins belong to the buttons (below).
+        box->setContentsMargins(0, ATopBottom, 0, ATopBottom);
+        box->setSpacing(4);
+    }
+    QList<QBoxLayout*> rows;
+    for (QToolButton* b : APanel->findChildren<QToolButton*>()) {
+        QWidget* parent = b->parentWidget();
+        auto* box = parent ? qobject_cast<QBoxLayout*>(parent->layout()) : nullptr;
+        if (box && box->indexOf(b) >= 0 && !rows.contains(box) &&
+            (box->direction() == QBoxLayout::LeftToRight ||
+             box->direction() == QBoxLayout::RightToLeft))
+            rows << box;
     }
     for (QToolButton* b : APanel->findChildren<QToolButton*>()) {
         bool ok = false;
@@ -136,8 +205,12 @@ void TLayoutUtils::SetToolBar(QWidget* APanel, int AHeight, int ATopBottom, QCha
             b->setVisible(false);
         b->setCursor(Qt::PointingHandCursor);
         b->setAutoRaise(true);
+        // As tall as the bar less its top and bottom margins.
+        b->setSizePolicy(b->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
         const int w = ToolButtonWidth(b);
         if (w > 0)
             b->setFixedWidth(w);
     }
+    for (QBoxLayout* box : rows)
+        LayOutButtonMargins(box);
 }

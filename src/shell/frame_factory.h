@@ -6,7 +6,9 @@
 // TLayoutUtils gives panels and tool bars their uniform look: a master tool
 // bar is 34 pixels high, a detail tool bar 27; a tool button whose Tag
 // property holds digits stays visible only when they include the style's
-// digit ("1" master, "2" detail); button widths follow icon and caption.
+// digit ("1" master, "2" detail); button widths follow icon and caption; a
+// button has 2 pixels on each side, and one without caption sits flush
+// against the bar's edge it is aligned to.
 
 #include <QString>
 #include <QWidget>

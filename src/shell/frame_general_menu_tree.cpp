@@ -17,6 +17,7 @@ TFrameGeneralMenuTree::TFrameGeneralMenuTree(QWidget* AParent) : QFrame(AParent)
     layout->setContentsMargins(0, 0, 0, 0);
     tvMenu = new QTreeWidget(this);
     tvMenu->setObjectName(QStringLiteral("tvMenu"));
+    tvMenu->setAccessibleName(QStringLiteral("功能"));
     tvMenu->setHeaderHidden(true);
     tvMenu->setColumnCount(1);
     tvMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);

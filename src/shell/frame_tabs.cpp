@@ -6,8 +6,8 @@
 #include "shell/procedure.h"
 
 #include <QHash>
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -15,6 +15,77 @@
 #include <cmath>
 
 namespace {
+
+// Tabs that join the page under them: the selected tab has the page's colour,
+// an accent bar along its top and no line below it, so it opens into the
+// page; the other tabs stand on the bar's base line. Every tab has the same
+// height and its text the same baseline, the selected one only bolder.
+class TxTabBar : public QTabBar
+{
+public:
+    explicit TxTabBar(QWidget* AParent) : QTabBar(AParent) { setAttribute(Qt::WA_Hover); }
+
+    QColor FHotColor{255, 175, 96};
+    QSize FTabSize{80, 24};
+    static constexpr int Gap = 2;     // between neighbouring tabs
+    static constexpr int Padding = 8; // beside the text
+
+protected:
+    QSize tabSizeHint(int AIndex) const override
+    {
+        QFont bold = font();
+        bold.setBold(true);
+        const int text = QFontMetrics(bold).horizontalAdvance(tabText(AIndex)) + 2 * Padding;
+        const int height = qMax(FTabSize.height(), QFontMetrics(bold).height() + 6);
+        return QSize(qMax(FTabSize.width(), text) + Gap, height + 1); // + the base line
+    }
+    QSize minimumTabSizeHint(int AIndex) const override { return tabSizeHint(AIndex); }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QColor line(0x9a, 0x9a, 0x9a);
+        const QColor page = palette().color(QPalette::Window);
+        const QColor idle = page.darker(108);
+        const int base = height() - 1;
+        p.setPen(line);
+        p.drawLine(0, base, width() - 1, base);
+        const int current = currentIndex();
+        const int hovered = underMouse() ? tabAt(mapFromGlobal(QCursor::pos())) : -1;
+        for (int i = 0; i < count(); ++i) {
+            const QRect r = tabRect(i).adjusted(0, 0, -Gap - 1, 0);
+            const bool selected = i == current;
+            const QRect body(r.left(), r.top(), r.width(), base - r.top() + (selected ? 1 : 0));
+            QPainterPath outline;
+            outline.moveTo(body.left(), body.bottom() + 1);
+            outline.lineTo(body.left(), body.top() + 3);
+            outline.quadTo(body.left(), body.top(), body.left() + 3, body.top());
+            outline.lineTo(body.right() - 3, body.top());
+            outline.quadTo(body.right(), body.top(), body.right(), body.top() + 3);
+            outline.lineTo(body.right(), body.bottom() + 1);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.fillPath(outline, selected ? page : (i == hovered ? FHotColor.lighter(130) : idle));
+            if (selected) { // the accent along the top, inside the outline
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.fillRect(QRect(body.left() + 1, body.top() + 1, body.width() - 2, 2), FHotColor);
+                p.setRenderHint(QPainter::Antialiasing, true);
+            }
+            p.setPen(line);
+            p.drawPath(outline);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            if (selected) { // open into the page: no base line under the tab
+                p.setPen(page);
+                p.drawLine(body.left() + 1, base, body.right() - 1, base);
+            }
+            QFont f = font();
+            f.setBold(selected);
+            p.setFont(f);
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(QRect(r.left(), r.top() + 1, r.width(), base - r.top() - 1), Qt::AlignCenter,
+                       tabText(i));
+        }
+    }
+};
 
 const char* const HomeFormClass = "TFormHome";
 const char* const AboutFormClass = "TFormAbout";
@@ -154,13 +225,14 @@ TFrameTabs::TFrameTabs(QWidget* AParent, const QStringList& ATabStrings,
     : QFrame(AParent)
 {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 2, 0, 0);
+    layout->setContentsMargins(4, 3, 0, 0); // the tabs stand on the panel's bottom edge
     layout->setSpacing(0);
-    TabControl1 = new QTabBar(this);
+    TabControl1 = new TxTabBar(this);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->setAccessibleName(QStringLiteral("页面"));
     TabControl1->setDrawBase(false);
     TabControl1->setExpanding(false);
-    TabControl1->setDocumentMode(true);
+    TabControl1->setUsesScrollButtons(false);
     TabControl1->setSelectionBehaviorOnRemove(QTabBar::SelectLeftTab);
     TabControl1->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(TabControl1);
@@ -196,18 +268,10 @@ void TFrameTabs::Build(const QStringList& ATabStrings, const QString& ATabColor)
 
 void TFrameTabs::ApplyStyle()
 {
-    const QString hot = FHotTrackColor.name();
-    TabControl1->setStyleSheet(
-        QStringLiteral("QTabBar::tab { min-width: %1px; height: %2px; padding: 0 6px;"
-                       " margin-right: 2px; border: 1px solid #9a9a9a; border-bottom: none;"
-                       " border-top-left-radius: 3px; border-top-right-radius: 3px;"
-                       " background: #ececec; }"
-                       "QTabBar::tab:selected { font-weight: bold; background: #ffffff;"
-                       " border-top: 3px solid %3; }"
-                       "QTabBar::tab:hover:!selected { background: %3; }")
-            .arg(FTabSize.width() - 14)
-            .arg(FTabSize.height())
-            .arg(hot));
+    auto* bar = static_cast<TxTabBar*>(TabControl1);
+    bar->FHotColor = FHotTrackColor;
+    bar->FTabSize = FTabSize;
+    bar->update();
 }
 
 // A tab carries its module itself, not its ID: two lines may share an ID.
@@ -298,6 +362,19 @@ void TFrameTabs::SetActiveTabModuleID_FirstBusinessTab()
         TabControl1->setCurrentIndex(1);
 }
 
+void TFrameTabs::PreselectTab(int AModuleID)
+{
+    const int index = GetTabIndex_ByModuleID(AModuleID);
+    if (index < 0)
+        return;
+    {
+        const QSignalBlocker quiet(TabControl1);
+        TabControl1->setCurrentIndex(index);
+    }
+    if (MainFormInstance)
+        MainFormInstance->SetLeftPanelVisible(ModuleOfTab(index)->LeftPanelVisible);
+}
+
 void TFrameTabs::DeleteActiveTab()
 {
     const int index = TabControl1->currentIndex();
@@ -305,6 +382,15 @@ void TFrameTabs::DeleteActiveTab()
         return;
     // Removing the current tab selects the one to its left, which shows its page.
     TabControl1->removeTab(index);
+}
+
+void TFrameTabs::SelectNeighbourTab(int AStep)
+{
+    const int count = TabControl1->count();
+    if (count < 2)
+        return;
+    const int at = qMax(TabControl1->currentIndex(), 0);
+    TabControl1->setCurrentIndex(((at + AStep) % count + count) % count);
 }
 
 void TFrameTabs::TabControl1Change()
@@ -330,12 +416,9 @@ void TFrameTabs::TabControl1DblClick(int AIndex)
         return;
     QWidget* top = window();
     top->setUpdatesEnabled(false);
-    if (MainFormInstance && MainFormInstance->MdiArea) {
-        if (QMdiSubWindow* sub = MainFormInstance->MdiArea->activeSubWindow()) {
-            if (QWidget* form = sub->widget())
-                form->close(); // the page frees itself
-        }
-    }
+    // The page of this tab, not whichever page the host happens to show.
+    if (QWidget* form = TProcedure::FindMdiChildForm(m->ChildFormClass))
+        form->close(); // the page frees itself
     DeleteActiveTab();
     top->setUpdatesEnabled(true);
 }

@@ -4,7 +4,8 @@
 // 801 whenever there is at least one line; "About" adds the about page 809.
 // Selecting a tab shows its page form, sets the left panel and remembers the
 // module in Options.Main.LastModuleID. A double click closes the selected tab
-// and its page, except the home tab.
+// and its page, except the home tab. Pages are chosen only through the tab
+// bar, so the selected tab is always the page the user types into.
 
 #include <QColor>
 #include <QFrame>
@@ -73,7 +74,13 @@ public:
     int AddOneTab(int AModuleID);
     void SetAcitveTabModuleID(int AModuleID);
     void SetActiveTabModuleID_FirstBusinessTab();
+    // Marks the module's tab as selected without showing its page, and sets
+    // the left panel for it; selecting it later shows the page.
+    void PreselectTab(int AModuleID);
     void DeleteActiveTab();
+    // Selects the tab AStep places to the right (left when negative), going
+    // round at either end; this is what Ctrl+Tab and Ctrl+Shift+Tab do.
+    void SelectNeighbourTab(int AStep);
     TTabModule* ModuleOfTab(int AIndex) const;
 
     QColor HotTrackColor() const { return FHotTrackColor; }

@@ -132,6 +132,8 @@ THintPanel::THintPanel(QWidget* AParent) : QFrame(AParent)
     layout->addWidget(FImage);
     layout->addWidget(FLabel, 1);
     FTimer = new QTimer(this);
+    // A coarse timer may fire up to 5 % early; the hint stays its full time.
+    FTimer->setTimerType(Qt::PreciseTimer);
     connect(FTimer, &QTimer::timeout, this, [this]() {
         FTimer->stop();
         hide();

@@ -10,13 +10,17 @@
 #include "shell/right_timer.h"
 #include "shell/shell.h"
 #include "shell/shell_hooks.h"
+#include "shell/window_slot.h"
 #include "util/number_text.h"
+#include "util/startup_trace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -25,6 +29,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -64,6 +69,7 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
     setFont(QFont(QStringLiteral("宋体"), 9));
     TShellClasses::RegisterAll();
     BuildLayout();
+    TxStartupTrace::Mark("main window layout");
     resize(812, 591);
     setMinimumSize(500, 500);
     // (The random generator of Qt seeds itself.)
@@ -72,11 +78,13 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
     KitletConfigList = new TKitletConfigList();
     KitletConfigList->LoadFromRes();
     CurrentKitletConfig = KitletConfigList->Find_ByAppID(TKitletUtils::GetAppID_ByComplier());
+    TxStartupTrace::Mark("kitlet configuration");
     if (CurrentKitletConfig == nullptr)
         return; // the embedded configuration is part of the program; not expected
 
     CreateGlobalObjects();
     Options->LoadFromIni();
+    TxStartupTrace::Mark("program-wide objects and options");
 
     MainFormInstance->Form = this;
     MainFormInstance->LayoutLeft = layoutLeft;
@@ -91,25 +99,25 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
         DmMainMenu->MainMenu1 = nullptr; // the window owns it now
     }
 
-    if (CurrentKitletConfig->UseFdb) {
-        if (!TStartupDatabase::OpenDatabase(App->fdbFilePath))
-            return;
-    }
+    // The database is opened once the window is on the screen (see
+    // Sub_DoFirstActivate): loading its engine takes most of the start-up.
+    if (CurrentKitletConfig->UseFdb && !TStartupDatabase::EnsureDatabaseFile(App->fdbFilePath))
+        return;
 
     CreateFrames();
+    TxStartupTrace::Mark("frames");
     setWindowTitle(QStringLiteral("%1 V%2  墨桐网址：%3 ")
                        .arg(CurrentKitletConfig->GetSoftwareNameWithDot(),
                             CurrentKitletConfig->Version, VendorInfo->GetCompanyWebsiteNoSlash()));
-    Shell->Sub_CreateGlobalVariants();
-    if (!Shell->Sub_Login())
-        return;
     // (No browser emulation setting exists on this platform.)
     ApplyKitletSizes();
+    TxStartupTrace::Mark("window sized");
     IsStartupSuccess = true;
 }
 
 TMainForm::~TMainForm()
 {
+    qApp->removeEventFilter(this);
     FormDestroy();
 }
 
@@ -154,12 +162,22 @@ void TMainForm::BuildLayout()
     pnlBack->setProperty("Align", int(TAlign::alTop));
     new QHBoxLayout(pnlBack);
     left->addWidget(pnlBack);
+    // An empty tool bar would be a blank band between the tabs and the tree;
+    // it shows once something is put into it.
+    pnlBack->hide();
+    pnlBack->installEventFilter(this);
 
     MdiArea = new QMdiArea(SplitterLeft);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->setViewMode(QMdiArea::SubWindowView);
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page area has the pages' colour, also while no page is shown yet.
+    MdiArea->setBackground(MdiArea->palette().window());
+    // The page host cycles its pages on Ctrl+Tab by itself, behind the tab
+    // bar's back; the key is taken before it (see eventFilter) and moves the
+    // tab instead. An application filter runs ahead of the host's own.
+    qApp->installEventFilter(this);
     SplitterLeft->addWidget(layoutLeft);
     SplitterLeft->addWidget(MdiArea);
     SplitterLeft->setStretchFactor(0, 0);
@@ -276,16 +294,87 @@ void TMainForm::ApplyKitletSizes()
         if (maximize)
             setWindowState(windowState() | Qt::WindowMaximized);
     }
+    const QRect fitted = FitOnWorkArea(QRect(pos(), size()), work, minimumSize());
+    resize(fitted.size());
+    move(fitted.topLeft());
+    // The configured and saved sizes are the framed window's.
+    FWantedFrameSize = size();
+    if (!(windowState() & Qt::WindowMaximized))
+        StepAsideFromOtherCopies(work);
+}
+
+QRect TMainForm::FitOnWorkArea(const QRect& AFrame, const QSize& AWorkArea, const QSize& AMinimum)
+{
+    const QSize size = AFrame.size().boundedTo(AWorkArea).expandedTo(AMinimum);
+    return QRect(QPoint(qMax(0, qMin(AFrame.left(), AWorkArea.width() - size.width())),
+                        qMax(0, qMin(AFrame.top(), AWorkArea.height() - size.height()))),
+                 size);
+}
+
+void TMainForm::StepAsideFromOtherCopies(const QSize& AWorkArea)
+{
+    FWindowSlot = std::make_unique<TxWindowSlot>(TApp::GetExeDirWithSlant());
+    const QPoint offset = TxWindowSlot::Offset(FWindowSlot->Take());
+    if (offset.isNull())
+        return;
+    // Still inside the work area where it fits.
+    const int x = qMax(0, qMin(pos().x() + offset.x(), AWorkArea.width() - width()));
+    const int y = qMax(0, qMin(pos().y() + offset.y(), AWorkArea.height() - height()));
+    move(x, y);
+}
+
+QRect TMainForm::FrameBounds() const
+{
+    return QRect(pos(), frameGeometry().size());
+}
+
+void TMainForm::FitFrameToWantedSize()
+{
+    if (!FWantedFrameSize.isValid() || isMaximized() || isFullScreen())
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.isNull())
+        return; // not framed (yet)
+    const QSize client = FWantedFrameSize - frame;
+    FWantedFrameSize = QSize();
+    if (client != size())
+        resize(client);
 }
 
 bool TMainForm::event(QEvent* AEvent)
 {
+    const QEvent::Type type = AEvent->type();
+    if (type == QEvent::Paint && TxStartupTrace::Enabled()) {
+        const bool result = QMainWindow::event(AEvent);
+        static int painted = 0;
+        if (painted == 0) {
+            painted = 1;
+            TxStartupTrace::Mark("main window first painted");
+        }
+        if (painted == 1 && !MdiArea->subWindowList().isEmpty()) {
+            painted = 2;
+            TxStartupTrace::Mark("main window painted with its page");
+        }
+        return result;
+    }
+    // The frame appears some time after showing, announced by a move.
+    if ((type == QEvent::Move || type == QEvent::Resize) && FWantedFrameSize.isValid()) {
+        const bool result = QMainWindow::event(AEvent);
+        if (isVisible() && !FFitFrameUntil.hasExpired())
+            FitFrameToWantedSize();
+        return result;
+    }
     // Only showing and activation matter here; other events (a deferred
     // delete among them) go straight to the base, after which this object may
     // be gone.
     if (AEvent->type() != QEvent::WindowActivate && AEvent->type() != QEvent::Show)
         return QMainWindow::event(AEvent);
     const bool result = QMainWindow::event(AEvent);
+    if (type == QEvent::Show && FWantedFrameSize.isValid()) {
+        if (FFitFrameUntil.isForever())
+            FFitFrameUntil.setRemainingTime(3000);
+        FitFrameToWantedSize();
+    }
     // A display without a window manager never activates the window, so the
     // first show counts as the first activation too.
     if (FIsFirstActive && IsStartupSuccess &&
@@ -300,13 +389,48 @@ bool TMainForm::event(QEvent* AEvent)
     return result;
 }
 
+bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == pnlBack &&
+        (AEvent->type() == QEvent::ChildAdded || AEvent->type() == QEvent::ChildRemoved)) {
+        QTimer::singleShot(0, this, [this]() {
+            bool used = false;
+            for (const QWidget* w : pnlBack->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                used = used || !w->isHidden();
+            pnlBack->setVisible(used);
+        });
+        return QMainWindow::eventFilter(AWatched, AEvent);
+    }
+    if (AEvent->type() != QEvent::KeyPress || frmTabs == nullptr)
+        return QMainWindow::eventFilter(AWatched, AEvent);
+    const auto* key = static_cast<QKeyEvent*>(AEvent);
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    const auto* w = qobject_cast<QWidget*>(AWatched);
+    if (!tab || !(key->modifiers() & Qt::ControlModifier) || w == nullptr || w->window() != this)
+        return QMainWindow::eventFilter(AWatched, AEvent);
+    const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    frmTabs->SelectNeighbourTab(back ? -1 : 1);
+    return true;
+}
+
 void TMainForm::Sub_DoFirstActivate()
 {
     Shell->Sub_CreateLeftFrame();
+    TxStartupTrace::Mark("left tree");
+    if (frmTabs && frmTabs->GetTabCount() > 0)
+        frmTabs->PreselectTab(FirstTabModuleID());
+    if (!OpenDatabaseAndLogIn()) {
+        // The run ends as if the window had never been shown: nothing is
+        // backed up or recorded, and the program ends with status 1.
+        IsStartupSuccess = false;
+        close();
+        return;
+    }
     if (frmTabs && frmTabs->GetTabCount() > 0)
         ChooseFirstTab();
     else
         OpenStartForm();
+    TxStartupTrace::Mark("first page");
 
     setUpdatesEnabled(false);
     QCoreApplication::processEvents();
@@ -317,17 +441,44 @@ void TMainForm::Sub_DoFirstActivate()
     TimerCheckNewVersion->start(2000);
 }
 
-void TMainForm::ChooseFirstTab()
+bool TMainForm::OpenDatabaseAndLogIn()
+{
+    if (CurrentKitletConfig->UseFdb) {
+        // Painted now, so the window shows its tabs and tree while the engine loads.
+        if (QWindow* w = windowHandle()) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!w->isExposed() && waited.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        repaint();
+        if (!TStartupDatabase::OpenDatabase(App->fdbFilePath))
+            return false;
+        TxStartupTrace::Mark("database opened");
+    }
+    Shell->Sub_CreateGlobalVariants();
+    return Shell->Sub_Login();
+}
+
+int TMainForm::FirstTabModuleID() const
 {
     const int launchCount = Options->Main->LaunchCount;
     if (launchCount <= 2) {
-        frmTabs->SetActiveTabModuleID_FirstBusinessTab();
-    } else if (launchCount >= 10 && launchCount % 10 == 0) {
-        frmTabs->SetAcitveTabModuleID(801);
-    } else {
-        const int last = Options->Main->LastModuleID;
-        frmTabs->SetAcitveTabModuleID(frmTabs->IsExistModuleID(last) ? last : 801);
+        const TTabModule* m = frmTabs->ModuleOfTab(1);
+        return m ? m->ModuleID : 0;
     }
+    if (launchCount >= 10 && launchCount % 10 == 0)
+        return 801;
+    const int last = Options->Main->LastModuleID;
+    return frmTabs->IsExistModuleID(last) ? last : 801;
+}
+
+void TMainForm::ChooseFirstTab()
+{
+    if (Options->Main->LaunchCount <= 2)
+        frmTabs->SetActiveTabModuleID_FirstBusinessTab();
+    else
+        frmTabs->SetAcitveTabModuleID(FirstTabModuleID());
 }
 
 void TMainForm::OpenStartForm()
@@ -413,8 +564,7 @@ void TMainForm::resizeEvent(QResizeEvent* AEvent)
 {
     QMainWindow::resizeEvent(AEvent);
     if (isVisible() && IsStartupSuccess && Options)
-        Options->MainFormPosition->SaveMainFormSize(QRect(x(), y(), width(), height()),
-                                                    isMaximized());
+        Options->MainFormPosition->SaveMainFormSize(FrameBounds(), isMaximized());
 }
 
 void TMainForm::closeEvent(QCloseEvent* AEvent)
@@ -426,8 +576,7 @@ void TMainForm::closeEvent(QCloseEvent* AEvent)
             if (TShellHooks::Get().TryDeleteExpiredBakFiles)
                 TShellHooks::Get().TryDeleteExpiredBakFiles();
         }
-        Options->MainFormPosition->SaveMainFormSize(QRect(x(), y(), width(), height()),
-                                                    isMaximized());
+        Options->MainFormPosition->SaveMainFormSize(FrameBounds(), isMaximized());
     }
     AEvent->accept();
 }

@@ -4,15 +4,20 @@
 // maximised; the status bar at the bottom.
 //
 // Construction is the start-up of the program: the kitlet configuration, the
-// program-wide objects, the options, the database, the frames, the caption
-// and the window's size. When any of it fails IsStartupSuccess stays false,
-// the window is never shown and the program ends. The first activation
-// builds the command tree and selects the first tab; closing backs up the
+// program-wide objects, the options, data.fdb written when missing, the
+// frames, the caption and the window's size. When any of it fails
+// IsStartupSuccess stays false, the window is never shown and the program
+// ends. The first activation builds the command tree, marks the first tab,
+// opens the database (the window is on the screen by then, since loading the
+// engine takes most of the start-up; when it fails the window closes and the
+// run ends as if it had not shown) and selects the first tab; closing backs up the
 // database and records the window; destruction closes the pages, counts the
 // run, writes the options and frees the program-wide objects.
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QMainWindow>
+#include <memory>
 
 class QFrame;
 class QMdiArea;
@@ -21,6 +26,7 @@ class QTimer;
 class TFrameStatusBar;
 class TFrameTabs;
 class TRightTimer;
+class TxWindowSlot;
 
 class TMainForm : public QMainWindow
 {
@@ -57,6 +63,10 @@ public:
     static void KitletSizes(const QString& AMinSize, const QString& ADefaultSize,
                             const QSize& AWorkArea, const QRect& ACurrent, QSize& AMinimum,
                             QRect& ABounds);
+    // A frame moved and shrunk into a work area of that size, so that its
+    // title bar stays in reach on a small screen or at a large scale; the
+    // minimum size still wins, and then the top-left corner is kept inside.
+    static QRect FitOnWorkArea(const QRect& AFrame, const QSize& AWorkArea, const QSize& AMinimum);
     // The warning text of the release-folder version check, or empty.
     static QString ReleaseVersionMismatch(const QString& AExePath, const QString& AAppIDName,
                                           const QString& AVersion, const QString& ABuildVersion,
@@ -64,6 +74,7 @@ public:
 
 protected:
     bool event(QEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
 
@@ -78,8 +89,25 @@ private:
     void ApplyKitletSizes();
     void PlaceOnWorkArea();
     void ChooseFirstTab();
+    // The module of the tab the first activation selects.
+    int FirstTabModuleID() const;
+    // Opens the database (the window painted first), then the kitlet's
+    // global variants and log-in; false when the run cannot go on.
+    bool OpenDatabaseAndLogIn();
     void OpenStartForm();
     void CheckReleaseFolderVersion();
     QSize WorkArea() const;
     void FormDestroy();
+    // The window's bounds as the options keep them: frame position and size.
+    QRect FrameBounds() const;
+    // Sizes set before showing apply to the client area; once the window
+    // manager has framed the window the client area is fitted so that the
+    // frame has the wanted size. Stops after the first fit, or a while after
+    // showing when no frame appears (no window manager).
+    void FitFrameToWantedSize();
+    QSize FWantedFrameSize;
+    // Moves the window off another copy's window at the same place.
+    void StepAsideFromOtherCopies(const QSize& AWorkArea);
+    std::unique_ptr<TxWindowSlot> FWindowSlot;
+    QDeadlineTimer FFitFrameUntil{QDeadlineTimer::Forever}; // until first shown
 };

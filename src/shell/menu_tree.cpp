@@ -172,7 +172,8 @@ void TxMenuTree::InstallNeverCollapse(QTreeWidget* ATreeView)
 QTreeWidgetItem* TxMenuTree::NodeAtTextOrIcon(QTreeWidget* ATreeView, const QPoint& APos)
 {
     QTreeWidgetItem* node = ATreeView->itemAt(APos);
-    if (node == nullptr)
+    // A spacer row has neither text nor icon to hit.
+    if (node == nullptr || (node->text(0).isEmpty() && node->icon(0).isNull()))
         return nullptr;
     const QRect r = ATreeView->visualItemRect(node);
     int width = ATreeView->fontMetrics().horizontalAdvance(node->text(0)) + 8;
@@ -192,42 +193,63 @@ TMenuTreeClicker::TMenuTreeClicker(QTreeWidget* ATreeView, bool AAutoClearSelect
 
 bool TMenuTreeClicker::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AEvent->type() == QEvent::MouseButtonPress) {
+    switch (AEvent->type()) {
+    case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(AEvent);
-        if (e->button() == Qt::LeftButton)
-            FPointWhenMouseDown = e->position().toPoint();
-        else if (e->button() == Qt::RightButton) // right click selects too
-            if (QTreeWidgetItem* node = FTreeView->itemAt(e->position().toPoint()))
+        const QPoint at = e->position().toPoint();
+        if (e->button() == Qt::LeftButton) {
+            FPointWhenMouseDown = at;
+        } else if (e->button() == Qt::RightButton) { // right click selects too
+            if (QTreeWidgetItem* node = TxMenuTree::NodeAtTextOrIcon(FTreeView, at)) {
+                FTreeView->clearSelection();
                 FTreeView->setCurrentItem(node);
-    } else if (AEvent->type() == QEvent::MouseButtonRelease) {
+            }
+        }
+        return true; // the tree's own handling would select any row, spacers included
+    }
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::MouseMove:
+        // Dragging with a button down would select rows as well.
+        return static_cast<QMouseEvent*>(AEvent)->buttons() != Qt::NoButton;
+    case QEvent::MouseButtonRelease: {
         auto* e = static_cast<QMouseEvent*>(AEvent);
         const QPoint down = FPointWhenMouseDown;
         FPointWhenMouseDown = QPoint(-9999, -9999);
-        if (e->button() == Qt::LeftButton) {
-            const QPoint up = e->position().toPoint();
-            // Acted on once the tree has handled the release itself, so that
-            // its own selection handling cannot undo the clearing below.
-            if (qAbs(up.x() - down.x()) < 5 && qAbs(up.y() - down.y()) < 5)
-                QTimer::singleShot(0, this, [this, up]() { ClickAt(up); });
+        const QPoint up = e->position().toPoint();
+        if (e->button() == Qt::LeftButton && qAbs(up.x() - down.x()) < 5 &&
+            qAbs(up.y() - down.y()) < 5) {
+            // Acted on after the release is done, so that a command opening a
+            // modal window does not run inside this event.
+            QTimer::singleShot(0, this, [this, up]() { ClickAt(up); });
+        } else if (FAutoClearSelectionAfterMenuClick) {
+            FTreeView->clearSelection();
         }
+        return true;
     }
-    return QObject::eventFilter(AWatched, AEvent);
+    default:
+        return QObject::eventFilter(AWatched, AEvent);
+    }
 }
 
 void TMenuTreeClicker::ClickAt(const QPoint& APos)
 {
     QTreeWidgetItem* node = TxMenuTree::NodeAtTextOrIcon(FTreeView, APos);
-    if (node == nullptr)
-        return;
     QAction* action = TxMenuTree::ActionOfNode(node);
-    if (action == nullptr)
-        return;
-    if (!node->isSelected()) {
-        FTreeView->clearSelection();
-        node->setSelected(true);
+    if (action != nullptr) {
+        if (!node->isSelected()) {
+            FTreeView->clearSelection();
+            FTreeView->setCurrentItem(node);
+        }
+        // Cleared before the command too, which may open a modal window and
+        // would show the bar all the while.
+        if (FAutoClearSelectionAfterMenuClick)
+            FTreeView->clearSelection();
+        if (action->isEnabled())
+            action->trigger();
     }
-    if (action->isEnabled())
-        action->trigger();
+    // Also after a miss: a click never leaves a row selected in a tree that
+    // clears its selection.
     if (FAutoClearSelectionAfterMenuClick)
         FTreeView->clearSelection();
 }

@@ -54,6 +54,9 @@ public:
 
 // Performs a node's command on a left click: the release must be less than 5
 // pixels (in each direction) from the press and on the node's icon or text.
+// It takes the tree's own mouse handling, which would select whatever row is
+// under the pointer, spacer rows and blank space included; only a hit on a
+// node selects it, and with AAutoClearSelection no click leaves a selection.
 class TMenuTreeClicker : public QObject
 {
     Q_OBJECT

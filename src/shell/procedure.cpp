@@ -83,8 +83,10 @@ int TProcedure::MsgBox(QWidget* AHandle, const QString& AText, const QString& AC
     shownText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     box.setTextFormat(Qt::PlainText);
     box.setText(shownText);
-    // The box is titled exactly as asked, also when the caption is empty.
+    // The box is titled exactly as asked, also when the caption is empty: a
+    // blank, since an empty title would show the program's name instead.
     box.setWindowTitle(ACaption.isEmpty() ? QStringLiteral(" ") : ACaption);
+    box.setWindowFlags(DialogWindowFlags());
     if (auto* b = box.button(QMessageBox::Yes))
         b->setText(QStringLiteral("是(&Y)"));
     if (auto* b = box.button(QMessageBox::No))
@@ -99,8 +101,8 @@ int TProcedure::MsgBox(QWidget* AHandle, const QString& AText, const QString& AC
 
     int answer = 0;
     if (TMsgBoxSeam::TakeAnswer(answer)) {
-        TMsgBoxSeam::Record(
-            TMsgBoxSeam::TShown{text, ACaption, box.icon(), box.standardButtons(), AFlag});
+        TMsgBoxSeam::Record(TMsgBoxSeam::TShown{text, box.windowTitle(), box.icon(),
+                                                box.standardButtons(), AFlag, box.windowFlags()});
         return answer;
     }
     box.exec();
@@ -127,15 +129,8 @@ QWidget* TProcedure::ShowMdiChildForm(const QMetaObject* AFormClass)
         MainFormInstance->MdiArea == nullptr || AFormClass == nullptr)
         return nullptr;
     QMdiArea* area = MainFormInstance->MdiArea;
-    QWidget* form = nullptr;
-    QMdiSubWindow* sub = nullptr;
-    for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder)) {
-        if (w->widget() && w->widget()->metaObject()->inherits(AFormClass)) {
-            sub = w;
-            form = w->widget();
-            break;
-        }
-    }
+    QWidget* form = FindMdiChildForm(AFormClass);
+    auto* sub = form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
     area->setUpdatesEnabled(false);
     if (sub == nullptr) {
         QObject* obj = AFormClass->newInstance(Q_ARG(QWidget*, nullptr));
@@ -161,6 +156,24 @@ QWidget* TProcedure::ShowMdiChildForm(const QMetaObject* AFormClass)
     if (App)
         App->LastModuleForm = form;
     return form;
+}
+
+QWidget* TProcedure::FindMdiChildForm(const QMetaObject* AFormClass)
+{
+    if (MainFormInstance == nullptr || MainFormInstance->MdiArea == nullptr ||
+        AFormClass == nullptr)
+        return nullptr;
+    for (QMdiSubWindow* w : MainFormInstance->MdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (w->widget() && w->widget()->metaObject()->inherits(AFormClass))
+            return w->widget();
+    return nullptr;
+}
+
+Qt::WindowFlags TProcedure::DialogWindowFlags()
+{
+    // CustomizeWindowHint makes the window manager hints list exactly these.
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 }
 
 void TProcedure::InstallMsgSeam()

@@ -9,8 +9,9 @@
 // 6 Yes, 7 No. In a text the six characters "#13#10" stand for a line break.
 //
 // Test seam: TMsgBoxSeam::SetNextAnswer queues answers; while one is queued
-// the next box is built as usual but not shown, its text, caption and icon
-// are recorded and the queued answer is returned.
+// the next box is built as usual but not shown, what it would show (text,
+// window title, icon, buttons, window flags) is recorded and the queued
+// answer is returned.
 
 #include <QList>
 #include <QMessageBox>
@@ -29,6 +30,13 @@ public:
     // Shows the page form of that class inside the main window, creating it
     // when none exists; nullptr without a main window.
     static QWidget* ShowMdiChildForm(const QMetaObject* AFormClass);
+    // The page form of that class (or one derived from it) the main window
+    // holds, the first created; nullptr when there is none.
+    static QWidget* FindMdiChildForm(const QMetaObject* AFormClass);
+
+    // The window flags of every dialog and message box: a fixed border with
+    // a title, the system menu and a close button, no minimise or maximise.
+    static Qt::WindowFlags DialogWindowFlags();
 
     // Routes TMsgSeam (code without widgets) to MsgBox.
     static void InstallMsgSeam();
@@ -50,10 +58,11 @@ public:
     struct TShown
     {
         QString Text;    // after "#13#10" was replaced
-        QString Caption; // the window title
+        QString Caption; // the window title the box shows
         QMessageBox::Icon Icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons Buttons;
         int Flag = 0;
+        Qt::WindowFlags WindowFlags; // what the box asks of the window manager
     };
 
     static void SetNextAnswer(int AAnswer);

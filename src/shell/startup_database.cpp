@@ -6,6 +6,8 @@
 #include "data/sys_record.h"
 #include "shell/procedure.h"
 
+#include <QFileInfo>
+
 TSys* Sys = nullptr;
 TDmDB* DmDB = nullptr;
 TAnyDB_Firedac_Firebird* AnyDB = nullptr;
@@ -42,6 +44,16 @@ void TStartupDatabase::CreateAnyDB(TVarMan& AVarMan)
     if (DmDB)
         AnyDB->BindConnection(&DmDB->FDConnection1, &DmDB->FDTransaction1);
     TAnyDB::SetGlobal(AnyDB);
+}
+
+bool TStartupDatabase::EnsureDatabaseFile(const QString& AFdbPath)
+{
+    if (!QFileInfo::exists(AFdbPath))
+        TxRes::SaveToFile(QStringLiteral("res_data_fdb"), QStringLiteral("RES"), AFdbPath);
+    if (QFileInfo::exists(AFdbPath))
+        return true;
+    TProcedure::MsgBox(nullptr, QStringLiteral("软件目录下没有data.fdb文件"), QString(), 16);
+    return false;
 }
 
 bool TStartupDatabase::OpenDatabase(const QString& AFdbPath)

@@ -26,6 +26,9 @@ public:
     // it the program-wide database object.
     static void CreateAnyDB(TVarMan& AVarMan);
 
+    // Writes the template when the file is missing; false when there is still
+    // no file (the user has been told). Quick: the engine is not loaded.
+    static bool EnsureDatabaseFile(const QString& AFdbPath);
     // Writes the template when the file is missing, opens, upgrades and loads
     // the system record; false when the database cannot be used (the user has
     // been told why).

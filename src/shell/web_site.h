@@ -1,6 +1,8 @@
 #pragma once
-// Pages of the vendor web site opened in the default browser. Tests replace
-// the opener to see the address instead of starting a browser.
+// Pages of the vendor web site opened in the default browser. When the
+// desktop cannot open an address (no browser installed), the user is told
+// and finds the address on the clipboard. Tests replace the opener to see
+// the address instead of starting a browser.
 
 #include <QString>
 
@@ -9,7 +11,8 @@
 class TWebSite
 {
 public:
-    using TOpener = std::function<void(const QString& AUrl)>;
+    // Answers whether the address was handed to a browser.
+    using TOpener = std::function<bool(const QString& AUrl)>;
 
     static void OpenWebSite_Kitlets(const QString& AAppIDName);
     static void OpenWebSite_CurrentKitletIntroduce();

@@ -36,7 +36,7 @@ TFormSum1::~TFormSum1()
 
 void TFormSum1::FormFirstActivate()
 {
-    if (CanFocus(frmInput1->Memo1))
+    if (IsShownPage() && CanFocus(frmInput1->Memo1))
         frmInput1->Memo1->setFocus();
     frmInput1->TimerDelayCalcTimer();
 }

@@ -20,7 +20,8 @@ TFormSumGridBase::~TFormSumGridBase()
 
 void TFormSumGridBase::FormFirstActivate()
 {
-    FGridFrame->Grid1->setFocus();
+    if (IsShownPage())
+        FGridFrame->Grid1->setFocus();
     FGridFrame->__SetInputValuesText(TxPageInputStore::Stored(FKind));
     FGridFrame->TimerDelayCalcTimer();
 }
