@@ -7,7 +7,8 @@
 #include "util/number_text.h"
 
 #include <QtTest>
-
+#include <boost/multiprecision/cpp_int.hpp>
+#include <charconv>
 #include <random>
 
 namespace {
@@ -66,6 +67,52 @@ TReferenceResult ReferenceParse(const QString& AText)
     return r;
 }
 
+// The exact sum of ±digits × 10^exponent values by plain big-integer
+// arithmetic at the smallest exponent, as "digits e exponent" without
+// trailing zeros: an independent reference for TExactSum.
+struct TDecimalValue
+{
+    bool Negative;
+    std::string Digits;
+    int Exponent;
+};
+
+std::string ReferenceSumText(const std::vector<TDecimalValue>& AValues)
+{
+    using boost::multiprecision::cpp_int;
+    if (AValues.empty())
+        return "0e0";
+    int low = AValues.front().Exponent;
+    for (const TDecimalValue& v : AValues)
+        low = std::min(low, v.Exponent);
+    cpp_int sum = 0;
+    for (const TDecimalValue& v : AValues) {
+        const cpp_int term =
+            cpp_int(v.Digits) * boost::multiprecision::pow(cpp_int(10), unsigned(v.Exponent - low));
+        sum += v.Negative ? cpp_int(-term) : term;
+    }
+    if (sum == 0)
+        return "0e0";
+    std::string text = (sum < 0 ? cpp_int(-sum) : sum).str();
+    int exponent = low;
+    while (text.back() == '0') {
+        text.pop_back();
+        ++exponent;
+    }
+    return (sum < 0 ? "-" : "") + text + "e" + std::to_string(exponent);
+}
+
+// The double nearest to a "digits e exponent" text, straight from from_chars.
+double ReferenceDouble(const std::string& AText)
+{
+    double v = 0;
+    const auto r = std::from_chars(AText.data(), AText.data() + AText.size(), v);
+    if (r.ec == std::errc::result_out_of_range)
+        return AText.find("e-") != std::string::npos ? 0.0
+                                                     : (AText.front() == '-' ? -qInf() : qInf());
+    return v;
+}
+
 QString ReadFixture(const QString& AName)
 {
     QFile f(QFINDTESTDATA("data/" + AName));
@@ -95,6 +142,10 @@ private slots:
     void exactSum_data();
     void exactSum();
     void exactSumOfThousandPrices();
+    void exactSumAgreesWithBigIntegersOnRandomValues();
+    void longLines_data();
+    void longLines();
+    void farExponentsAmongOrdinaryValues();
 
     void sortOrder_data();
     void sortOrder();
@@ -386,6 +437,116 @@ void TestSum::exactSumOfThousandPrices()
     QCOMPARE(TxSumFormat::FormatG(stat.GetSumValue(), '.'), QString("50972534.83"));
     QCOMPARE(QString::fromStdString(stat.NumberList().GetExactSum().ToScientificText()),
              QString("5097253483e-2"));
+}
+
+void TestSum::exactSumAgreesWithBigIntegersOnRandomValues()
+{
+    // Values of 1 to 40 digits with exponents far apart and both signs, so
+    // that limbs are aligned, carried, borrowed and extended at both ends.
+    TxNumberFormat::SetDecimalSeparator('.');
+    std::mt19937 rng(911);
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<TDecimalValue> values;
+        QString text;
+        const int count = 1 + int(rng() % 30);
+        // Every third round reaches below the double range (kept exactly, read
+        // as 0); no value reaches beyond it, which would make an error line.
+        const int low = round % 3 == 0 ? -400 : -40;
+        const int high = round % 3 == 0 ? 260 : 40;
+        for (int i = 0; i < count; ++i) {
+            TDecimalValue v{rng() % 2 == 0, std::string(), low + int(rng() % (high - low))};
+            const int digits = 1 + int(rng() % 40);
+            for (int d = 0; d < digits; ++d)
+                v.Digits += char('0' + (d == 0 ? 1 + rng() % 9 : rng() % 10));
+            if (rng() % 4 == 0 && !values.empty()) // cancel an earlier value exactly
+                v = TDecimalValue{!values.back().Negative, values.back().Digits,
+                                  values.back().Exponent};
+            values.push_back(v);
+            text += QString::fromLatin1((v.Negative ? "-" : "") + v.Digits + "e" +
+                                        std::to_string(v.Exponent)) +
+                    "\n";
+        }
+        const std::string want = ReferenceSumText(values);
+        TMemoStat stat;
+        stat.Stat_ByMemoText(text);
+        QCOMPARE(stat.GetNumberCount(), count);
+        QCOMPARE(stat.NumberList().GetExactSum().ToScientificText(), want);
+        QCOMPARE(stat.GetSumValue(), ReferenceDouble(want));
+        // Chunks summed apart and then joined give the same exact sum.
+        const QByteArray utf8 = text.toUtf8();
+        TExactSum joined;
+        const char* b = utf8.constData();
+        const char* middle = b + utf8.indexOf('\n', utf8.size() / 2) + 1;
+        joined.Add(TxLineTotals::Scan(b, middle, '.').Sum);
+        joined.Add(TxLineTotals::Scan(middle, b + utf8.size(), '.').Sum);
+        QCOMPARE(joined.ToScientificText(), want);
+    }
+}
+
+void TestSum::longLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("sum");
+    QTest::addColumn<QString>("exact");
+    // Lines of about a megabyte: every digit counts, however far out.
+    constexpr int kDigits = 1000000;
+    const QString zeros(kDigits, QChar('0'));
+    QTest::newRow("tie without a far digit rounds to even")
+        << "9007199254740993" << 9007199254740992.0 << "9007199254740993e0";
+    QTest::newRow("a digit a million places out decides the tie")
+        << "9007199254740993\n0." + zeros + "1" << 9007199254740994.0
+        << "9007199254740993" + zeros + "1e-" + QString::number(kDigits + 1);
+    QTest::newRow("a million zeros below a negative tie")
+        << "-9007199254740993\n-0." + zeros + "1" << -9007199254740994.0
+        << "-9007199254740993" + zeros + "1e-" + QString::number(kDigits + 1);
+    QTest::newRow("cancellation leaves only the far digit")
+        << "1." + zeros + "1\n-1" << 0.0 << "1e-" + QString::number(kDigits + 1);
+    QTest::newRow("a million leading zeros") << "-0.5\n" + zeros + "1.5\n0.75" << 1.75 << "175e-2";
+    QString digits;
+    for (int i = 0; i < kDigits; ++i)
+        digits += QChar('1' + i % 9);
+    QTest::newRow("a million digits after the point")
+        << "0." + digits << 0.12345678912345678 << digits + "e-" + QString::number(kDigits);
+    QTest::newRow("a million digits and their negation")
+        << "0." + digits + "\n-0." + digits + "\n2" << 2.0 << "2e0";
+}
+
+void TestSum::longLines()
+{
+    QFETCH(QString, text);
+    QFETCH(double, sum);
+    QFETCH(QString, exact);
+    TxNumberFormat::SetDecimalSeparator('.');
+    TMemoStat stat;
+    stat.Stat_ByMemoText(text);
+    QCOMPARE(stat.ErrorList().Count(), 0);
+    QCOMPARE(stat.GetSumValue(), sum);
+    QCOMPARE(QString::fromStdString(stat.NumberList().GetExactSum().ToScientificText()), exact);
+    const QByteArray utf8 = text.toUtf8();
+    const TLineTotals totals =
+        TxLineTotals::Scan(utf8.constData(), utf8.constData() + utf8.size(), '.', 2);
+    QCOMPARE(totals.Sum.ToDouble(), sum);
+}
+
+void TestSum::farExponentsAmongOrdinaryValues()
+{
+    // A value below the double range reads as 0 but stays in the exact sum,
+    // however many ordinary values follow it.
+    TxNumberFormat::SetDecimalSeparator('.');
+    constexpr int kLines = 2000;
+    const QString text = "1\n1e308\n1e-4999\n" + QString("1e300\n-2e299\n").repeated(kLines);
+    TMemoStat stat;
+    stat.Stat_ByMemoText(text);
+    QCOMPARE(stat.GetNumberCount(), 3 + 2 * kLines);
+    // 1e308 + 2000 × 8e299 + 1 + 1e-4999
+    const std::string exact =
+        "1000016" + std::string(301, '0') + "1" + std::string(4998, '0') + "1e-4999";
+    QCOMPARE(stat.NumberList().GetExactSum().ToScientificText(), exact);
+    QCOMPARE(stat.GetSumValue(), 1.000016e308);
+    const QByteArray utf8 = text.toUtf8();
+    const TLineTotals totals =
+        TxLineTotals::Scan(utf8.constData(), utf8.constData() + utf8.size(), '.', 1);
+    QCOMPARE(totals.Sum.ToScientificText(), exact);
 }
 
 void TestSum::sortOrder_data()

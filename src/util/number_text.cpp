@@ -3,7 +3,6 @@
 #include "util/number_parse.h"
 
 #include <QLocale>
-
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -13,38 +12,51 @@ namespace {
 
 std::atomic<char16_t> g_SeparatorOverride{0};
 
+// Copies the digit run at p to out, leaving out leading zeros while nothing
+// has been written yet; returns where the run ends.
+template <typename CharT>
+const CharT* CopyDigits(const CharT* p, const CharT* end, char*& out, const char* first)
+{
+    for (; p < end && number_parse::IsAsciiDigit(*p); ++p) {
+        *out = char(*p);
+        out += (out != first) | (*p != CharT('0'));
+    }
+    return p;
+}
+
 template <typename CharT>
 void DigitsOfImpl(const CharT* p, const CharT* end, CharT sep, std::string& digits,
                   std::int64_t& exponent)
 {
-    digits.clear();
+    // Sized once, with room for the exponent DigitsToDouble writes: a line of
+    // millions of digits is copied once, in tight loops.
+    digits.resize(size_t(end - p) + 24);
+    char* const first = digits.data();
+    char* out = first;
+    while (p < end && !number_parse::IsAsciiDigit(*p) && *p != sep)
+        ++p; // blanks and the sign
+    p = CopyDigits(p, end, out, first);
     std::int64_t fracDigits = 0;
-    bool inFrac = false;
+    if (p < end && *p == sep) {
+        const CharT* frac = ++p;
+        p = CopyDigits(p, end, out, first);
+        fracDigits = p - frac;
+    }
     std::int64_t exp = 0;
     bool expNeg = false;
-    for (; p < end; ++p) {
-        const CharT c = *p;
-        if (number_parse::IsAsciiDigit(c)) {
-            if (!(digits.empty() && c == CharT('0')))
-                digits += char(c);
-            if (inFrac)
-                ++fracDigits;
-        } else if (c == sep) {
-            inFrac = true;
-        } else if (c == CharT('e') || c == CharT('E')) {
+    if (p < end && (*p == CharT('e') || *p == CharT('E'))) {
+        ++p;
+        if (p < end && (*p == CharT('+') || *p == CharT('-'))) {
+            expNeg = *p == CharT('-');
             ++p;
-            if (p < end && (*p == CharT('+') || *p == CharT('-'))) {
-                expNeg = *p == CharT('-');
-                ++p;
-            }
-            while (p < end && exp < number_parse::kExponentReadLimit &&
-                   number_parse::IsAsciiDigit(*p)) {
-                exp = exp * 10 + (*p - CharT('0'));
-                ++p;
-            }
-            break;
+        }
+        while (p < end && exp < number_parse::kExponentReadLimit &&
+               number_parse::IsAsciiDigit(*p)) {
+            exp = exp * 10 + (*p - CharT('0'));
+            ++p;
         }
     }
+    digits.resize(size_t(out - first));
     exponent = (expNeg ? -exp : exp) - fracDigits;
     if (digits.empty()) {
         digits.assign(1, '0'); // not = "0": GCC 12 warns falsely there
@@ -63,17 +75,19 @@ bool WideToDoubleImpl(const CharT* b, const CharT* e, CharT sep, TParsedNumber& 
 
 } // namespace
 
-bool TxNumberConv::DigitsToDouble(const std::string& ADigits, std::int64_t AExponent,
-                                  bool ANegative, double& AValue)
+bool TxNumberConv::DigitsToDouble(std::string& ADigits, std::int64_t AExponent, bool ANegative,
+                                  double& AValue)
 {
-    std::string text = ADigits;
-    text += 'e';
-    text += std::to_string(AExponent);
+    const size_t digitCount = ADigits.size();
+    ADigits += 'e';
+    ADigits += std::to_string(AExponent);
     double v = 0.0;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    // from_chars reads any number of digits and rounds correctly.
+    const auto res = std::from_chars(ADigits.data(), ADigits.data() + ADigits.size(), v);
+    ADigits.resize(digitCount);
     if (res.ec == std::errc::result_out_of_range) {
         // The digits have no leading zeros, so this is the decimal order of magnitude.
-        const std::int64_t order = static_cast<std::int64_t>(ADigits.size()) - 1 + AExponent;
+        const std::int64_t order = static_cast<std::int64_t>(digitCount) - 1 + AExponent;
         if (order > 0)
             return false; // beyond the double range
         v = 0.0;          // below the smallest subnormal: rounds to zero
@@ -133,11 +147,12 @@ bool TxNumberConv::MantissaToDouble(TParsedNumber& AOut)
 {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, AOut.Mantissa);
-    return DigitsToDouble(std::string(buf, r.ptr), AOut.Exponent, AOut.Negative, AOut.Value);
+    std::string digits(buf, r.ptr);
+    return DigitsToDouble(digits, AOut.Exponent, AOut.Negative, AOut.Value);
 }
 
-bool TxNumberConv::WideToDouble(const char16_t* ABegin, const char16_t* AEnd,
-                                char16_t ASeparator, TParsedNumber& AOut)
+bool TxNumberConv::WideToDouble(const char16_t* ABegin, const char16_t* AEnd, char16_t ASeparator,
+                                TParsedNumber& AOut)
 {
     return WideToDoubleImpl(ABegin, AEnd, ASeparator, AOut);
 }
@@ -183,8 +198,7 @@ double TxVersionString::VersionStrToFloat(const QString& S)
     return StrToFloat_Def(intPart + TxNumberFormat::DecimalSeparator() + fracPart, 0);
 }
 
-bool TxMath::IsInMinMax(double d, double dMin, double dMax, bool AllowEqualMin,
-                        bool AllowEqualMax)
+bool TxMath::IsInMinMax(double d, double dMin, double dMax, bool AllowEqualMin, bool AllowEqualMax)
 {
     if (AllowEqualMin && d == dMin)
         return true;

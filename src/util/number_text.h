@@ -55,8 +55,10 @@ public:
                          std::string& ADigits, std::int64_t& AExponent);
 
     // The double nearest to ±ADigits × 10^AExponent (ADigits: ASCII digits
-    // without leading zeros); false beyond the double range, 0 below it.
-    static bool DigitsToDouble(const std::string& ADigits, std::int64_t AExponent, bool ANegative,
+    // without leading zeros, any number of them); false beyond the double
+    // range, 0 below it. The exponent is written after the digits for the
+    // conversion and taken off again, so that a long text is never copied.
+    static bool DigitsToDouble(std::string& ADigits, std::int64_t AExponent, bool ANegative,
                                double& AValue);
 
     // Slow paths of the inline parser: correctly rounded conversions.
