@@ -382,7 +382,12 @@ QStringList TxStr::SplitLines(const QString& AText)
 QString TxStr::FromBytesWithBom(const QByteArray& ABytes)
 {
     const auto encoding = QStringConverter::encodingForData(ABytes);
-    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    // Stateless: an incomplete last character becomes U+FFFD like any invalid
+    // one instead of vanishing in the decoder's state. The decoder keeps the
+    // mark, so that exactly one is taken off here and a second one stays text.
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8),
+                           QStringConverter::Flag::Stateless |
+                               QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(ABytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);

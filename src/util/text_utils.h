@@ -60,7 +60,9 @@ public:
     // Splits at CR LF, lone CR and lone LF.
     static QStringList SplitLines(const QString& AText);
     // Text of file or resource bytes: encoding from the byte-order mark
-    // (UTF-8, UTF-16 LE or BE), UTF-8 without one; the mark is dropped.
+    // (UTF-8, UTF-16 or UTF-32, LE or BE), UTF-8 without one; one mark is
+    // dropped. Invalid and incomplete characters, the last one included,
+    // become U+FFFD.
     static QString FromBytesWithBom(const QByteArray& ABytes);
 };
 
