@@ -492,6 +492,15 @@ void TestUtil::chsToDate_data()
     QTest::newRow("no 日") << "2019年02月03" << false << QDate();
     QTest::newRow("day 0") << "2019年02月0日" << false << QDate();
     QTest::newRow("not a number") << "二〇一九年一月二日" << false << QDate();
+    QTest::newRow("negative year") << "-5年01月02日" << false << QDate();
+    QTest::newRow("year 10000") << "10000年01月02日" << false << QDate();
+    QTest::newRow("year 0") << "0000年01月02日" << false << QDate();
+    QTest::newRow("year 9999") << "9999年12月31日" << true << QDate(9999, 12, 31);
+    QTest::newRow("year 1") << "0001年01月01日" << true << QDate(1, 1, 1);
+    QTest::newRow("plus sign") << "+2019年01月02日" << false << QDate();
+    QTest::newRow("blank before the year") << " 2019年01月02日" << false << QDate();
+    QTest::newRow("blank inside the month") << "2019年 1月02日" << false << QDate();
+    QTest::newRow("blank after the day") << "2019年01月2 日" << false << QDate();
 }
 
 void TestUtil::chsToDate()
