@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <boost/multiprecision/cpp_int.hpp>
 #include <charconv>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -150,7 +151,8 @@ private slots:
     void sortOrder_data();
     void sortOrder();
     void largeSortKeepsEqualValuesInInputOrder();
-    void largeSortMatchesExchangeSortWhenGroupsLookAlike();
+    void sortSwitchesFromExchangeToStableAfterTheLimit_data();
+    void sortSwitchesFromExchangeToStableAfterTheLimit();
 
     void formatG_data();
     void formatG();
@@ -203,7 +205,14 @@ void TestSum::lineRule_data()
         {"tab before blank after", "\t12 ", Number, 12},
         {"ideographic space after", "12\u3000", Error, 0},
         {"no-break space before", "\u00A012", Error, 0},
-        {"control characters trimmed", "\x01\x1F" "12\x7F", Error, 0},
+        {"control characters trimmed",
+         "\x01\x1F"
+         "12\x1F\x01",
+         Number, 12},
+        {"DEL is not trimmed",
+         "\x01\x1F"
+         "12\x7F",
+         Error, 0},
         {"beyond the double range", "1e400", Error, 0},
         {"exponent past 500 digits", "1e5000", Error, 0},
         {"below the double range", "1e-400", Number, 0},
@@ -597,33 +606,61 @@ void TestSum::largeSortKeepsEqualValuesInInputOrder()
     QCOMPARE(list.NumberStringAt(list.Count() - 1), spellings.at((100000 - 1) % 4));
 }
 
-void TestSum::largeSortMatchesExchangeSortWhenGroupsLookAlike()
+void TestSum::sortSwitchesFromExchangeToStableAfterTheLimit_data()
 {
+    // Equal values spelt differently, so that every order of them shows: up
+    // to the limit the exchange sort's order, one more and the input order.
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<bool>("exchange");
+    const int limit = 2000; // pinned here, not read from the constant it checks
+    QTest::newRow("at the limit, ascending") << limit << true << true;
+    QTest::newRow("at the limit, descending") << limit << false << true;
+    QTest::newRow("one past the limit, ascending") << limit + 1 << true << false;
+    QTest::newRow("one past the limit, descending") << limit + 1 << false << false;
+}
+
+void TestSum::sortSwitchesFromExchangeToStableAfterTheLimit()
+{
+    QFETCH(int, count);
+    QFETCH(bool, ascending);
+    QFETCH(bool, exchange);
     TxNumberFormat::SetDecimalSeparator('.');
     std::mt19937 rng(7);
-    QString text;
-    for (int i = 0; i < 3000; ++i)
-        text += QString::number(int(rng() % 50) - 25) + "\n";
-    for (bool ascending : {true, false}) {
-        TNumberList list;
-        list.DoStat_ByMemoText(text);
-        QVERIFY(list.Count() > TNumberList::kExchangeSortLimit);
-        // The exchange sort written out, on the texts.
-        QStringList want;
-        QList<double> values;
-        for (int i = 0; i < list.Count(); ++i) {
-            want << list.NumberStringAt(i);
-            values << list.ValueAt(i);
-        }
-        for (int i = 0; i + 1 < want.size(); ++i)
-            for (int j = i + 1; j < want.size(); ++j)
-                if (ascending ? values[i] > values[j] : values[i] < values[j]) {
-                    want.swapItemsAt(i, j);
-                    values.swapItemsAt(i, j);
-                }
-        ascending ? list.Sort_ASC() : list.Sort_DESC();
-        QCOMPARE(list.GetLineStringsText(), want.join("\r\n") + "\r\n");
+    const QStringList suffixes = {"", ".0", ".00", "e0"};
+    QStringList texts;
+    QList<double> values;
+    for (int i = 0; i < count; ++i) {
+        const int v = int(rng() % 50) - 25;
+        texts << QString::number(v) + suffixes.at(int(rng() % 4));
+        values << v;
     }
+    // The exchange sort written out, on the texts.
+    QStringList exchanged = texts;
+    QList<double> exchangedValues = values;
+    for (int i = 0; i + 1 < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            if (ascending ? exchangedValues[i] > exchangedValues[j]
+                          : exchangedValues[i] < exchangedValues[j]) {
+                exchanged.swapItemsAt(i, j);
+                exchangedValues.swapItemsAt(i, j);
+            }
+    // A stable sort: equal values in input order.
+    QList<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return ascending ? values[a] < values[b] : values[a] > values[b];
+    });
+    QStringList stable;
+    for (int i : order)
+        stable << texts.at(i);
+    QVERIFY(exchanged != stable); // the data tells the two orders apart
+
+    TNumberList list;
+    list.DoStat_ByMemoText(texts.join("\n"));
+    QCOMPARE(list.Count(), count);
+    ascending ? list.Sort_ASC() : list.Sort_DESC();
+    QCOMPARE(list.GetLineStringsText(), (exchange ? exchanged : stable).join("\r\n") + "\r\n");
 }
 
 void TestSum::formatG_data()
