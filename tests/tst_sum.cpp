@@ -685,6 +685,17 @@ void TestSum::formatG_data()
     QTest::newRow("comma separator") << 2.5 << "," << "2,5";
     QTest::newRow("comma scientific") << 1.5e20 << "," << "1,5E020";
     QTest::newRow("small plain") << 0.00012 << "." << "0.00012";
+    // Exact ties at the 16th digit round away from zero, as "%.2f" does.
+    QTest::newRow("tie rounds away") << 100000000000000.5 << "."
+                                     << "100000000000001";
+    QTest::newRow("tie with odd digit") << 100000000000002.5 << "."
+                                        << "100000000000003";
+    QTest::newRow("negative tie") << -100000000000000.5 << "."
+                                  << "-100000000000001";
+    QTest::newRow("scientific tie") << 1000000000000005.0 << "."
+                                    << "1.00000000000001E015";
+    QTest::newRow("below the tie") << 100000000000000.484375 << "."
+                                   << "100000000000000";
 }
 
 void TestSum::formatG()
