@@ -13,14 +13,19 @@ namespace {
 std::atomic<char16_t> g_SeparatorOverride{0};
 
 // Copies the digit run at p to out, leaving out leading zeros while nothing
-// has been written yet; returns where the run ends.
+// has been written yet; returns where the run ends. The run is measured
+// first so that the copy is a plain loop the compiler can vectorise.
 template <typename CharT>
 const CharT* CopyDigits(const CharT* p, const CharT* end, char*& out, const char* first)
 {
-    for (; p < end && number_parse::IsAsciiDigit(*p); ++p) {
-        *out = char(*p);
-        out += (out != first) | (*p != CharT('0'));
-    }
+    if (out == first)
+        while (p < end && *p == CharT('0'))
+            ++p;
+    const CharT* run = p;
+    while (p < end && number_parse::IsAsciiDigit(*p))
+        ++p;
+    for (const CharT* s = run; s < p; ++s)
+        *out++ = char(*s);
     return p;
 }
 
