@@ -505,6 +505,16 @@ void TestSum::longLines_data()
     QTest::newRow("a digit a million places out decides the tie")
         << "9007199254740993\n0." + zeros + "1" << 9007199254740994.0
         << "9007199254740993" + zeros + "1e-" + QString::number(kDigits + 1);
+    QTest::newRow("a tie decided a million places out in one number")
+        << "9007199254740993." + zeros + "1" << 9007199254740994.0
+        << "9007199254740993" + zeros + "1e-" + QString::number(kDigits + 1);
+    // Around the 800 digits after which only "any non-zero digit" counts.
+    for (int n : {782, 783, 784, 785, 786, 800}) {
+        const QString z(n, QChar('0'));
+        QTest::addRow("a tie decided %d places out", n + 1)
+            << "9007199254740993." + z + "1" << 9007199254740994.0
+            << "9007199254740993" + z + "1e-" + QString::number(n + 1);
+    }
     QTest::newRow("a million zeros below a negative tie")
         << "-9007199254740993\n-0." + zeros + "1" << -9007199254740994.0
         << "-9007199254740993" + zeros + "1e-" + QString::number(kDigits + 1);
@@ -530,6 +540,8 @@ void TestSum::longLines()
     stat.Stat_ByMemoText(text);
     QCOMPARE(stat.ErrorList().Count(), 0);
     QCOMPARE(stat.GetSumValue(), sum);
+    if (stat.GetNumberCount() == 1)
+        QCOMPARE(stat.NumberList().ValueAt(0), sum);
     QCOMPARE(QString::fromStdString(stat.NumberList().GetExactSum().ToScientificText()), exact);
     const QByteArray utf8 = text.toUtf8();
     const TLineTotals totals =

@@ -64,29 +64,31 @@ public:
         return (AIndex < FLow || AIndex >= High()) ? 0 : FLimbs[size_t(AIndex - FLow)];
     }
 
-    // Adds digits × 10^AExponent (ASCII digits, none of them required to be non-zero).
-    void AddDigits(std::string_view ADigits, std::int64_t AExponent)
+    // Adds digits × 10^AExponent (decimal digits, any of them may be zero).
+    template <typename CharT>
+    void AddDigits(const CharT* ABegin, const CharT* AEnd, std::int64_t AExponent)
     {
-        const size_t first = ADigits.find_first_not_of('0');
-        if (first == std::string_view::npos)
+        while (ABegin < AEnd && *ABegin == CharT('0'))
+            ++ABegin;
+        while (AEnd > ABegin && AEnd[-1] == CharT('0')) {
+            --AEnd;
+            ++AExponent;
+        }
+        if (ABegin == AEnd)
             return;
-        ADigits.remove_prefix(first);
-        const size_t last = ADigits.find_last_not_of('0');
-        AExponent += std::int64_t(ADigits.size() - 1 - last);
-        ADigits.remove_suffix(ADigits.size() - 1 - last);
 
         const std::int64_t base = FloorDiv(AExponent, kLimbDigits);
         const int shift = int(AExponent - base * kLimbDigits);
         const std::int64_t limbs =
-            (std::int64_t(ADigits.size()) + shift + kLimbDigits - 1) / kLimbDigits;
+            (std::int64_t(AEnd - ABegin) + shift + kLimbDigits - 1) / kLimbDigits;
         Reserve(base, base + limbs);
         size_t pos = size_t(base - FLow);
         std::uint64_t carry = 0;
         std::uint32_t limb = 0;
         std::uint32_t scale = std::uint32_t(number_parse::kPow10U64[shift]);
         int filled = shift;
-        for (size_t i = ADigits.size(); i-- > 0;) {
-            limb += std::uint32_t(ADigits[i] - '0') * scale;
+        for (const CharT* p = AEnd; p-- > ABegin;) {
+            limb += std::uint32_t(*p - CharT('0')) * scale;
             scale *= 10;
             if (++filled == kLimbDigits) {
                 carry = AddAt(pos++, limb + carry);
@@ -159,9 +161,11 @@ struct TExactSum::TBig
     TDecimalMagnitude Added;
     TDecimalMagnitude Taken; // the magnitudes of negative values
 
-    void AddDigits(bool ANegative, std::string_view ADigits, std::int64_t AExponent)
+    template <typename CharT>
+    void AddDigits(bool ANegative, std::basic_string_view<CharT> ADigits, std::int64_t AExponent)
     {
-        (ANegative ? Taken : Added).AddDigits(ADigits, AExponent);
+        (ANegative ? Taken : Added)
+            .AddDigits(ADigits.data(), ADigits.data() + ADigits.size(), AExponent);
     }
     void Add(__int128 AValue, std::int64_t AExponent)
     {
@@ -250,6 +254,11 @@ void TExactSum::AddDigits(bool ANegative, std::string_view ADigits, std::int64_t
     Big().AddDigits(ANegative, ADigits, AExponent);
 }
 
+void TExactSum::AddDigits(bool ANegative, std::u16string_view ADigits, std::int64_t AExponent)
+{
+    Big().AddDigits(ANegative, ADigits, AExponent);
+}
+
 void TExactSum::Add(const TExactSum& AOther)
 {
     if (AOther.FBig) {
@@ -266,7 +275,8 @@ void TExactSum::Add(const TExactSum& AOther)
     Big().Add(AOther.FAcc, AOther.FExp);
 }
 
-void TExactSum::Normalized(bool& ANegative, std::string& ADigits, std::int64_t& AExponent) const
+void TExactSum::Normalized(bool AForRounding, bool& ANegative, std::string& ADigits,
+                           std::int64_t& AExponent) const
 {
     ANegative = false;
     ADigits.clear();
@@ -300,33 +310,49 @@ void TExactSum::Normalized(bool& ANegative, std::string& ADigits, std::int64_t& 
     ANegative = t.LimbAt(top) > a.LimbAt(top);
     const TDecimalMagnitude& big = ANegative ? t : a;
     const TDecimalMagnitude& small = ANegative ? a : t;
-    std::vector<std::uint32_t> diff(size_t(top - low + 1));
-    std::int64_t borrow = 0;
-    for (std::int64_t i = low; i <= top; ++i) {
-        std::int64_t d = std::int64_t(big.LimbAt(i)) - small.LimbAt(i) - borrow;
-        borrow = d < 0 ? 1 : 0;
-        diff[size_t(i - low)] = std::uint32_t(d < 0 ? d + kLimbBase : d);
+    std::vector<std::uint32_t> diff;
+    if (!small.IsZero()) {
+        diff.resize(size_t(top - low + 1));
+        std::int64_t borrow = 0;
+        for (std::int64_t i = low; i <= top; ++i) {
+            const std::int64_t d = std::int64_t(big.LimbAt(i)) - small.LimbAt(i) - borrow;
+            borrow = d < 0 ? 1 : 0;
+            diff[size_t(i - low)] = std::uint32_t(d < 0 ? d + kLimbBase : d);
+        }
     }
-    size_t lowest = 0;
-    while (diff[lowest] == 0)
+    const auto limbAt = [&](std::int64_t i) {
+        return small.IsZero() ? big.LimbAt(i) : diff[size_t(i - low)];
+    };
+    std::int64_t lowest = low;
+    while (limbAt(lowest) == 0)
         ++lowest;
-    size_t highest = diff.size() - 1;
-    while (diff[highest] == 0)
-        --highest;
+    while (limbAt(top) == 0)
+        --top;
 
-    ADigits.reserve((highest - lowest + 1) * kLimbDigits + 24); // and room for an exponent
+    const std::int64_t count = top - lowest + 1;
+    const std::int64_t kept =
+        AForRounding
+            ? std::min<std::int64_t>(count, TxNumberConv::kRoundingDigits / kLimbDigits + 1)
+            : count;
+    ADigits.reserve(size_t(kept) * kLimbDigits + 32); // and room for an exponent
     char buf[16];
-    const auto head = std::to_chars(buf, buf + sizeof buf, diff[highest]);
+    const auto head = std::to_chars(buf, buf + sizeof buf, limbAt(top));
     ADigits.append(buf, head.ptr);
-    for (size_t i = highest; i-- > lowest;) {
-        std::uint32_t v = diff[i];
+    for (std::int64_t i = top - 1; i > top - kept; --i) {
+        std::uint32_t v = limbAt(i);
         for (int k = kLimbDigits - 1; k >= 0; --k) {
             buf[k] = char('0' + v % 10);
             v /= 10;
         }
         ADigits.append(buf, kLimbDigits);
     }
-    AExponent = (low + std::int64_t(lowest)) * kLimbDigits;
+    AExponent = (top - kept + 1) * kLimbDigits;
+    if (kept < count) {
+        // The limbs left out hold a non-zero digit: the lowest one is not zero.
+        ADigits += '1';
+        --AExponent;
+        return;
+    }
     const size_t last = ADigits.find_last_not_of('0');
     AExponent += std::int64_t(ADigits.size() - 1 - last);
     ADigits.resize(last + 1);
@@ -337,7 +363,7 @@ std::string TExactSum::ToScientificText() const
     bool negative = false;
     std::string digits;
     std::int64_t exponent = 0;
-    Normalized(negative, digits, exponent);
+    Normalized(false, negative, digits, exponent);
     if (digits.empty())
         return "0e0";
     return (negative ? "-" : "") + digits + "e" + std::to_string(exponent);
@@ -361,7 +387,7 @@ double TExactSum::ToDouble() const
     bool negative = false;
     std::string digits;
     std::int64_t exponent = 0;
-    Normalized(negative, digits, exponent);
+    Normalized(true, negative, digits, exponent);
     if (digits.empty())
         return 0.0;
     double value = 0.0;

@@ -58,8 +58,10 @@ public:
     {
         Add(ANumber.Negative, ANumber.Mantissa, ANumber.Exponent);
     }
-    // Adds ±digits × 10^Exponent; digits are ASCII decimal digits, any number of them.
+    // Adds ±digits × 10^Exponent; digits are decimal digits, any number of
+    // them, as bytes or straight from a UTF-16 text.
     void AddDigits(bool ANegative, std::string_view ADigits, std::int64_t AExponent);
+    void AddDigits(bool ANegative, std::u16string_view ADigits, std::int64_t AExponent);
     void Add(const TExactSum& AOther);
 
     // The double nearest to the exact sum (±inf beyond the double range).
@@ -78,8 +80,11 @@ private:
     }
     void AddSlow(bool ANegative, std::uint64_t AMantissa, std::int64_t AExponent);
     TBig& Big();
-    // Sign, significant digits and power of ten of the whole sum.
-    void Normalized(bool& ANegative, std::string& ADigits, std::int64_t& AExponent) const;
+    // Sign, significant digits and power of ten of the whole sum. With
+    // AForRounding, only the first digits and a final "1" standing for any
+    // non-zero rest (TxNumberConv::kRoundingDigits).
+    void Normalized(bool AForRounding, bool& ANegative, std::string& ADigits,
+                    std::int64_t& AExponent) const;
 
     __int128 FAcc = 0;
     std::int64_t FExp = 0;

@@ -13,14 +13,13 @@ struct TTotalsSink
 {
     TLineTotals& Totals;
     CharT Separator;
-    std::string Digits;
 
     void OnSkip(qsizetype, const CharT*, const CharT*) {}
     void OnNumber(qsizetype, const CharT*, const CharT*, const CharT* nb, const CharT* ne,
                   const TParsedNumber& n)
     {
         ++Totals.NumberCount;
-        line_scanner::AddToSum(Totals.Sum, n, nb, ne, Separator, Digits);
+        line_scanner::AddToSum(Totals.Sum, n, nb, ne, Separator);
     }
     void OnError(qsizetype index, const CharT*, const CharT*, const CharT*, const CharT*)
     {
@@ -39,7 +38,7 @@ template <typename CharT>
 TChunkResult<CharT> ScanChunk(const CharT* b, const CharT* e, CharT sep)
 {
     TChunkResult<CharT> r;
-    TTotalsSink<CharT> sink{r.Totals, sep, {}};
+    TTotalsSink<CharT> sink{r.Totals, sep};
     const line_scanner::TScanResult s = line_scanner::ScanNumberLines(b, e, sep, sink);
     r.Totals.LineCount = s.LineCount;
     r.EndedAtNul = s.EndedAtNul;

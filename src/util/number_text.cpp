@@ -3,6 +3,7 @@
 #include "util/number_parse.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -12,69 +13,51 @@ namespace {
 
 std::atomic<char16_t> g_SeparatorOverride{0};
 
-// Copies the digit run at p to out, leaving out leading zeros while nothing
-// has been written yet; returns where the run ends. The run is measured
-// first so that the copy is a plain loop the compiler can vectorise.
+// Appends the digit run [b, e) to ADigits, leaving out leading zeros while
+// ADigits is empty and keeping at most kRoundingDigits in all; ADropped
+// counts the digits left out after those, ASticky tells whether one of them
+// is non-zero.
 template <typename CharT>
-const CharT* CopyDigits(const CharT* p, const CharT* end, char*& out, const char* first)
+void KeepForRounding(const CharT* b, const CharT* e, std::string& ADigits, std::int64_t& ADropped,
+                     bool& ASticky)
 {
-    if (out == first)
-        while (p < end && *p == CharT('0'))
-            ++p;
-    const CharT* run = p;
-    while (p < end && number_parse::IsAsciiDigit(*p))
-        ++p;
-    for (const CharT* s = run; s < p; ++s)
-        *out++ = char(*s);
-    return p;
-}
-
-template <typename CharT>
-void DigitsOfImpl(const CharT* p, const CharT* end, CharT sep, std::string& digits,
-                  std::int64_t& exponent)
-{
-    // Sized once, with room for the exponent DigitsToDouble writes: a line of
-    // millions of digits is copied once, in tight loops.
-    digits.resize(size_t(end - p) + 24);
-    char* const first = digits.data();
-    char* out = first;
-    while (p < end && !number_parse::IsAsciiDigit(*p) && *p != sep)
-        ++p; // blanks and the sign
-    p = CopyDigits(p, end, out, first);
-    std::int64_t fracDigits = 0;
-    if (p < end && *p == sep) {
-        const CharT* frac = ++p;
-        p = CopyDigits(p, end, out, first);
-        fracDigits = p - frac;
-    }
-    std::int64_t exp = 0;
-    bool expNeg = false;
-    if (p < end && (*p == CharT('e') || *p == CharT('E'))) {
-        ++p;
-        if (p < end && (*p == CharT('+') || *p == CharT('-'))) {
-            expNeg = *p == CharT('-');
-            ++p;
-        }
-        while (p < end && exp < number_parse::kExponentReadLimit &&
-               number_parse::IsAsciiDigit(*p)) {
-            exp = exp * 10 + (*p - CharT('0'));
-            ++p;
-        }
-    }
-    digits.resize(size_t(out - first));
-    exponent = (expNeg ? -exp : exp) - fracDigits;
-    if (digits.empty()) {
-        digits.assign(1, '0'); // not = "0": GCC 12 warns falsely there
-        exponent = 0;
-    }
+    if (ADigits.empty())
+        while (b < e && *b == CharT('0'))
+            ++b;
+    const size_t take =
+        std::min(size_t(e - b), TxNumberConv::kRoundingDigits -
+                                    std::min(ADigits.size(), TxNumberConv::kRoundingDigits));
+    for (size_t i = 0; i < take; ++i)
+        ADigits += char(b[i]);
+    b += take;
+    ADropped += e - b;
+    bool nonZero = false;
+    for (; b < e; ++b)
+        nonZero |= *b != CharT('0');
+    ASticky = ASticky || nonZero;
 }
 
 template <typename CharT>
 bool WideToDoubleImpl(const CharT* b, const CharT* e, CharT sep, TParsedNumber& out)
 {
+    // A long number is not copied whole: its first digits and whether any
+    // later one is non-zero decide the nearest double.
+    const auto runs = number_parse::DigitRunsOf(b, e, sep);
     std::string digits;
-    std::int64_t exponent = 0;
-    DigitsOfImpl(b, e, sep, digits, exponent);
+    digits.reserve(TxNumberConv::kRoundingDigits + 32);
+    std::int64_t dropped = 0;
+    bool sticky = false;
+    KeepForRounding(runs.IntBegin, runs.IntEnd, digits, dropped, sticky);
+    KeepForRounding(runs.FracBegin, runs.FracEnd, digits, dropped, sticky);
+    std::int64_t exponent = runs.Exponent - (runs.FracEnd - runs.FracBegin) + dropped;
+    if (digits.empty()) {
+        out.Value = out.Negative ? -0.0 : 0.0;
+        return true;
+    }
+    if (sticky) {
+        digits += '1';
+        --exponent;
+    }
     return TxNumberConv::DigitsToDouble(digits, exponent, out.Negative, out.Value);
 }
 
@@ -134,18 +117,6 @@ bool TxNumberConv::Parse(QStringView AText, TParsedNumber& AOut)
     const char16_t* b = AText.utf16();
     return Parse(b, b + AText.size(), char16_t(TxNumberFormat::DecimalSeparator().unicode()),
                  AOut);
-}
-
-void TxNumberConv::DigitsOf(const char16_t* ABegin, const char16_t* AEnd, char16_t ASeparator,
-                            std::string& ADigits, std::int64_t& AExponent)
-{
-    DigitsOfImpl(ABegin, AEnd, ASeparator, ADigits, AExponent);
-}
-
-void TxNumberConv::DigitsOf(const char* ABegin, const char* AEnd, char ASeparator,
-                            std::string& ADigits, std::int64_t& AExponent)
-{
-    DigitsOfImpl(ABegin, AEnd, ASeparator, ADigits, AExponent);
 }
 
 bool TxNumberConv::MantissaToDouble(TParsedNumber& AOut)
