@@ -114,6 +114,13 @@ double ReferenceDouble(const std::string& AText)
     return v;
 }
 
+// QCOMPARE on doubles is fuzzy (about 12 digits); sums must be compared to
+// the last bit, so they are compared by their 17-digit texts.
+QString Exact(double AValue)
+{
+    return QString::number(AValue, 'g', 17);
+}
+
 QString ReadFixture(const QString& AName)
 {
     QFile f(QFINDTESTDATA("data/" + AName));
@@ -244,8 +251,8 @@ void TestSum::lineRule()
     QCOMPARE(stat.GetNumberCount(), kind == Number ? 2 : 1);
     QCOMPARE(stat.ErrorList().Count(), kind == Error ? 1 : 0);
     if (kind == Number) {
-        QCOMPARE(stat.NumberList().ValueAt(1), value);
-        QCOMPARE(stat.GetSumValue(), value);
+        QCOMPARE(Exact(stat.NumberList().ValueAt(1)), Exact(value));
+        QCOMPARE(Exact(stat.GetSumValue()), Exact(value));
     }
     if (kind == Error)
         QCOMPARE(stat.ErrorList().GetLineIndexs(), QString("2"));
@@ -284,7 +291,7 @@ void TestSum::splittingAndCounting()
     stat.Stat_ByMemoText(text);
     QCOMPARE(stat.OriginalLineCount(), lines);
     QCOMPARE(stat.GetNumberCount(), count);
-    QCOMPARE(stat.GetSumValue(), sum);
+    QCOMPARE(Exact(stat.GetSumValue()), Exact(sum));
     QCOMPARE(stat.ErrorList().GetLineIndexs(), errors);
 }
 
@@ -360,7 +367,7 @@ void TestSum::scannerAgreesWithTheRuleOnRandomText()
             QCOMPARE(numberIndex, stat.GetNumberCount());
             QCOMPARE(errorIndex, stat.ErrorList().Count());
             for (int i = 0; i < want.Values.size(); ++i)
-                QCOMPARE(stat.NumberList().ValueAt(i), want.Values.at(i));
+                QCOMPARE(Exact(stat.NumberList().ValueAt(i)), Exact(want.Values.at(i)));
         }
     }
 }
@@ -387,7 +394,7 @@ void TestSum::utf8TotalsAgreeWithTheMemo()
             TxLineTotals::Scan(utf8.constData(), utf8.constData() + utf8.size(), '.', threads);
         QCOMPARE(totals.LineCount, qint64(stat.OriginalLineCount()));
         QCOMPARE(totals.NumberCount, qint64(stat.GetNumberCount()));
-        QCOMPARE(totals.Sum.ToDouble(), stat.GetSumValue());
+        QCOMPARE(Exact(totals.Sum.ToDouble()), Exact(stat.GetSumValue()));
         QCOMPARE(TxLineTotals::JoinLineNumbers(totals.ErrorLineIndexes),
                  stat.ErrorList().GetLineIndexs());
     }
@@ -421,12 +428,12 @@ void TestSum::exactSum()
     TxNumberFormat::SetDecimalSeparator('.');
     TMemoStat stat;
     stat.Stat_ByMemoText(text);
-    QCOMPARE(stat.GetSumValue(), sum);
+    QCOMPARE(Exact(stat.GetSumValue()), Exact(sum));
     // Order does not matter to an exact sum.
     QStringList reversed = text.split('\n');
     std::reverse(reversed.begin(), reversed.end());
     stat.Stat_ByMemoText(reversed.join('\n'));
-    QCOMPARE(stat.GetSumValue(), sum);
+    QCOMPARE(Exact(stat.GetSumValue()), Exact(sum));
 }
 
 void TestSum::exactSumOfThousandPrices()
@@ -442,7 +449,7 @@ void TestSum::exactSumOfThousandPrices()
     for (int i = 0; i < stat.GetNumberCount(); ++i)
         naive += stat.NumberList().ValueAt(i);
     QCOMPARE(TxSumFormat::FormatG(naive, '.'), QString("50972534.8300001"));
-    QCOMPARE(stat.GetSumValue(), 50972534.83);
+    QCOMPARE(Exact(stat.GetSumValue()), Exact(50972534.83));
     QCOMPARE(TxSumFormat::FormatG(stat.GetSumValue(), '.'), QString("50972534.83"));
     QCOMPARE(QString::fromStdString(stat.NumberList().GetExactSum().ToScientificText()),
              QString("5097253483e-2"));
@@ -480,7 +487,7 @@ void TestSum::exactSumAgreesWithBigIntegersOnRandomValues()
         stat.Stat_ByMemoText(text);
         QCOMPARE(stat.GetNumberCount(), count);
         QCOMPARE(stat.NumberList().GetExactSum().ToScientificText(), want);
-        QCOMPARE(stat.GetSumValue(), ReferenceDouble(want));
+        QCOMPARE(Exact(stat.GetSumValue()), Exact(ReferenceDouble(want)));
         // Chunks summed apart and then joined give the same exact sum.
         const QByteArray utf8 = text.toUtf8();
         TExactSum joined;
@@ -539,14 +546,14 @@ void TestSum::longLines()
     TMemoStat stat;
     stat.Stat_ByMemoText(text);
     QCOMPARE(stat.ErrorList().Count(), 0);
-    QCOMPARE(stat.GetSumValue(), sum);
+    QCOMPARE(Exact(stat.GetSumValue()), Exact(sum));
     if (stat.GetNumberCount() == 1)
-        QCOMPARE(stat.NumberList().ValueAt(0), sum);
+        QCOMPARE(Exact(stat.NumberList().ValueAt(0)), Exact(sum));
     QCOMPARE(QString::fromStdString(stat.NumberList().GetExactSum().ToScientificText()), exact);
     const QByteArray utf8 = text.toUtf8();
     const TLineTotals totals =
         TxLineTotals::Scan(utf8.constData(), utf8.constData() + utf8.size(), '.', 2);
-    QCOMPARE(totals.Sum.ToDouble(), sum);
+    QCOMPARE(Exact(totals.Sum.ToDouble()), Exact(sum));
 }
 
 void TestSum::farExponentsAmongOrdinaryValues()
@@ -563,7 +570,7 @@ void TestSum::farExponentsAmongOrdinaryValues()
     const std::string exact =
         "1000016" + std::string(301, '0') + "1" + std::string(4998, '0') + "1e-4999";
     QCOMPARE(stat.NumberList().GetExactSum().ToScientificText(), exact);
-    QCOMPARE(stat.GetSumValue(), 1.000016e308);
+    QCOMPARE(Exact(stat.GetSumValue()), Exact(1.000016e308));
     const QByteArray utf8 = text.toUtf8();
     const TLineTotals totals =
         TxLineTotals::Scan(utf8.constData(), utf8.constData() + utf8.size(), '.', 1);

@@ -100,7 +100,9 @@ void TestUtil::strToFloatDef()
     QFETCH(double, expected);
     TxNumberFormat::SetDecimalSeparator(separator.at(0));
     const double got = StrToFloat_Def(text, 7);
-    QCOMPARE(got, expected);
+    // By the 17-digit texts: QCOMPARE on doubles is fuzzy and would let a
+    // wrong last bit (the rounding rows) pass.
+    QCOMPARE(QString::number(got, 'g', 17), QString::number(expected, 'g', 17));
 }
 
 void TestUtil::decimalSeparatorComesFromSystemLocale()
