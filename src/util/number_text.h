@@ -49,7 +49,7 @@ public:
 
     // Significant digits beyond which only "is any later digit non-zero"
     // matters to the nearest double: every double, every midpoint between two
-    // and the limits of the range have at most 767 significant digits, so
+    // and the limits of the range have at most 768 significant digits, so
     // none lies strictly between the first 800 digits of a number and the
     // next step in the 800th place. DigitsToDouble of the first 800 digits
     // followed by a "1" when a later digit is non-zero is the nearest double.
