@@ -3,8 +3,8 @@
 #include "sum/line_scanner.h"
 
 #include <QString>
-
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -80,7 +80,10 @@ TLineTotals ScanImpl(const CharT* b, const CharT* e, CharT sep, int threads)
             total.ErrorLineIndexes.push_back(index + total.LineCount);
         total.LineCount += part.Totals.LineCount;
         total.NumberCount += part.Totals.NumberCount;
-        total.Sum.Add(part.Totals.Sum);
+        if (&part == &parts.front())
+            total.Sum = std::move(part.Totals.Sum); // a long line's limbs are not copied
+        else
+            total.Sum.Add(part.Totals.Sum);
         if (part.EndedAtNul)
             break; // a NUL ends the text: later chunks do not count
     }
