@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compares kitlet-sum with awk on one million lines like "12345.67":
 # whole-process time (best of several runs), peak memory, and the in-process
-# parse speed. Builds a release build first.
+# parse speed; then the pastes that must not freeze the memo page (a 10 MB
+# line, far-apart exponents). Builds a release build first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +11,7 @@ bash scripts/install-deps.sh
 BUILD_DIR=build/release
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$PWD/build/bin" -DKITLET_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD_DIR" --target kitlet-sum bench_parse >/dev/null
+cmake --build "$BUILD_DIR" --target kitlet-sum bench_parse bench_long_inputs >/dev/null
 
 DATA=$(mktemp -d)
 trap 'rm -rf "$DATA"' EXIT
@@ -41,3 +42,4 @@ printf 'kitlet-sum: %.3f s   awk: %.3f s   ratio %.2f (target <= 0.50)\n' \
 printf 'kitlet-sum peak memory: %d KiB = %.2f x file size (target <= 4)\n' \
   "$RSS" "$(echo "$RSS * 1024 / $SIZE" | bc -l)"
 build/bin/bench_parse
+build/bin/bench_long_inputs

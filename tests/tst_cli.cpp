@@ -42,6 +42,8 @@ private slots:
     void standardInput();
     void fileWithByteOrderMarks_data();
     void fileWithByteOrderMarks();
+    void decodingEdgeBytes_data();
+    void decodingEdgeBytes();
     void unreadableInputAndBadUsage();
     void commaLocale();
 };
@@ -110,6 +112,63 @@ void TestCli::fileWithByteOrderMarks()
     const TRun r = Run({f.fileName()});
     QCOMPARE(r.Out, QString("共  2 个有效数据，合计：30\n"));
     QCOMPARE(r.ExitCode, 0);
+}
+
+void TestCli::decodingEdgeBytes_data()
+{
+    // Each input under a "." locale, where UTF-8 is scanned as bytes, and
+    // under a locale with a non-ASCII separator, where it is decoded first:
+    // both must read the same lines.
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    struct Row
+    {
+        const char* name;
+        QByteArray bytes;
+        int exitCode;
+        const char* out;
+    };
+    const Row rows[] = {
+        {"UTF-16 LE, odd last byte", QByteArray("\xFF\xFE\x31\0\n\0x", 7), 1,
+         "第2行发现无效数字，请检查！\n"},
+        {"UTF-16 BE, odd last byte", QByteArray("\xFE\xFF\0\x31\0\nx", 7), 1,
+         "第2行发现无效数字，请检查！\n"},
+        {"UTF-8, incomplete last character", QByteArray("1\n\xE2"), 1,
+         "第2行发现无效数字，请检查！\n"},
+        {"UTF-8, incomplete character inside", QByteArray("1\n\xE2\x82\n2"), 1,
+         "第2行发现无效数字，请检查！\n"},
+        {"UTF-8, incomplete character in a comment", QByteArray("1 // \xE2"), 0,
+         "共  1 个有效数据，合计：1\n"},
+        {"two UTF-8 marks", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\x31\n"), 1,
+         "第1行发现无效数字，请检查！\n"},
+        {"two UTF-16 LE marks", QByteArray("\xFF\xFE\xFF\xFE\x31\0", 6), 1,
+         "第1行发现无效数字，请检查！\n"},
+        {"UTF-32 LE", QByteArray("\xFF\xFE\0\0\x31\0\0\0\n\0\0\0\x32\0\0\0", 16), 0,
+         "共  2 个有效数据，合计：3\n"},
+        {"UTF-32 BE", QByteArray("\0\0\xFE\xFF\0\0\0\x31\0\0\0\n\0\0\0\x32", 16), 0,
+         "共  2 个有效数据，合计：3\n"},
+    };
+    for (const char* locale : {"C.UTF-8", "fa_IR.UTF-8"})
+        for (const Row& row : rows)
+            QTest::addRow("%s, %s", row.name, locale)
+                << locale << row.bytes << row.exitCode << QString::fromUtf8(row.out);
+    // The second locale really takes the decoding path: its separator is U+066B.
+    QTest::newRow("Persian separator")
+        << "fa_IR.UTF-8" << QByteArray("1\xD9\xAB\x35\n2") << 0
+        << QString::fromUtf8("共  2 个有效数据，合计：3\xD9\xAB\x35\n");
+}
+
+void TestCli::decodingEdgeBytes()
+{
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    const TRun r = Run({}, bytes, locale);
+    QCOMPARE(r.Out, out);
+    QCOMPARE(r.ExitCode, exitCode);
 }
 
 void TestCli::unreadableInputAndBadUsage()

@@ -7,7 +7,9 @@
 #include "util/number_text.h"
 
 #include <QtTest>
-
+#include <boost/multiprecision/cpp_int.hpp>
+#include <charconv>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -66,6 +68,59 @@ TReferenceResult ReferenceParse(const QString& AText)
     return r;
 }
 
+// The exact sum of ±digits × 10^exponent values by plain big-integer
+// arithmetic at the smallest exponent, as "digits e exponent" without
+// trailing zeros: an independent reference for TExactSum.
+struct TDecimalValue
+{
+    bool Negative;
+    std::string Digits;
+    int Exponent;
+};
+
+std::string ReferenceSumText(const std::vector<TDecimalValue>& AValues)
+{
+    using boost::multiprecision::cpp_int;
+    if (AValues.empty())
+        return "0e0";
+    int low = AValues.front().Exponent;
+    for (const TDecimalValue& v : AValues)
+        low = std::min(low, v.Exponent);
+    cpp_int sum = 0;
+    for (const TDecimalValue& v : AValues) {
+        const cpp_int term =
+            cpp_int(v.Digits) * boost::multiprecision::pow(cpp_int(10), unsigned(v.Exponent - low));
+        sum += v.Negative ? cpp_int(-term) : term;
+    }
+    if (sum == 0)
+        return "0e0";
+    std::string text = (sum < 0 ? cpp_int(-sum) : sum).str();
+    int exponent = low;
+    while (text.back() == '0') {
+        text.pop_back();
+        ++exponent;
+    }
+    return (sum < 0 ? "-" : "") + text + "e" + std::to_string(exponent);
+}
+
+// The double nearest to a "digits e exponent" text, straight from from_chars.
+double ReferenceDouble(const std::string& AText)
+{
+    double v = 0;
+    const auto r = std::from_chars(AText.data(), AText.data() + AText.size(), v);
+    if (r.ec == std::errc::result_out_of_range)
+        return AText.find("e-") != std::string::npos ? 0.0
+                                                     : (AText.front() == '-' ? -qInf() : qInf());
+    return v;
+}
+
+// QCOMPARE on doubles is fuzzy (about 12 digits); sums must be compared to
+// the last bit, so they are compared by their 17-digit texts.
+QString Exact(double AValue)
+{
+    return QString::number(AValue, 'g', 17);
+}
+
 QString ReadFixture(const QString& AName)
 {
     QFile f(QFINDTESTDATA("data/" + AName));
@@ -95,11 +150,16 @@ private slots:
     void exactSum_data();
     void exactSum();
     void exactSumOfThousandPrices();
+    void exactSumAgreesWithBigIntegersOnRandomValues();
+    void longLines_data();
+    void longLines();
+    void farExponentsAmongOrdinaryValues();
 
     void sortOrder_data();
     void sortOrder();
     void largeSortKeepsEqualValuesInInputOrder();
-    void largeSortMatchesExchangeSortWhenGroupsLookAlike();
+    void sortSwitchesFromExchangeToStableAfterTheLimit_data();
+    void sortSwitchesFromExchangeToStableAfterTheLimit();
 
     void formatG_data();
     void formatG();
@@ -152,7 +212,14 @@ void TestSum::lineRule_data()
         {"tab before blank after", "\t12 ", Number, 12},
         {"ideographic space after", "12\u3000", Error, 0},
         {"no-break space before", "\u00A012", Error, 0},
-        {"control characters trimmed", "\x01\x1F" "12\x7F", Error, 0},
+        {"control characters trimmed",
+         "\x01\x1F"
+         "12\x1F\x01",
+         Number, 12},
+        {"DEL is not trimmed",
+         "\x01\x1F"
+         "12\x7F",
+         Error, 0},
         {"beyond the double range", "1e400", Error, 0},
         {"exponent past 500 digits", "1e5000", Error, 0},
         {"below the double range", "1e-400", Number, 0},
@@ -184,8 +251,8 @@ void TestSum::lineRule()
     QCOMPARE(stat.GetNumberCount(), kind == Number ? 2 : 1);
     QCOMPARE(stat.ErrorList().Count(), kind == Error ? 1 : 0);
     if (kind == Number) {
-        QCOMPARE(stat.NumberList().ValueAt(1), value);
-        QCOMPARE(stat.GetSumValue(), value);
+        QCOMPARE(Exact(stat.NumberList().ValueAt(1)), Exact(value));
+        QCOMPARE(Exact(stat.GetSumValue()), Exact(value));
     }
     if (kind == Error)
         QCOMPARE(stat.ErrorList().GetLineIndexs(), QString("2"));
@@ -224,7 +291,7 @@ void TestSum::splittingAndCounting()
     stat.Stat_ByMemoText(text);
     QCOMPARE(stat.OriginalLineCount(), lines);
     QCOMPARE(stat.GetNumberCount(), count);
-    QCOMPARE(stat.GetSumValue(), sum);
+    QCOMPARE(Exact(stat.GetSumValue()), Exact(sum));
     QCOMPARE(stat.ErrorList().GetLineIndexs(), errors);
 }
 
@@ -300,7 +367,7 @@ void TestSum::scannerAgreesWithTheRuleOnRandomText()
             QCOMPARE(numberIndex, stat.GetNumberCount());
             QCOMPARE(errorIndex, stat.ErrorList().Count());
             for (int i = 0; i < want.Values.size(); ++i)
-                QCOMPARE(stat.NumberList().ValueAt(i), want.Values.at(i));
+                QCOMPARE(Exact(stat.NumberList().ValueAt(i)), Exact(want.Values.at(i)));
         }
     }
 }
@@ -327,7 +394,7 @@ void TestSum::utf8TotalsAgreeWithTheMemo()
             TxLineTotals::Scan(utf8.constData(), utf8.constData() + utf8.size(), '.', threads);
         QCOMPARE(totals.LineCount, qint64(stat.OriginalLineCount()));
         QCOMPARE(totals.NumberCount, qint64(stat.GetNumberCount()));
-        QCOMPARE(totals.Sum.ToDouble(), stat.GetSumValue());
+        QCOMPARE(Exact(totals.Sum.ToDouble()), Exact(stat.GetSumValue()));
         QCOMPARE(TxLineTotals::JoinLineNumbers(totals.ErrorLineIndexes),
                  stat.ErrorList().GetLineIndexs());
     }
@@ -361,12 +428,12 @@ void TestSum::exactSum()
     TxNumberFormat::SetDecimalSeparator('.');
     TMemoStat stat;
     stat.Stat_ByMemoText(text);
-    QCOMPARE(stat.GetSumValue(), sum);
+    QCOMPARE(Exact(stat.GetSumValue()), Exact(sum));
     // Order does not matter to an exact sum.
     QStringList reversed = text.split('\n');
     std::reverse(reversed.begin(), reversed.end());
     stat.Stat_ByMemoText(reversed.join('\n'));
-    QCOMPARE(stat.GetSumValue(), sum);
+    QCOMPARE(Exact(stat.GetSumValue()), Exact(sum));
 }
 
 void TestSum::exactSumOfThousandPrices()
@@ -382,10 +449,132 @@ void TestSum::exactSumOfThousandPrices()
     for (int i = 0; i < stat.GetNumberCount(); ++i)
         naive += stat.NumberList().ValueAt(i);
     QCOMPARE(TxSumFormat::FormatG(naive, '.'), QString("50972534.8300001"));
-    QCOMPARE(stat.GetSumValue(), 50972534.83);
+    QCOMPARE(Exact(stat.GetSumValue()), Exact(50972534.83));
     QCOMPARE(TxSumFormat::FormatG(stat.GetSumValue(), '.'), QString("50972534.83"));
     QCOMPARE(QString::fromStdString(stat.NumberList().GetExactSum().ToScientificText()),
              QString("5097253483e-2"));
+}
+
+void TestSum::exactSumAgreesWithBigIntegersOnRandomValues()
+{
+    // Values of 1 to 40 digits with exponents far apart and both signs, so
+    // that limbs are aligned, carried, borrowed and extended at both ends.
+    TxNumberFormat::SetDecimalSeparator('.');
+    std::mt19937 rng(911);
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<TDecimalValue> values;
+        QString text;
+        const int count = 1 + int(rng() % 30);
+        // Every third round reaches below the double range (kept exactly, read
+        // as 0); no value reaches beyond it, which would make an error line.
+        const int low = round % 3 == 0 ? -400 : -40;
+        const int high = round % 3 == 0 ? 260 : 40;
+        for (int i = 0; i < count; ++i) {
+            TDecimalValue v{rng() % 2 == 0, std::string(), low + int(rng() % (high - low))};
+            const int digits = 1 + int(rng() % 40);
+            for (int d = 0; d < digits; ++d)
+                v.Digits += char('0' + (d == 0 ? 1 + rng() % 9 : rng() % 10));
+            if (rng() % 4 == 0 && !values.empty()) // cancel an earlier value exactly
+                v = TDecimalValue{!values.back().Negative, values.back().Digits,
+                                  values.back().Exponent};
+            values.push_back(v);
+            text += QString::fromLatin1((v.Negative ? "-" : "") + v.Digits + "e" +
+                                        std::to_string(v.Exponent)) +
+                    "\n";
+        }
+        const std::string want = ReferenceSumText(values);
+        TMemoStat stat;
+        stat.Stat_ByMemoText(text);
+        QCOMPARE(stat.GetNumberCount(), count);
+        QCOMPARE(stat.NumberList().GetExactSum().ToScientificText(), want);
+        QCOMPARE(Exact(stat.GetSumValue()), Exact(ReferenceDouble(want)));
+        // Chunks summed apart and then joined give the same exact sum.
+        const QByteArray utf8 = text.toUtf8();
+        TExactSum joined;
+        const char* b = utf8.constData();
+        const char* middle = b + utf8.indexOf('\n', utf8.size() / 2) + 1;
+        joined.Add(TxLineTotals::Scan(b, middle, '.').Sum);
+        joined.Add(TxLineTotals::Scan(middle, b + utf8.size(), '.').Sum);
+        QCOMPARE(joined.ToScientificText(), want);
+    }
+}
+
+void TestSum::longLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("sum");
+    QTest::addColumn<QString>("exact");
+    // Lines of about a megabyte: every digit counts, however far out.
+    constexpr int kDigits = 1000000;
+    const QString zeros(kDigits, QChar('0'));
+    QTest::newRow("tie without a far digit rounds to even")
+        << "9007199254740993" << 9007199254740992.0 << "9007199254740993e0";
+    QTest::newRow("a digit a million places out decides the tie")
+        << "9007199254740993\n0." + zeros + "1" << 9007199254740994.0
+        << "9007199254740993" + zeros + "1e-" + QString::number(kDigits + 1);
+    QTest::newRow("a tie decided a million places out in one number")
+        << "9007199254740993." + zeros + "1" << 9007199254740994.0
+        << "9007199254740993" + zeros + "1e-" + QString::number(kDigits + 1);
+    // Around the 800 digits after which only "any non-zero digit" counts.
+    for (int n : {782, 783, 784, 785, 786, 800}) {
+        const QString z(n, QChar('0'));
+        QTest::addRow("a tie decided %d places out", n + 1)
+            << "9007199254740993." + z + "1" << 9007199254740994.0
+            << "9007199254740993" + z + "1e-" + QString::number(n + 1);
+    }
+    QTest::newRow("a million zeros below a negative tie")
+        << "-9007199254740993\n-0." + zeros + "1" << -9007199254740994.0
+        << "-9007199254740993" + zeros + "1e-" + QString::number(kDigits + 1);
+    QTest::newRow("cancellation leaves only the far digit")
+        << "1." + zeros + "1\n-1" << 0.0 << "1e-" + QString::number(kDigits + 1);
+    QTest::newRow("a million leading zeros") << "-0.5\n" + zeros + "1.5\n0.75" << 1.75 << "175e-2";
+    QString digits;
+    for (int i = 0; i < kDigits; ++i)
+        digits += QChar('1' + i % 9);
+    QTest::newRow("a million digits after the point")
+        << "0." + digits << 0.12345678912345678 << digits + "e-" + QString::number(kDigits);
+    QTest::newRow("a million digits and their negation")
+        << "0." + digits + "\n-0." + digits + "\n2" << 2.0 << "2e0";
+}
+
+void TestSum::longLines()
+{
+    QFETCH(QString, text);
+    QFETCH(double, sum);
+    QFETCH(QString, exact);
+    TxNumberFormat::SetDecimalSeparator('.');
+    TMemoStat stat;
+    stat.Stat_ByMemoText(text);
+    QCOMPARE(stat.ErrorList().Count(), 0);
+    QCOMPARE(Exact(stat.GetSumValue()), Exact(sum));
+    if (stat.GetNumberCount() == 1)
+        QCOMPARE(Exact(stat.NumberList().ValueAt(0)), Exact(sum));
+    QCOMPARE(QString::fromStdString(stat.NumberList().GetExactSum().ToScientificText()), exact);
+    const QByteArray utf8 = text.toUtf8();
+    const TLineTotals totals =
+        TxLineTotals::Scan(utf8.constData(), utf8.constData() + utf8.size(), '.', 2);
+    QCOMPARE(Exact(totals.Sum.ToDouble()), Exact(sum));
+}
+
+void TestSum::farExponentsAmongOrdinaryValues()
+{
+    // A value below the double range reads as 0 but stays in the exact sum,
+    // however many ordinary values follow it.
+    TxNumberFormat::SetDecimalSeparator('.');
+    constexpr int kLines = 2000;
+    const QString text = "1\n1e308\n1e-4999\n" + QString("1e300\n-2e299\n").repeated(kLines);
+    TMemoStat stat;
+    stat.Stat_ByMemoText(text);
+    QCOMPARE(stat.GetNumberCount(), 3 + 2 * kLines);
+    // 1e308 + 2000 × 8e299 + 1 + 1e-4999
+    const std::string exact =
+        "1000016" + std::string(301, '0') + "1" + std::string(4998, '0') + "1e-4999";
+    QCOMPARE(stat.NumberList().GetExactSum().ToScientificText(), exact);
+    QCOMPARE(Exact(stat.GetSumValue()), Exact(1.000016e308));
+    const QByteArray utf8 = text.toUtf8();
+    const TLineTotals totals =
+        TxLineTotals::Scan(utf8.constData(), utf8.constData() + utf8.size(), '.', 1);
+    QCOMPARE(totals.Sum.ToScientificText(), exact);
 }
 
 void TestSum::sortOrder_data()
@@ -436,33 +625,61 @@ void TestSum::largeSortKeepsEqualValuesInInputOrder()
     QCOMPARE(list.NumberStringAt(list.Count() - 1), spellings.at((100000 - 1) % 4));
 }
 
-void TestSum::largeSortMatchesExchangeSortWhenGroupsLookAlike()
+void TestSum::sortSwitchesFromExchangeToStableAfterTheLimit_data()
 {
+    // Equal values spelt differently, so that every order of them shows: up
+    // to the limit the exchange sort's order, one more and the input order.
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<bool>("exchange");
+    const int limit = 2000; // pinned here, not read from the constant it checks
+    QTest::newRow("at the limit, ascending") << limit << true << true;
+    QTest::newRow("at the limit, descending") << limit << false << true;
+    QTest::newRow("one past the limit, ascending") << limit + 1 << true << false;
+    QTest::newRow("one past the limit, descending") << limit + 1 << false << false;
+}
+
+void TestSum::sortSwitchesFromExchangeToStableAfterTheLimit()
+{
+    QFETCH(int, count);
+    QFETCH(bool, ascending);
+    QFETCH(bool, exchange);
     TxNumberFormat::SetDecimalSeparator('.');
     std::mt19937 rng(7);
-    QString text;
-    for (int i = 0; i < 3000; ++i)
-        text += QString::number(int(rng() % 50) - 25) + "\n";
-    for (bool ascending : {true, false}) {
-        TNumberList list;
-        list.DoStat_ByMemoText(text);
-        QVERIFY(list.Count() > TNumberList::kExchangeSortLimit);
-        // The exchange sort written out, on the texts.
-        QStringList want;
-        QList<double> values;
-        for (int i = 0; i < list.Count(); ++i) {
-            want << list.NumberStringAt(i);
-            values << list.ValueAt(i);
-        }
-        for (int i = 0; i + 1 < want.size(); ++i)
-            for (int j = i + 1; j < want.size(); ++j)
-                if (ascending ? values[i] > values[j] : values[i] < values[j]) {
-                    want.swapItemsAt(i, j);
-                    values.swapItemsAt(i, j);
-                }
-        ascending ? list.Sort_ASC() : list.Sort_DESC();
-        QCOMPARE(list.GetLineStringsText(), want.join("\r\n") + "\r\n");
+    const QStringList suffixes = {"", ".0", ".00", "e0"};
+    QStringList texts;
+    QList<double> values;
+    for (int i = 0; i < count; ++i) {
+        const int v = int(rng() % 50) - 25;
+        texts << QString::number(v) + suffixes.at(int(rng() % 4));
+        values << v;
     }
+    // The exchange sort written out, on the texts.
+    QStringList exchanged = texts;
+    QList<double> exchangedValues = values;
+    for (int i = 0; i + 1 < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            if (ascending ? exchangedValues[i] > exchangedValues[j]
+                          : exchangedValues[i] < exchangedValues[j]) {
+                exchanged.swapItemsAt(i, j);
+                exchangedValues.swapItemsAt(i, j);
+            }
+    // A stable sort: equal values in input order.
+    QList<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return ascending ? values[a] < values[b] : values[a] > values[b];
+    });
+    QStringList stable;
+    for (int i : order)
+        stable << texts.at(i);
+    QVERIFY(exchanged != stable); // the data tells the two orders apart
+
+    TNumberList list;
+    list.DoStat_ByMemoText(texts.join("\n"));
+    QCOMPARE(list.Count(), count);
+    ascending ? list.Sort_ASC() : list.Sort_DESC();
+    QCOMPARE(list.GetLineStringsText(), (exchange ? exchanged : stable).join("\r\n") + "\r\n");
 }
 
 void TestSum::formatG_data()
@@ -487,6 +704,17 @@ void TestSum::formatG_data()
     QTest::newRow("comma separator") << 2.5 << "," << "2,5";
     QTest::newRow("comma scientific") << 1.5e20 << "," << "1,5E020";
     QTest::newRow("small plain") << 0.00012 << "." << "0.00012";
+    // Exact ties at the 16th digit round away from zero, as "%.2f" does.
+    QTest::newRow("tie rounds away") << 100000000000000.5 << "."
+                                     << "100000000000001";
+    QTest::newRow("tie with odd digit") << 100000000000002.5 << "."
+                                        << "100000000000003";
+    QTest::newRow("negative tie") << -100000000000000.5 << "."
+                                  << "-100000000000001";
+    QTest::newRow("scientific tie") << 1000000000000005.0 << "."
+                                    << "1.00000000000001E015";
+    QTest::newRow("below the tie") << 100000000000000.484375 << "."
+                                   << "100000000000000";
 }
 
 void TestSum::formatG()

@@ -32,6 +32,8 @@ private slots:
     void textCutting_data();
     void textCutting();
     void replaceAndDelete();
+    void markerRules_data();
+    void markerRules();
     void textBetween_data();
     void textBetween();
     void ansiWidth_data();
@@ -98,7 +100,9 @@ void TestUtil::strToFloatDef()
     QFETCH(double, expected);
     TxNumberFormat::SetDecimalSeparator(separator.at(0));
     const double got = StrToFloat_Def(text, 7);
-    QCOMPARE(got, expected);
+    // By the 17-digit texts: QCOMPARE on doubles is fuzzy and would let a
+    // wrong last bit (the rounding rows) pass.
+    QCOMPARE(QString::number(got, 'g', 17), QString::number(expected, 'g', 17));
 }
 
 void TestUtil::decimalSeparatorComesFromSystemLocale()
@@ -255,6 +259,22 @@ void TestUtil::textCutting_data()
     QTest::newRow("DropPrefixText") << DropPrefixText("HTTP://x", "http://") << "x";
     QTest::newRow("DropPrefixText absent") << DropPrefixText("ftp://x", "http://") << "ftp://x";
     QTest::newRow("non-Latin case is exact") << TextBefore("aÄb", "ä") << "";
+    // Replacing ignoring case folds A-Z and a-z only, like the other helpers.
+    QTest::newRow("ReplaceAllSub ignoring case leaves Ä alone")
+        << ReplaceAllSub("aÄb", "ä", "x", false) << "aÄb";
+    QTest::newRow("ReplaceAllSub ignoring case leaves long s alone")
+        << ReplaceAllSub("Maſs", "s", "x", false) << "Maſx";
+    QTest::newRow("ReplaceAllSub ignoring case folds Latin letters")
+        << ReplaceAllSub("Straße STRASSE", "ss", "s", false) << "Straße STRAsE";
+    // Found in exact case, cut in exact case.
+    QTest::newRow("TextBefore_OrAll cuts at the exact case")
+        << TextBefore_OrAll("12 REM x rem y", "rem") << "12 REM x ";
+    QTest::newRow("DeleteComment cuts at the exact case")
+        << TxCommentString::DeleteComment("12 REM x rem y", "rem") << "12 REM x ";
+    QTest::newRow("DeleteComment keeps a line with the marker in another case")
+        << TxCommentString::DeleteComment("12 REM x", "rem") << "12 REM x";
+    QTest::newRow("DeleteComment empty marker")
+        << TxCommentString::DeleteComment("1 // x", "") << "1 // x";
 }
 
 void TestUtil::textCutting()
@@ -293,6 +313,32 @@ void TestUtil::replaceAndDelete()
     QVERIFY(!HasSubText("B", "abc", true));
     QCOMPARE(SpacesOf(3), QString("   "));
     QCOMPARE(SpacesOf(-1), QString());
+}
+
+void TestUtil::markerRules_data()
+{
+    // An empty marker is absent to every helper; a present one is found.
+    QTest::addColumn<bool>("got");
+    QTest::addColumn<bool>("expected");
+    QString left;
+    QString right;
+    QTest::newRow("HasSubText empty, case") << HasSubText("", "abc", true) << false;
+    QTest::newRow("HasSubText empty, no case") << HasSubText("", "abc", false) << false;
+    QTest::newRow("HasSubText empty in empty") << HasSubText("", "", false) << false;
+    QTest::newRow("HasSubText other case") << HasSubText("B", "abc", false) << true;
+    QTest::newRow("HasSubText other case, case") << HasSubText("B", "abc", true) << false;
+    QTest::newRow("PosIgnoreCase empty") << (PosIgnoreCase("", "abc") != 0) << false;
+    QTest::newRow("TextBefore empty") << !TextBefore("abc", "").isEmpty() << false;
+    QTest::newRow("TextAfter empty") << !TextAfter("abc", "").isEmpty() << false;
+    QTest::newRow("SplitByFirst empty") << SplitByFirst("abc", "", left, right) << false;
+    QTest::newRow("SplitByFirst present") << SplitByFirst("a,b", ",", left, right) << true;
+}
+
+void TestUtil::markerRules()
+{
+    QFETCH(bool, got);
+    QFETCH(bool, expected);
+    QCOMPARE(got, expected);
 }
 
 void TestUtil::textBetween_data()
@@ -361,6 +407,13 @@ void TestUtil::deleteComment()
 
 void TestUtil::compareFollowsLocale()
 {
+    // Under a Chinese locale 李 (li) sorts before 张 (zhang) and "a" before
+    // "B"; a comparison of code units would give the opposite for both.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+    QVERIFY(TxCompareASC::CompareStr("李", "张") < 0);
+    QVERIFY(TxCompareASC::CompareStr("张", "李") > 0);
+    QVERIFY(TxCompareASC::CompareStr("a", "B") < 0);
     QVERIFY(TxCompareASC::CompareStr("a", "b") < 0);
     QVERIFY(TxCompareASC::CompareStr("b", "a") > 0);
     QCOMPARE(TxCompareASC::CompareStr("abc", "abc"), 0);
@@ -441,6 +494,15 @@ void TestUtil::chsToDate_data()
     QTest::newRow("no 日") << "2019年02月03" << false << QDate();
     QTest::newRow("day 0") << "2019年02月0日" << false << QDate();
     QTest::newRow("not a number") << "二〇一九年一月二日" << false << QDate();
+    QTest::newRow("negative year") << "-5年01月02日" << false << QDate();
+    QTest::newRow("year 10000") << "10000年01月02日" << false << QDate();
+    QTest::newRow("year 0") << "0000年01月02日" << false << QDate();
+    QTest::newRow("year 9999") << "9999年12月31日" << true << QDate(9999, 12, 31);
+    QTest::newRow("year 1") << "0001年01月01日" << true << QDate(1, 1, 1);
+    QTest::newRow("plus sign") << "+2019年01月02日" << false << QDate();
+    QTest::newRow("blank before the year") << " 2019年01月02日" << false << QDate();
+    QTest::newRow("blank inside the month") << "2019年 1月02日" << false << QDate();
+    QTest::newRow("blank after the day") << "2019年01月2 日" << false << QDate();
 }
 
 void TestUtil::chsToDate()

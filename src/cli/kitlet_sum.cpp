@@ -1,7 +1,7 @@
 // kitlet-sum [--json] [--money] [FILE]
 //
-// Reads UTF-8 text (a UTF-8 or UTF-16 byte-order mark is honoured) from FILE
-// or standard input, applies the memo page's number rule to every line and
+// Reads UTF-8 text (a UTF-8, UTF-16 or UTF-32 byte-order mark is honoured)
+// from FILE or standard input, applies the memo page's number rule to every line and
 // prints the memo page's footer: the header and the sum, or the error footer.
 // Exit status: 0 no error lines, 1 error lines, 2 unreadable input or bad usage.
 
@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringConverter>
 
 #include <algorithm>
 #include <cerrno>
@@ -115,10 +116,14 @@ int main(int argc, char* argv[])
     const QChar separator = TxNumberFormat::DecimalSeparator();
     const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     TLineTotals totals;
-    const bool utf16 = data.size() >= 2 && ((data[0] == '\xFF' && data[1] == '\xFE') ||
-                                            (data[0] == '\xFE' && data[1] == '\xFF'));
-    if (utf16 || separator.unicode() > 0x7F) {
-        // UTF-16 input, or a separator that is no single byte: scan UTF-16.
+    const auto encoding = QStringConverter::encodingForData(
+        QByteArrayView(data.data(), qsizetype(data.size())));
+    const bool utf8 = !encoding || *encoding == QStringConverter::Utf8;
+    if (!utf8 || separator.unicode() > 0x7F) {
+        // UTF-16 or UTF-32 input, or a separator that is no single byte: decode
+        // and scan UTF-16. Decoding turns each invalid or incomplete character
+        // into U+FFFD, a character that is no part of a number, so a line
+        // holding one is an error line here as on the bytes.
         const QString text =
             TxStr::FromBytesWithBom(QByteArray::fromRawData(data.data(), qsizetype(data.size())));
         if (mapped != MAP_FAILED)

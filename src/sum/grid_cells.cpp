@@ -28,9 +28,9 @@ public:
         return IsEmpty() || TxNumberConv::Parse(FBegin, FEnd, Separator(), FNumber);
     }
     bool IsEmpty() const { return FBegin == FEnd; }
-    void AddTo(TExactSum& ASum, std::string& AScratch) const
+    void AddTo(TExactSum& ASum) const
     {
-        line_scanner::AddToSum(ASum, FNumber, FBegin, FEnd, Separator(), AScratch);
+        line_scanner::AddToSum(ASum, FNumber, FBegin, FEnd, Separator());
     }
 
 private:
@@ -184,7 +184,6 @@ TMySumResult TxGridSum::SumGrid(const TGridCells& ACells)
 {
     TMySumResult result;
     TExactSum sum;
-    std::string scratch;
     QStringList errors;
     TCellNumber value;
     for (int r = 1; r < ACells.RowCount(); ++r) {
@@ -192,7 +191,7 @@ TMySumResult TxGridSum::SumGrid(const TGridCells& ACells)
             errors << QString::number(r);
         else if (!value.IsEmpty()) {
             ++result.NumberCount;
-            value.AddTo(sum, scratch);
+            value.AddTo(sum);
         }
     }
     result.IsSuccess = errors.isEmpty();
@@ -206,7 +205,6 @@ TMySumResult TxGridSum::SumMoney(const TGridCells& ACells)
     TMySumResult result;
     TExactSum qty;
     TExactSum money;
-    std::string scratch;
     QStringList errors;
     TCellNumber q, p, m;
     for (int r = 1; r < ACells.RowCount(); ++r) {
@@ -220,8 +218,8 @@ TMySumResult TxGridSum::SumMoney(const TGridCells& ACells)
             continue;
         ++result.NumberCount;
         if (!q.IsEmpty())
-            q.AddTo(qty, scratch);
-        m.AddTo(money, scratch);
+            q.AddTo(qty);
+        m.AddTo(money);
     }
     result.IsSuccess = errors.isEmpty();
     result.ErrorRows = errors.join(QChar(0x3001));

@@ -18,7 +18,7 @@
 #include "util/number_parse.h"
 
 #include <QtGlobal>
-
+#include <string_view>
 #include <type_traits>
 
 namespace line_scanner {
@@ -50,19 +50,23 @@ inline const CharT* FindLineEnd(const CharT* p, const CharT* end)
     return p;
 }
 
-// Adds an accepted number to an exact sum; a wide mantissa is read again from
-// its text [ABegin, AEnd) (AScratch keeps the digit buffer between calls).
+// Adds an accepted number to an exact sum; a wide mantissa is added from its
+// text [ABegin, AEnd), integer digits and fraction digits as they stand.
 template <typename CharT>
 inline void AddToSum(TExactSum& ASum, const TParsedNumber& ANumber, const CharT* ABegin,
-                     const CharT* AEnd, CharT ASeparator, std::string& AScratch)
+                     const CharT* AEnd, CharT ASeparator)
 {
     if (!ANumber.WideMantissa) {
         ASum.Add(ANumber);
         return;
     }
-    std::int64_t exp = 0;
-    TxNumberConv::DigitsOf(ABegin, AEnd, ASeparator, AScratch, exp);
-    ASum.AddDigits(ANumber.Negative, AScratch, exp);
+    using TView = std::basic_string_view<CharT>;
+    const auto runs = number_parse::DigitRunsOf(ABegin, AEnd, ASeparator);
+    const std::int64_t fracDigits = runs.FracEnd - runs.FracBegin;
+    ASum.AddDigits(ANumber.Negative, TView(runs.IntBegin, size_t(runs.IntEnd - runs.IntBegin)),
+                   runs.Exponent);
+    ASum.AddDigits(ANumber.Negative, TView(runs.FracBegin, size_t(fracDigits)),
+                   runs.Exponent - fracDigits);
 }
 
 struct TScanResult

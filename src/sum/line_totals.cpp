@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -11,14 +12,13 @@ template <typename CharT> struct TTotalsSink
 {
     TLineTotals& Totals;
     CharT Separator;
-    std::string Digits;
 
     void OnSkip(qsizetype, const CharT*, const CharT*) {}
     void OnNumber(qsizetype, const CharT*, const CharT*, const CharT* nb, const CharT* ne,
                   const TParsedNumber& n)
     {
         ++Totals.NumberCount;
-        line_scanner::AddToSum(Totals.Sum, n, nb, ne, Separator, Digits);
+        line_scanner::AddToSum(Totals.Sum, n, nb, ne, Separator);
     }
     void OnError(qsizetype index, const CharT*, const CharT*, const CharT*, const CharT*)
     {
@@ -35,7 +35,7 @@ template <typename CharT> struct TChunkResult
 template <typename CharT> TChunkResult<CharT> ScanChunk(const CharT* b, const CharT* e, CharT sep)
 {
     TChunkResult<CharT> r;
-    TTotalsSink<CharT> sink{r.Totals, sep, {}};
+    TTotalsSink<CharT> sink{r.Totals, sep};
     const line_scanner::TScanResult s = line_scanner::ScanNumberLines(b, e, sep, sink);
     r.Totals.LineCount = s.LineCount;
     r.EndedAtNul = s.EndedAtNul;
@@ -77,7 +77,10 @@ TLineTotals ScanImpl(const CharT* b, const CharT* e, CharT sep, int threads)
             total.ErrorLineIndexes.push_back(index + total.LineCount);
         total.LineCount += part.Totals.LineCount;
         total.NumberCount += part.Totals.NumberCount;
-        total.Sum.Add(part.Totals.Sum);
+        if (&part == &parts.front())
+            total.Sum = std::move(part.Totals.Sum); // a long line's limbs are not copied
+        else
+            total.Sum.Add(part.Totals.Sum);
         if (part.EndedAtNul)
             break; // a NUL ends the text: later chunks do not count
     }

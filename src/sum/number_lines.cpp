@@ -26,7 +26,6 @@ struct TNumberListSink
     TNumberList& List;
     TErrorList& Errors;
     const char16_t* Base;
-    std::string Digits;
 
     void AddLine(const char16_t* lb, const char16_t* le)
     {
@@ -38,7 +37,7 @@ struct TNumberListSink
     {
         AddLine(lb, le);
         List.FItems.push_back({int(index), int(nb - lb), int(ne - nb), n.Value});
-        line_scanner::AddToSum(List.FSum, n, nb, ne, Separator, Digits);
+        line_scanner::AddToSum(List.FSum, n, nb, ne, Separator);
     }
     void OnError(qsizetype index, const char16_t* lb, const char16_t* le, const char16_t* nb,
                  const char16_t* ne)
@@ -59,7 +58,7 @@ void TNumberList::Parse(const QString& AText, TErrorList& AErrors)
     AErrors.Clear();
     const char16_t sep = char16_t(TxNumberFormat::DecimalSeparator().unicode());
     const char16_t* b = reinterpret_cast<const char16_t*>(FText.utf16());
-    TNumberListSink sink{*this, AErrors, b, {}, sep};
+    TNumberListSink sink{*this, AErrors, b, sep};
     line_scanner::ScanNumberLines(b, b + FText.size(), sep, sink);
     FSumValue = FSum.ToDouble();
 }

@@ -50,11 +50,27 @@ QString TxSumFormat::FormatG(double AValue, QChar ASeparator)
         return AValue < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (AValue == 0)
         return QStringLiteral("0");
+    // Eighteen significant digits first, then 15 with halves away from zero,
+    // as FormatMoney does: printf's own rounding would take a tie to even.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(AValue));
+    std::snprintf(buf, sizeof buf, "%.17e", std::fabs(AValue));
     std::string digits;
     int exponent = 0;
     SplitScientific(buf, digits, exponent);
+    const bool up = digits[15] >= '5';
+    digits.resize(15);
+    if (up) {
+        int i = 14;
+        while (i >= 0 && digits[size_t(i)] == '9')
+            digits[size_t(i--)] = '0';
+        if (i >= 0) {
+            ++digits[size_t(i)];
+        } else {
+            digits.insert(digits.begin(), '1'); // 999… became 1000…
+            digits.pop_back();
+            ++exponent;
+        }
+    }
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
 

@@ -26,8 +26,8 @@ public:
     static QString SumHeader(int ANumberCount);
     // "第%s行发现无效数字，请检查！"
     static QString ErrorFooter(const QString& AErrorLines);
-    // 15 significant digits, plain from 1E-4 up to below 1E15, else scientific
-    // such as 1E020 or 5E-005; trailing zeros dropped.
+    // 15 significant digits (halves away from zero), plain from 1E-4 up to
+    // below 1E15, else scientific such as 1E020 or 5E-005; trailing zeros dropped.
     static QString FormatG(double AValue, QChar ASeparator);
     static QString FormatG(double AValue);
     // Two decimals after writing 18 significant digits; halves away from zero.

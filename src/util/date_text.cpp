@@ -1,7 +1,9 @@
 #include "util/date_text.h"
 
+#include "util/number_text.h"
 #include "util/text_utils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -99,12 +101,14 @@ bool TxDateTime::ChsToDate(const QString& sDate, QDate& vDate)
     const QString y = TextBefore(sDate, QStringLiteral("年"));
     const QString m = TextBetween(sDate, QStringLiteral("年"), QStringLiteral("月"));
     const QString d = TextBetween(sDate, QStringLiteral("月"), QStringLiteral("日"));
-    if (y.isEmpty() || m.isEmpty() || d.isEmpty())
-        return false;
+    // Each piece is digits only: no sign, no blank (toInt would take both).
+    for (const QString* piece : {&y, &m, &d})
+        if (piece->isEmpty() || !std::all_of(piece->begin(), piece->end(), IsDigitChar))
+            return false;
     const int year = y.toInt();
     const int month = m.toInt();
     const int day = d.toInt();
-    if (year == 0 || month == 0 || day == 0 || month > 12 || day > 31)
+    if (year < 1 || year > 9999 || month == 0 || day == 0 || month > 12 || day > 31)
         return false;
     const QDate date(year, month, day);
     if (!date.isValid())

@@ -54,7 +54,8 @@ public:
                                   const QDateTime& ANow = QDateTime::currentDateTime());
     static TDateTimeRange MakeDateTimeRange(TDateRangeType ADateRangeType,
                                             const QDateTime& ANow = QDateTime::currentDateTime());
-    // Reads "2019年01月02日"; false (vDate untouched) when no valid date is named.
+    // Reads "2019年01月02日"; false (vDate untouched) when no valid date is named:
+    // year, month and day are plain digits, the year from 1 to 9999.
     static bool ChsToDate(const QString& sDate, QDate& vDate);
     static QString ToChineseWeek(const QDate& ADate);
     static qint64 GetToday012N(const QDateTime& AHappenDateTime,

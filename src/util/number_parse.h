@@ -121,6 +121,50 @@ inline const CharT* ParsePrefix(const CharT* p, const CharT* end, CharT sep, TPa
     return p;
 }
 
+// The digits of an accepted number as they stand in its text, and its written
+// exponent: value = ±(integer digits, fraction digits) × 10^(Exponent −
+// number of fraction digits). Long numbers are summed from here, uncopied.
+template <typename CharT> struct TDigitRuns
+{
+    const CharT* IntBegin;
+    const CharT* IntEnd;
+    const CharT* FracBegin;
+    const CharT* FracEnd;
+    std::int64_t Exponent;
+};
+
+template <typename CharT>
+inline TDigitRuns<CharT> DigitRunsOf(const CharT* p, const CharT* end, CharT sep)
+{
+    while (p < end && !IsAsciiDigit(*p) && *p != sep)
+        ++p; // blanks and the sign
+    TDigitRuns<CharT> runs{p, p, p, p, 0};
+    while (p < end && IsAsciiDigit(*p))
+        ++p;
+    runs.IntEnd = runs.FracBegin = runs.FracEnd = p;
+    if (p < end && *p == sep) {
+        runs.FracBegin = ++p;
+        while (p < end && IsAsciiDigit(*p))
+            ++p;
+        runs.FracEnd = p;
+    }
+    if (p < end && (*p == CharT('e') || *p == CharT('E'))) {
+        ++p;
+        bool negative = false;
+        if (p < end && (*p == CharT('+') || *p == CharT('-'))) {
+            negative = *p == CharT('-');
+            ++p;
+        }
+        std::int64_t exp = 0;
+        while (p < end && exp < kExponentReadLimit && IsAsciiDigit(*p)) {
+            exp = exp * 10 + (*p - CharT('0'));
+            ++p;
+        }
+        runs.Exponent = negative ? -exp : exp;
+    }
+    return runs;
+}
+
 // Fills out.Value for a narrow mantissa; false when beyond the double range.
 inline bool ComputeValue(TParsedNumber& out)
 {

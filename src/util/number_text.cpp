@@ -3,7 +3,7 @@
 #include "util/number_parse.h"
 
 #include <QLocale>
-
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -13,67 +13,69 @@ namespace {
 
 std::atomic<char16_t> g_SeparatorOverride{0};
 
+// Appends the digit run [b, e) to ADigits, leaving out leading zeros while
+// ADigits is empty and keeping at most kRoundingDigits in all; ADropped
+// counts the digits left out after those, ASticky tells whether one of them
+// is non-zero.
 template <typename CharT>
-void DigitsOfImpl(const CharT* p, const CharT* end, CharT sep, std::string& digits,
-                  std::int64_t& exponent)
+void KeepForRounding(const CharT* b, const CharT* e, std::string& ADigits, std::int64_t& ADropped,
+                     bool& ASticky)
 {
-    digits.clear();
-    std::int64_t fracDigits = 0;
-    bool inFrac = false;
-    std::int64_t exp = 0;
-    bool expNeg = false;
-    for (; p < end; ++p) {
-        const CharT c = *p;
-        if (number_parse::IsAsciiDigit(c)) {
-            if (!(digits.empty() && c == CharT('0')))
-                digits += char(c);
-            if (inFrac)
-                ++fracDigits;
-        } else if (c == sep) {
-            inFrac = true;
-        } else if (c == CharT('e') || c == CharT('E')) {
-            ++p;
-            if (p < end && (*p == CharT('+') || *p == CharT('-'))) {
-                expNeg = *p == CharT('-');
-                ++p;
-            }
-            while (p < end && exp < number_parse::kExponentReadLimit &&
-                   number_parse::IsAsciiDigit(*p)) {
-                exp = exp * 10 + (*p - CharT('0'));
-                ++p;
-            }
-            break;
-        }
-    }
-    exponent = (expNeg ? -exp : exp) - fracDigits;
-    if (digits.empty()) {
-        digits.assign(1, '0'); // not = "0": GCC 12 warns falsely there
-        exponent = 0;
-    }
+    if (ADigits.empty())
+        while (b < e && *b == CharT('0'))
+            ++b;
+    const size_t take =
+        std::min(size_t(e - b), TxNumberConv::kRoundingDigits -
+                                    std::min(ADigits.size(), TxNumberConv::kRoundingDigits));
+    for (size_t i = 0; i < take; ++i)
+        ADigits += char(b[i]);
+    b += take;
+    ADropped += e - b;
+    bool nonZero = false;
+    for (; b < e; ++b)
+        nonZero |= *b != CharT('0');
+    ASticky = ASticky || nonZero;
 }
 
 template <typename CharT>
 bool WideToDoubleImpl(const CharT* b, const CharT* e, CharT sep, TParsedNumber& out)
 {
+    // A long number is not copied whole: its first digits and whether any
+    // later one is non-zero decide the nearest double.
+    const auto runs = number_parse::DigitRunsOf(b, e, sep);
     std::string digits;
-    std::int64_t exponent = 0;
-    DigitsOfImpl(b, e, sep, digits, exponent);
+    digits.reserve(TxNumberConv::kRoundingDigits + 32);
+    std::int64_t dropped = 0;
+    bool sticky = false;
+    KeepForRounding(runs.IntBegin, runs.IntEnd, digits, dropped, sticky);
+    KeepForRounding(runs.FracBegin, runs.FracEnd, digits, dropped, sticky);
+    std::int64_t exponent = runs.Exponent - (runs.FracEnd - runs.FracBegin) + dropped;
+    if (digits.empty()) {
+        out.Value = out.Negative ? -0.0 : 0.0;
+        return true;
+    }
+    if (sticky) {
+        digits += '1';
+        --exponent;
+    }
     return TxNumberConv::DigitsToDouble(digits, exponent, out.Negative, out.Value);
 }
 
 } // namespace
 
-bool TxNumberConv::DigitsToDouble(const std::string& ADigits, std::int64_t AExponent,
-                                  bool ANegative, double& AValue)
+bool TxNumberConv::DigitsToDouble(std::string& ADigits, std::int64_t AExponent, bool ANegative,
+                                  double& AValue)
 {
-    std::string text = ADigits;
-    text += 'e';
-    text += std::to_string(AExponent);
+    const size_t digitCount = ADigits.size();
+    ADigits += 'e';
+    ADigits += std::to_string(AExponent);
     double v = 0.0;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    // from_chars reads any number of digits and rounds correctly.
+    const auto res = std::from_chars(ADigits.data(), ADigits.data() + ADigits.size(), v);
+    ADigits.resize(digitCount);
     if (res.ec == std::errc::result_out_of_range) {
         // The digits have no leading zeros, so this is the decimal order of magnitude.
-        const std::int64_t order = static_cast<std::int64_t>(ADigits.size()) - 1 + AExponent;
+        const std::int64_t order = static_cast<std::int64_t>(digitCount) - 1 + AExponent;
         if (order > 0)
             return false; // beyond the double range
         v = 0.0;          // below the smallest subnormal: rounds to zero
@@ -117,27 +119,16 @@ bool TxNumberConv::Parse(QStringView AText, TParsedNumber& AOut)
                  AOut);
 }
 
-void TxNumberConv::DigitsOf(const char16_t* ABegin, const char16_t* AEnd, char16_t ASeparator,
-                            std::string& ADigits, std::int64_t& AExponent)
-{
-    DigitsOfImpl(ABegin, AEnd, ASeparator, ADigits, AExponent);
-}
-
-void TxNumberConv::DigitsOf(const char* ABegin, const char* AEnd, char ASeparator,
-                            std::string& ADigits, std::int64_t& AExponent)
-{
-    DigitsOfImpl(ABegin, AEnd, ASeparator, ADigits, AExponent);
-}
-
 bool TxNumberConv::MantissaToDouble(TParsedNumber& AOut)
 {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, AOut.Mantissa);
-    return DigitsToDouble(std::string(buf, r.ptr), AOut.Exponent, AOut.Negative, AOut.Value);
+    std::string digits(buf, r.ptr);
+    return DigitsToDouble(digits, AOut.Exponent, AOut.Negative, AOut.Value);
 }
 
-bool TxNumberConv::WideToDouble(const char16_t* ABegin, const char16_t* AEnd,
-                                char16_t ASeparator, TParsedNumber& AOut)
+bool TxNumberConv::WideToDouble(const char16_t* ABegin, const char16_t* AEnd, char16_t ASeparator,
+                                TParsedNumber& AOut)
 {
     return WideToDoubleImpl(ABegin, AEnd, ASeparator, AOut);
 }
@@ -183,8 +174,7 @@ double TxVersionString::VersionStrToFloat(const QString& S)
     return StrToFloat_Def(intPart + TxNumberFormat::DecimalSeparator() + fracPart, 0);
 }
 
-bool TxMath::IsInMinMax(double d, double dMin, double dMax, bool AllowEqualMin,
-                        bool AllowEqualMax)
+bool TxMath::IsInMinMax(double d, double dMin, double dMax, bool AllowEqualMin, bool AllowEqualMax)
 {
     if (AllowEqualMin && d == dMin)
         return true;

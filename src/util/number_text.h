@@ -47,16 +47,19 @@ public:
                       TParsedNumber& AOut);
     static bool Parse(QStringView AText, TParsedNumber& AOut);
 
-    // The significant digits of an accepted number as ASCII text (no leading
-    // zeros; "0" for zero) and the power of ten that scales them.
-    static void DigitsOf(const char16_t* ABegin, const char16_t* AEnd, char16_t ASeparator,
-                         std::string& ADigits, std::int64_t& AExponent);
-    static void DigitsOf(const char* ABegin, const char* AEnd, char ASeparator,
-                         std::string& ADigits, std::int64_t& AExponent);
+    // Significant digits beyond which only "is any later digit non-zero"
+    // matters to the nearest double: every double, every midpoint between two
+    // and the limits of the range have at most 768 significant digits, so
+    // none lies strictly between the first 800 digits of a number and the
+    // next step in the 800th place. DigitsToDouble of the first 800 digits
+    // followed by a "1" when a later digit is non-zero is the nearest double.
+    static constexpr size_t kRoundingDigits = 800;
 
     // The double nearest to ±ADigits × 10^AExponent (ADigits: ASCII digits
-    // without leading zeros); false beyond the double range, 0 below it.
-    static bool DigitsToDouble(const std::string& ADigits, std::int64_t AExponent, bool ANegative,
+    // without leading zeros, any number of them); false beyond the double
+    // range, 0 below it. The exponent is written after the digits for the
+    // conversion and taken off again, so that a long text is never copied.
+    static bool DigitsToDouble(std::string& ADigits, std::int64_t AExponent, bool ANegative,
                                double& AValue);
 
     // Slow paths of the inline parser: correctly rounded conversions.

@@ -100,6 +100,8 @@ int PosIgnoreCase(const QString& AMarker, const QString& S)
 
 bool HasSubText(const QString& AMarker, const QString& S, bool ACaseSensitive)
 {
+    if (AMarker.isEmpty())
+        return false; // an empty marker is absent, as for PosIgnoreCase and TextBefore
     if (ACaseSensitive)
         return S.contains(AMarker, Qt::CaseSensitive);
     return IndexOfIgnoreCase(S, AMarker) >= 0;
@@ -119,9 +121,9 @@ QString TextAfter(const QString& S, const QString& AMarker)
 
 QString TextBefore_OrAll(const QString& S, const QString& AMarker)
 {
-    if (AMarker.isEmpty() || !S.contains(AMarker, Qt::CaseSensitive))
-        return S;
-    return TextBefore(S, AMarker);
+    // Found and cut in the same, exact case: a marker in another case is text.
+    const qsizetype at = AMarker.isEmpty() ? -1 : S.indexOf(AMarker, 0, Qt::CaseSensitive);
+    return at < 0 ? S : S.left(at);
 }
 
 bool SplitByFirst(const QString& S, const QString& AMarker, QString& ALeft, QString& ARight)
@@ -188,14 +190,7 @@ QString ReplaceAllSub(const QString& S, const QString& AOld, const QString& ANew
         if (ACaseSensitive) {
             at = S.indexOf(AOld, from, Qt::CaseSensitive);
         } else {
-            // Upper-case per character so that positions stay aligned.
-            for (qsizetype i = from; i + m <= S.size() && at < 0; ++i) {
-                qsizetype j = 0;
-                while (j < m && S.at(i + j).toUpper() == AOld.at(j).toUpper())
-                    ++j;
-                if (j == m)
-                    at = i;
-            }
+            at = IndexOfIgnoreCase(S, AOld, from); // only A-Z and a-z fold
         }
         if (at < 0)
             break;
@@ -359,9 +354,7 @@ QString SpacesOf(int n)
 
 QString TxCommentString::DeleteComment(const QString& S, const QString& ACommentSplitter)
 {
-    if (ACommentSplitter.isEmpty() || !S.contains(ACommentSplitter, Qt::CaseSensitive))
-        return S;
-    return TextBefore(S, ACommentSplitter);
+    return TextBefore_OrAll(S, ACommentSplitter);
 }
 
 QStringList TxStr::SplitLines(const QString& AText)
@@ -386,7 +379,12 @@ QStringList TxStr::SplitLines(const QString& AText)
 QString TxStr::FromBytesWithBom(const QByteArray& ABytes)
 {
     const auto encoding = QStringConverter::encodingForData(ABytes);
-    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    // Stateless: an incomplete last character becomes U+FFFD like any invalid
+    // one instead of vanishing in the decoder's state. The decoder keeps the
+    // mark, so that exactly one is taken off here and a second one stays text.
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8),
+                           QStringConverter::Flag::Stateless |
+                               QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(ABytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);

@@ -19,11 +19,14 @@ QString CopyFrom(const QString& S, int AFrom);
 QString DropLeft(const QString& S, int n);
 QString DropRight(const QString& S, int n);
 
+// An empty marker counts as absent in every helper below.
 // 1-based position of AMarker in S ignoring case, 0 when absent.
 int PosIgnoreCase(const QString& AMarker, const QString& S);
 bool HasSubText(const QString& AMarker, const QString& S, bool ACaseSensitive);
 QString TextBefore(const QString& S, const QString& AMarker);
 QString TextAfter(const QString& S, const QString& AMarker);
+// The text before the first occurrence of AMarker in its exact case; all of
+// S when it does not occur so.
 QString TextBefore_OrAll(const QString& S, const QString& AMarker);
 bool SplitByFirst(const QString& S, const QString& AMarker, QString& ALeft, QString& ARight);
 QString TextBetween(const QString& S, const QString& AMarker1, const QString& AMarker2,
@@ -50,6 +53,7 @@ QString SpacesOf(int n);
 class TxCommentString
 {
 public:
+    // S up to the first ACommentSplitter in its exact case (TextBefore_OrAll).
     static QString DeleteComment(const QString& S, const QString& ACommentSplitter);
 };
 
@@ -62,7 +66,9 @@ public:
     // Splits at CR LF, lone CR and lone LF.
     static QStringList SplitLines(const QString& AText);
     // Text of file or resource bytes: encoding from the byte-order mark
-    // (UTF-8, UTF-16 LE or BE), UTF-8 without one; the mark is dropped.
+    // (UTF-8, UTF-16 or UTF-32, LE or BE), UTF-8 without one; one mark is
+    // dropped. Invalid and incomplete characters, the last one included,
+    // become U+FFFD.
     static QString FromBytesWithBom(const QByteArray& ABytes);
 };
 
