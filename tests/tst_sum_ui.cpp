@@ -464,7 +464,7 @@ void TestSumUi::morePopupPos()
     QFETCH(QRect, button);
     QFETCH(int, screenRight);
     QFETCH(QPoint, expected);
-    QCOMPARE(TFrameInputControl_1_Memo::MorePopupPos(button, screenRight, 150), expected);
+    QCOMPARE(TFrameInputControl_0_Base::DropDownPos(button, screenRight, 150), expected);
 }
 
 void TestSumUi::inputMethod_andAccessibility()

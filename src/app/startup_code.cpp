@@ -1,5 +1,6 @@
 #include "app/startup_code.h"
 
+#include "history/ui/form_sum_history.h"
 #include "shell/main_form.h"
 #include "shell/procedure.h"
 #include "shell/program_style.h"
@@ -82,6 +83,7 @@ int TStartupCode::Sub_Run()
     TxStartupTrace::Mark("style and fonts");
     TProcedure::InstallMsgSeam();
     TSumPageClasses::RegisterAll();
+    TFormSumHistory_UI::InstallHook();
 
     int code = 1;
     {

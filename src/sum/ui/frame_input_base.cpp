@@ -1,12 +1,20 @@
 #include "sum/ui/frame_input_base.h"
 
+#include "history/sum_record.h"
+#include "shell/procedure.h"
+#include "sum/ui/dlg_input_sum_title.h"
 #include "sum/ui/frame_input_grids.h"
 #include "sum/ui/frame_input_memo.h"
+#include "sum/ui/memo_editor.h"
+#include "sum/ui/page_input_store.h"
+#include "sum/ui/string_grid.h"
+#include "util/text_utils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,9 +52,10 @@ QToolButton* NewFooterButton(QWidget* AParent, const char* AName, const QString&
 } // namespace
 
 TFrameInputControl_0_Base::TFrameInputControl_0_Base(int AKind, QWidget* AParent)
-    : QFrame(AParent), FKind(AKind)
+    : QFrame(AParent), FPreSum(std::make_unique<T001_Sum>()), FKind(AKind)
 {
     setFrameShape(QFrame::NoFrame);
+    LoadLastSum();
     FSumResult.Clear();
 
     auto* outer = new QVBoxLayout(this);
@@ -125,6 +134,136 @@ TFrameInputControl_0_Base::TFrameInputControl_0_Base(int AKind, QWidget* AParent
     popSaveResultToNew->setObjectName(QStringLiteral("popSaveResultToNew"));
 
     EditSumValue->clear();
+
+    connect(btnSaveResult, &QToolButton::clicked, this,
+            &TFrameInputControl_0_Base::btnSaveResultClick);
+    connect(popSaveResultToPre, &QAction::triggered, this,
+            &TFrameInputControl_0_Base::popSaveResultToPreClick);
+    connect(popSaveResultToNew, &QAction::triggered, this,
+            &TFrameInputControl_0_Base::popSaveResultToNewClick);
+}
+
+TFrameInputControl_0_Base::~TFrameInputControl_0_Base() = default;
+
+// ---- saving --------------------------------------------------------------------
+
+void TFrameInputControl_0_Base::LoadLastSum()
+{
+    FPreSum->Clear();
+    if (!FPreSum->Load_LastRecord(FKind) || FPreSum->InputValuesText.isEmpty()) {
+        FPreSum->Clear();
+        return;
+    }
+    if (FPreSum->InputValuesText != TxPageInputStore::Stored(FKind))
+        FPreSum->Clear();
+}
+
+bool TFrameInputControl_0_Base::__Check_IsEmpty()
+{
+    bool empty = false;
+    QString message;
+    switch (FKind) {
+    case kMemo:
+        empty = TrimControl(static_cast<TFrameInputControl_1_Memo*>(this)->Memo1->text()).isEmpty();
+        message = QStringLiteral("内容为空，不能保存！");
+        break;
+    case kGrid:
+    case kMoney:
+        empty = static_cast<TFrameInputControl_GridBase*>(this)->Grid1->IsGridEmpty();
+        message = QStringLiteral("表格内容为空，无需保存！");
+        break;
+    default:
+        break;
+    }
+    if (empty)
+        TProcedure::MsgBox(window(), message, QStringLiteral("保存"), 16);
+    return empty;
+}
+
+void TFrameInputControl_0_Base::PrepareSave()
+{
+    if (FKind != kGrid && FKind != kMoney)
+        return;
+    auto* grid = static_cast<TFrameInputControl_GridBase*>(this);
+    if (grid->Grid1->IsEditing()) {
+        grid->Grid1->EndEditing();
+        grid->DoSum();
+    }
+}
+
+void TFrameInputControl_0_Base::btnSaveResultClick()
+{
+    PrepareSave();
+    if (__Check_IsEmpty())
+        return;
+    if (FPreSum->SumID == 0) {
+        Sub_SaveToNew();
+        return;
+    }
+    // The previous record may have been deleted or changed in the history.
+    T001_Sum stored;
+    if (!stored.Load_ByID(FPreSum->SumID) || stored.SumID != FPreSum->SumID ||
+        TrimControl(stored.InputValuesText) != TrimControl(FPreSum->InputValuesText)) {
+        Sub_SaveToNew();
+        return;
+    }
+    popSaveResultToPre->setText(
+        QStringLiteral("保存记录 - %1")
+            .arg(FPreSum->Title.isEmpty() ? QStringLiteral("[]") : FPreSum->Title));
+    DropDown(PopupMenuSaveResult, btnSaveResult);
+}
+
+void TFrameInputControl_0_Base::Sub_SaveToPre()
+{
+    FPreSum->InputValuesText = __GetInputValuesText();
+    FPreSum->InputValuesDesc = __GetInputValuesDesc();
+    FPreSum->NumberCount = __GetNumberCount();
+    FPreSum->SumQty = __GetSumQty();
+    FPreSum->SumValue = __GetSumValue();
+    if (FPreSum->DB_Update_All())
+        TProcedure::ShowHintText(
+            layoutClient, QStringLiteral("成功保存到数据库，可以在【历史记录】中查看"), 64, 1500);
+}
+
+void TFrameInputControl_0_Base::Sub_SaveToNew()
+{
+    QString title;
+    QString remark;
+    if (!TDlgInputSumTitle_UI::Show(window(), EditSumValue->text(), remark, title))
+        return;
+    T001_Sum sum;
+    sum.SumID = 0;
+    sum.Kind = FKind;
+    sum.Title = title;
+    sum.InputValuesText = __GetInputValuesText();
+    sum.InputValuesDesc = __GetInputValuesDesc();
+    sum.NumberCount = __GetNumberCount();
+    sum.SumQty = __GetSumQty();
+    sum.SumValue = __GetSumValue();
+    sum.CreationDateTime = QDateTime::currentDateTime();
+    sum.Remark = remark;
+    if (!sum.DB_Insert())
+        return;
+    FPreSum->Load_ByID(sum.SumID);
+    TProcedure::ShowHintText(
+        layoutClient, QStringLiteral("成功保存到数据库，可以在【历史记录】中查看"), 64, 1500);
+}
+
+QPoint TFrameInputControl_0_Base::DropDownPos(const QRect& AButtonOnScreen, int AScreenRight,
+                                              int AMenuWidth)
+{
+    if (AScreenRight < AButtonOnScreen.left() + AButtonOnScreen.width() + 50)
+        return QPoint(AButtonOnScreen.left() + AButtonOnScreen.width() - AMenuWidth,
+                      AButtonOnScreen.top() + AButtonOnScreen.height());
+    return QPoint(AButtonOnScreen.left(), AButtonOnScreen.top() + AButtonOnScreen.height());
+}
+
+void TFrameInputControl_0_Base::DropDown(QMenu* AMenu, QWidget* AButton)
+{
+    const QRect onScreen(AButton->mapToGlobal(QPoint(0, 0)), AButton->size());
+    const QScreen* screen = AButton->screen();
+    const int screenRight = screen ? screen->geometry().right() + 1 : onScreen.right() + 1000;
+    AMenu->popup(DropDownPos(onScreen, screenRight, AMenu->sizeHint().width()));
 }
 
 QFrame* TFrameInputControl_0_Base::CreateToolbar()

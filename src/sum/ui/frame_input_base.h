@@ -10,12 +10,14 @@
 #include "sum/sum_format.h"
 
 #include <QFrame>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QAction;
 class QToolButton;
+class T001_Sum;
 
 class TFrameInputControl_0_Base : public QFrame
 {
@@ -29,6 +31,7 @@ public:
     };
 
     TFrameInputControl_0_Base(int AKind, QWidget* AParent);
+    ~TFrameInputControl_0_Base() override;
 
     int __GetKind() const { return FKind; }
     QString __GetInputValuesText() const;
@@ -38,6 +41,25 @@ public:
     double __GetSumQty() const { return FSumResult.SumQty; }
     double __GetSumValue() const { return FSumResult.SumValue; }
     const TMySumResult& SumResult() const { return FSumResult; }
+
+    // Saving. The previous record is the one saving may overwrite: the record
+    // last saved from this frame, or at start the newest record of its kind
+    // when the page reopens with exactly that record's input.
+    void LoadLastSum();
+    // True, after telling the user, when there is nothing to save.
+    bool __Check_IsEmpty();
+    void btnSaveResultClick();
+    void popSaveResultToPreClick() { Sub_SaveToPre(); }
+    void popSaveResultToNewClick() { Sub_SaveToNew(); }
+    void Sub_SaveToPre();
+    void Sub_SaveToNew();
+    const T001_Sum& PreSum() const { return *FPreSum; }
+
+    // Where a drop-down menu under a button goes: below its left edge, or
+    // right-aligned below its right edge when the left placement would come
+    // within 50 pixels of the screen's right edge.
+    static QPoint DropDownPos(const QRect& AButtonOnScreen, int AScreenRight, int AMenuWidth);
+    static void DropDown(QMenu* AMenu, QWidget* AButton);
 
     void DisplaySumResult(int ANumberCount, double ASumValue);
     void DisplaySumError(const QString& AErrorLines);
@@ -76,7 +98,11 @@ protected:
     void AddToClient(QWidget* AWidget, int AStretch = 0);
 
     TMySumResult FSumResult;
+    std::unique_ptr<T001_Sum> FPreSum;
 
 private:
+    // A grid page ends cell editing and recalculates before it saves.
+    void PrepareSave();
+
     int FKind;
 };

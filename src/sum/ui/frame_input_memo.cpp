@@ -319,21 +319,9 @@ void TFrameInputControl_1_Memo::popSort_DescClick()
     SortLines(false);
 }
 
-QPoint TFrameInputControl_1_Memo::MorePopupPos(const QRect& AButtonOnScreen, int AScreenRight,
-                                               int AMenuWidth)
-{
-    if (AScreenRight < AButtonOnScreen.left() + AButtonOnScreen.width() + 50)
-        return QPoint(AButtonOnScreen.left() + AButtonOnScreen.width() - AMenuWidth,
-                      AButtonOnScreen.top() + AButtonOnScreen.height());
-    return QPoint(AButtonOnScreen.left(), AButtonOnScreen.top() + AButtonOnScreen.height());
-}
-
 void TFrameInputControl_1_Memo::btnMoreClick()
 {
-    const QRect onScreen(btnMore->mapToGlobal(QPoint(0, 0)), btnMore->size());
-    const QScreen* screen = btnMore->screen();
-    const int screenRight = screen ? screen->geometry().right() + 1 : onScreen.right() + 1000;
-    PopupMenu_More->popup(MorePopupPos(onScreen, screenRight, PopupMenu_More->sizeHint().width()));
+    DropDown(PopupMenu_More, btnMore);
 }
 
 void TFrameInputControl_1_Memo::btnLocateErrorClick()

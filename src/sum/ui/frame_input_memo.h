@@ -32,11 +32,6 @@ public:
     void SetInputValuesText(const QString& AValue);
     QString GetInputValuesDesc() const;
 
-    // Where "更多" drops its menu: below the button's left edge, or right-
-    // aligned below its right edge when the left placement would come within
-    // 50 pixels of the screen's right edge.
-    static QPoint MorePopupPos(const QRect& AButtonOnScreen, int AScreenRight, int AMenuWidth);
-
     QFrame* pnlToolbar;
     QToolButton* btnClear;
     QToolButton* btnCopy;

@@ -1,0 +1,53 @@
+#pragma once
+// The rows of the history list, read as they are needed: the keys of all
+// records at once (in key order), the columns the list shows in blocks by
+// key range. The input text (a blob) is never read for the list.
+
+#include <QDateTime>
+#include <QString>
+#include <map>
+#include <vector>
+
+class TAnyDB;
+
+struct TSumHistoryRow
+{
+    int SumID = 0;
+    int Kind = 0;
+    QString Title;
+    QString InputValuesDesc;
+    int NumberCount = 0;
+    double SumQty = 0;
+    double SumValue = 0;
+    QDateTime CreationDateTime;
+    QString Remark;
+};
+
+class TSumHistoryRows
+{
+public:
+    // Reads the keys again and forgets every row read so far.
+    bool Load(TAnyDB& ADB);
+    int Count() const { return int(FKeys.size()); }
+    int KeyAt(int ARow) const { return ARow >= 0 && ARow < Count() ? FKeys[size_t(ARow)] : 0; }
+    // The row index of a key, or -1.
+    int IndexOf(int AKey) const;
+    // The row at that index (read with its block when needed); nullptr when
+    // the index is out of range or the block could not be read.
+    const TSumHistoryRow* Row(TAnyDB& ADB, int ARow);
+
+    static constexpr int kBlockRows = 256;
+
+private:
+    bool ReadBlock(TAnyDB& ADB, int ABlock);
+    std::vector<int> FKeys;
+    std::map<int, std::vector<TSumHistoryRow>> FBlocks;
+};
+
+// Changes made from the history list, each committed at once.
+class TSumHistoryEdit
+{
+public:
+    static bool UpdateText(TAnyDB& ADB, int ASumID, const QString& AField, const QString& AText);
+    static bool Delete(TAnyDB& ADB, int ASumID);
+};

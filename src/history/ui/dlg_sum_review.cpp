@@ -1,0 +1,127 @@
+#include "history/ui/dlg_sum_review.h"
+
+#include "history/sum_record.h"
+#include "shell/frame_factory.h"
+#include "shell/procedure.h"
+#include "sum/ui/frame_input_grids.h"
+#include "sum/ui/frame_input_memo.h"
+#include "sum/ui/memo_editor.h"
+#include "sum/ui/string_grid.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void HideButtons(QWidget* AFrame, std::initializer_list<const char*> ANames)
+{
+    for (const char* name : ANames)
+        if (auto* b = AFrame->findChild<QToolButton*>(QLatin1String(name)))
+            b->hide();
+}
+
+} // namespace
+
+TDlgSumReview::TDlgSumReview(QWidget* AOwner)
+    : TBaseDlgOKCancel(AOwner), FSum(std::make_unique<T001_Sum>())
+{
+    setObjectName(QStringLiteral("DlgSumReview"));
+    setWindowTitle(QStringLiteral("历史记录 - 修改"));
+    auto* layout = new QVBoxLayout(ClientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    SetClientSize(664, 520);
+}
+
+TDlgSumReview::~TDlgSumReview() = default;
+
+bool TDlgSumReview::Init_(int ASumID)
+{
+    if (!FSum->Load_ByID(ASumID))
+        return false;
+    switch (FSum->Kind) {
+    case 0:
+    case 1:
+        frmSum1 =
+            TFrameFactory::CreateAndShow<TFrameInputControl_1_Memo>(ClientArea(), TAlign::alClient);
+        frmSum = frmSum1;
+        HideButtons(frmSum1, {"btnClear", "btnPaste", "btnInputDemo", "btnCopy", "btnSaveResult",
+                              "btnStat"});
+        frmSum1->Memo1->setText(FSum->InputValuesText);
+        frmSum1->Memo1->setFocus();
+        frmSum1->TimerDelayCalcTimer();
+        break;
+    case 2:
+        frmSum2 =
+            TFrameFactory::CreateAndShow<TFrameInputControl_2_Grid>(ClientArea(), TAlign::alClient);
+        frmSum = frmSum2;
+        HideButtons(frmSum2, {"btnClear", "btnPaste", "btnInputDemo", "btnCopy", "btnSaveResult",
+                              "btnStat"});
+        frmSum2->SetInputValuesText(FSum->InputValuesText);
+        frmSum2->Grid1->setFocus();
+        frmSum2->TimerDelayCalcTimer();
+        break;
+    case 3:
+        frmSum3 = TFrameFactory::CreateAndShow<TFrameInputControl_3_Money>(ClientArea(),
+                                                                           TAlign::alClient);
+        frmSum = frmSum3;
+        HideButtons(frmSum3, {"btnClear", "btnPaste", "btnCopy", "btnSaveResult"});
+        frmSum3->SetInputValuesText(FSum->InputValuesText);
+        frmSum3->Grid1->setFocus();
+        frmSum3->TimerDelayCalcTimer();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void TDlgSumReview::btnOKClick()
+{
+    TBaseDlgOKCancel::btnOKClick();
+    KeepOpen = true;
+    if (frmSum == nullptr)
+        return;
+    if (frmSum3)
+        frmSum3->Grid1->EndEditing();
+    if (frmSum2)
+        frmSum2->Grid1->EndEditing();
+    // The result of what is on screen now, not of the last pause.
+    if (frmSum1)
+        frmSum1->TimerDelayCalcTimer();
+    else if (auto* grid = qobject_cast<TFrameInputControl_GridBase*>(frmSum))
+        grid->TimerDelayCalcTimer();
+    if (frmSum->__Check_IsEmpty())
+        return;
+    if (frmSum->GetErrorPanelVisible()) {
+        TProcedure::MsgBox(this, QStringLiteral("数字错误，请检查修正，再保存"), QString(), 16);
+        return;
+    }
+    if (Sub_Save())
+        KeepOpen = false;
+}
+
+bool TDlgSumReview::Sub_Save()
+{
+    const int kind = FSum->Kind;
+    if (kind != 1 && kind != 2 && kind != 3)
+        return false;
+    if (kind == 1 && !frmSum->SumResult().IsSuccess)
+        return false;
+    FSum->InputValuesText = frmSum->__GetInputValuesText();
+    FSum->InputValuesDesc = frmSum->__GetInputValuesDesc();
+    FSum->NumberCount = frmSum->__GetNumberCount();
+    FSum->SumValue = frmSum->__GetSumValue();
+    if (kind == 3)
+        FSum->SumQty = frmSum->__GetSumQty();
+    return FSum->DB_Update_All();
+}
+
+bool TDlgSumReview_UI::Show(QWidget* AOwner, int ASumID)
+{
+    if (ASumID <= 0)
+        return false;
+    TDlgSumReview dlg(AOwner);
+    if (!dlg.Init_(ASumID))
+        return false;
+    return dlg.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// "历史记录 - 修改": a saved record's data in the input page of its kind,
+// where the user corrects it; OK stores the corrected input and result.
+
+#include "shell/base_dlg_ok_cancel.h"
+
+#include <memory>
+
+class T001_Sum;
+class TFrameInputControl_0_Base;
+class TFrameInputControl_1_Memo;
+class TFrameInputControl_2_Grid;
+class TFrameInputControl_3_Money;
+
+class TDlgSumReview : public TBaseDlgOKCancel
+{
+    Q_OBJECT
+public:
+    explicit TDlgSumReview(QWidget* AOwner = nullptr);
+    ~TDlgSumReview() override;
+
+    // Loads the record and builds the frame of its kind; false when the
+    // record does not exist.
+    bool Init_(int ASumID);
+    bool Sub_Save();
+    const T001_Sum& Sum() const { return *FSum; }
+
+    TFrameInputControl_0_Base* frmSum = nullptr;
+    TFrameInputControl_1_Memo* frmSum1 = nullptr;
+    TFrameInputControl_2_Grid* frmSum2 = nullptr;
+    TFrameInputControl_3_Money* frmSum3 = nullptr;
+
+protected:
+    void btnOKClick() override;
+
+private:
+    std::unique_ptr<T001_Sum> FSum;
+};
+
+class TDlgSumReview_UI
+{
+public:
+    // True when the user stored a change.
+    static bool Show(QWidget* AOwner, int ASumID);
+};

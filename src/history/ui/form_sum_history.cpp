@@ -1,0 +1,355 @@
+#include "history/ui/form_sum_history.h"
+
+#include "data/any_db.h"
+#include "data/dataset_translator.h"
+#include "history/sum_dataset.h"
+#include "history/ui/dlg_sum_review.h"
+#include "shell/frame_factory.h"
+#include "shell/procedure.h"
+#include "shell/shell_hooks.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QTableView>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+TAnyDB* Db()
+{
+    return TAnyDB::Global();
+}
+
+Qt::Alignment AlignmentOf(TFieldAlignment A)
+{
+    switch (A) {
+    case TFieldAlignment::taCenter:
+        return Qt::AlignHCenter;
+    case TFieldAlignment::taRightJustify:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+} // namespace
+
+// ---- model -----------------------------------------------------------------------
+
+TSumHistoryModel::TSumHistoryModel(QObject* AParent) : QAbstractTableModel(AParent)
+{
+    // The query's fields, then the field description decides which are shown.
+    QList<TTranslatorField> fields;
+    const std::initializer_list<std::pair<const char*, bool>> all{
+        {"SUMID", true},
+        {"KIND", true},
+        {"TITLE", false},
+        {"INPUTVALUESTEXT", false},
+        {"INPUTVALUESDESC", false},
+        {"NUMBERCOUNT", true},
+        {"SUMQTY", true},
+        {"SUMVALUE", true},
+        {"CREATIONDATETIME", true},
+        {"REMARK", false},
+        {"Calc_KindString", false},
+        {"Calc_InputValuesText", false},
+        {"Calc_CreationDateTime", false},
+        {"Calc_NumberCount_SumQty", false},
+        {"Calc_SumValue", false}};
+    for (const auto& [name, numeric] : all) {
+        TTranslatorField f;
+        f.FieldName = QLatin1String(name);
+        f.DisplayLabel = f.FieldName;
+        f.IsNumericOrDateTime = numeric;
+        fields << f;
+    }
+    TDataSetTranslator translator;
+    translator.DataSet = &fields;
+    translator.LangStrings1 = FieldDescription();
+    translator.TranslateDataSet();
+    for (const TTranslatorField& f : fields) {
+        if (!f.Visible)
+            continue;
+        TColumn c;
+        c.Field = f.FieldName;
+        c.Caption = f.DisplayLabel;
+        c.Width = f.DisplayWidth;
+        c.Alignment = AlignmentOf(f.Alignment);
+        c.TitleAlignment =
+            f.IsNumericOrDateTime || f.DisplayWidth <= 14 ? Qt::AlignHCenter : c.Alignment;
+        FColumns << c;
+    }
+}
+
+QStringList TSumHistoryModel::FieldDescription()
+{
+    return {QString(),
+            QStringLiteral("//SumID,编号,5,center"),
+            QStringLiteral("Calc_CreationDateTime,时间,26,left"),
+            QString(),
+            QStringLiteral("//Calc_KindString,类型,10,left"),
+            QStringLiteral("Title,名称标题,20,left"),
+            QStringLiteral("InputValuesDesc,数据内容,40,left"),
+            QString(),
+            QStringLiteral("//Calc_NumberCount_SumQty,数据数量,8,center"),
+            QStringLiteral("//NumberCount,数据数量,8,center"),
+            QStringLiteral("Calc_SumValue,合计结果,15,right"),
+            QString(),
+            QStringLiteral("Remark,备注,30,left")};
+}
+
+bool TSumHistoryModel::Reload()
+{
+    beginResetModel();
+    const bool ok = Db() && FRows.Load(*Db());
+    endResetModel();
+    return ok;
+}
+
+int TSumHistoryModel::rowCount(const QModelIndex& AParent) const
+{
+    return AParent.isValid() ? 0 : FRows.Count();
+}
+
+int TSumHistoryModel::columnCount(const QModelIndex& AParent) const
+{
+    return AParent.isValid() ? 0 : int(FColumns.size());
+}
+
+QVariant TSumHistoryModel::data(const QModelIndex& AIndex, int ARole) const
+{
+    if (!AIndex.isValid() || AIndex.column() >= FColumns.size())
+        return {};
+    const TColumn& c = FColumns.at(AIndex.column());
+    if (ARole == Qt::TextAlignmentRole)
+        return QVariant::fromValue(c.Alignment | Qt::AlignVCenter);
+    if (ARole != Qt::DisplayRole || Db() == nullptr)
+        return {};
+    const TSumHistoryRow* r = FRows.Row(*Db(), AIndex.row());
+    if (r == nullptr)
+        return {};
+    if (c.Field == QLatin1String("Calc_CreationDateTime"))
+        return T001_Sum_DataSet::Calc_CreationDateTime(r->CreationDateTime);
+    if (c.Field.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)
+        return r->Title;
+    if (c.Field.compare(QLatin1String("InputValuesDesc"), Qt::CaseInsensitive) == 0)
+        return r->InputValuesDesc;
+    if (c.Field == QLatin1String("Calc_SumValue"))
+        return T001_Sum_DataSet::Calc_SumValue(r->Kind, r->SumValue);
+    if (c.Field.compare(QLatin1String("Remark"), Qt::CaseInsensitive) == 0)
+        return r->Remark;
+    return {};
+}
+
+QVariant TSumHistoryModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
+{
+    if (AOrientation == Qt::Vertical) {
+        if (ARole == Qt::DisplayRole)
+            return ASection + 1; // the row number
+        return {};
+    }
+    if (ASection < 0 || ASection >= FColumns.size())
+        return {};
+    if (ARole == Qt::DisplayRole)
+        return FColumns.at(ASection).Caption;
+    if (ARole == Qt::TextAlignmentRole)
+        return QVariant::fromValue(FColumns.at(ASection).TitleAlignment | Qt::AlignVCenter);
+    return {};
+}
+
+// ---- list frame -------------------------------------------------------------------
+
+TFrameSumHistoryGrid::TFrameSumHistoryGrid(QWidget* AParent) : TBaseFrameDataGrid(AParent)
+{
+    btnInputTitle = AddToolButton("btnInputTitle", QStringLiteral("修改标题"), 97);
+    btnModify = AddToolButton("btnModify", QStringLiteral("修改数据"), 81);
+    btnInputRemark = AddToolButton("btnInputRemark", QStringLiteral("修改备注"), 97);
+    btnDelete = AddToolButton("btnDelete", QStringLiteral("删除"), 56);
+
+    ActionModify = new QAction(QStringLiteral("修改当前记录"), this);
+    ActionInputTitle = new QAction(QStringLiteral("修改标题"), this);
+    ActionInputRemark = new QAction(QStringLiteral("备注当前记录"), this);
+    ActionDelete = new QAction(QStringLiteral("删除当前记录"), this);
+    PopupMenuRight = new QMenu(this);
+    PopupMenuRight->setObjectName(QStringLiteral("PopupMenuRight"));
+    PopupMenuRight->addAction(ActionModify);
+    PopupMenuRight->addAction(ActionInputRemark);
+    PopupMenuRight->addSeparator();
+    PopupMenuRight->addAction(ActionDelete);
+    PopupMenuRight->addSeparator();
+    PopupMenuRight->addAction(QStringLiteral("刷新"), this,
+                              &TFrameSumHistoryGrid::RefreshAllRecords_Manual);
+
+    Model = new TSumHistoryModel(this);
+    QList<int> widths;
+    for (const auto& c : Model->Columns())
+        widths << c.Width;
+    SetModel(Model, widths);
+    Grid1->setAccessibleName(QStringLiteral("求和历史记录"));
+
+    connect(btnInputTitle, &QToolButton::clicked, ActionInputTitle, &QAction::trigger);
+    connect(btnModify, &QToolButton::clicked, ActionModify, &QAction::trigger);
+    connect(btnInputRemark, &QToolButton::clicked, ActionInputRemark, &QAction::trigger);
+    connect(btnDelete, &QToolButton::clicked, ActionDelete, &QAction::trigger);
+    connect(ActionModify, &QAction::triggered, this, &TFrameSumHistoryGrid::Sub_ModifyData);
+    connect(ActionInputTitle, &QAction::triggered, this, &TFrameSumHistoryGrid::Sub_ModifyTitle);
+    connect(ActionInputRemark, &QAction::triggered, this, &TFrameSumHistoryGrid::Sub_ModifyRemark);
+    connect(ActionDelete, &QAction::triggered, this, &TFrameSumHistoryGrid::Sub_Delete);
+}
+
+bool TFrameSumHistoryGrid::LoadRecords_All()
+{
+    const bool ok = Model->Reload();
+    GoToLastRow();
+    return ok;
+}
+
+void TFrameSumHistoryGrid::RefreshAllRecords_HoldOld()
+{
+    const int key = CurrentSumID();
+    LoadRecords_All();
+    if (key > 0)
+        SelectKey(key);
+}
+
+void TFrameSumHistoryGrid::SelectKey(int AKey)
+{
+    const int row = Model->Rows().IndexOf(AKey);
+    if (row < 0)
+        return;
+    const QModelIndex index = Model->index(row, 0);
+    Grid1->setCurrentIndex(index);
+    Grid1->scrollTo(index);
+}
+
+int TFrameSumHistoryGrid::GetCurrentKeyID() const
+{
+    const QModelIndex current = Grid1->currentIndex();
+    return current.isValid() ? Model->Rows().KeyAt(current.row()) : 0;
+}
+
+void TFrameSumHistoryGrid::Sub_ModifyData()
+{
+    RefreshAllRecords_HoldOld();
+    if (Check_IsNoRecords())
+        return;
+    const int key = CurrentSumID();
+    if (key < 1)
+        return;
+    if (TDlgSumReview_UI::Show(this, key))
+        RefreshAllRecords_HoldOld();
+}
+
+void TFrameSumHistoryGrid::ModifyText(const QString& AField, const QString& ACaption,
+                                      const QString& APrompt)
+{
+    RefreshAllRecords_HoldOld();
+    if (Check_IsNoRecords())
+        return;
+    const int key = CurrentSumID();
+    const TSumHistoryRow* row =
+        Db() ? Model->Rows().Row(*Db(), Grid1->currentIndex().row()) : nullptr;
+    const QString current =
+        row == nullptr ? QString() : (AField == QLatin1String("Title") ? row->Title : row->Remark);
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(window(), ACaption, APrompt, QLineEdit::Normal, current, &ok);
+    if (!ok || Db() == nullptr)
+        return;
+    if (!TSumHistoryEdit::UpdateText(*Db(), key, AField, text)) {
+        ShowErrorBox(window(), Db()->LastExceptionMessage);
+        return;
+    }
+    RefreshAllRecords_HoldOld();
+}
+
+void TFrameSumHistoryGrid::Sub_ModifyTitle()
+{
+    ModifyText(QStringLiteral("Title"), QStringLiteral("标题"), QStringLiteral("请输入标题："));
+}
+
+void TFrameSumHistoryGrid::Sub_ModifyRemark()
+{
+    ModifyText(QStringLiteral("Remark"), QStringLiteral("备注"), QStringLiteral("请输入备注："));
+}
+
+void TFrameSumHistoryGrid::Sub_Delete()
+{
+    RefreshAllRecords_HoldOld();
+    if (Check_IsNoRecords())
+        return;
+    const int row = Grid1->currentIndex().row();
+    const int key = CurrentSumID();
+    if (TProcedure::MsgBox(window(), QStringLiteral("真的要删除当前记录吗？"),
+                           QStringLiteral("删除"), 36) != 6)
+        return;
+    if (Db() == nullptr || !TSumHistoryEdit::Delete(*Db(), key)) {
+        if (Db())
+            ShowErrorBox(window(), Db()->LastExceptionMessage);
+        return;
+    }
+    Model->Reload();
+    // The neighbouring row takes the selection.
+    if (Model->rowCount() > 0) {
+        const QModelIndex next = Model->index(qMin(row, Model->rowCount() - 1), 0);
+        Grid1->setCurrentIndex(next);
+        Grid1->scrollTo(next);
+    }
+}
+
+// ---- window -----------------------------------------------------------------------
+
+TFormSumHistory::TFormSumHistory(QWidget* AParent) : TBaseChildForm(AParent)
+{
+    setObjectName(QStringLiteral("FormSumHistory"));
+    setWindowTitle(QStringLiteral("求和历史记录"));
+    UnifyStyles_001_Left_Right_Master_Details();
+    frmGrid = TFrameFactory::CreateAndShow<TFrameSumHistoryGrid>(this, TAlign::alClient);
+    frmGrid->FDoubleClickButton = frmGrid->btnModify;
+    frmGrid->LoadRecords_All();
+    resize(885, 468);
+}
+
+void TFormSumHistory::Init_AsDialog()
+{
+    frmGrid->ToolBar_ShowCloseButton();
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    move(work.left() + int(std::lround((work.width() - width()) * 0.5)),
+         work.top() + int(std::lround((work.height() - height()) * 0.4)));
+}
+
+bool TFormSumHistory::event(QEvent* AEvent)
+{
+    // Back from a dialog opened here: the rows may have changed.
+    if (AEvent->type() == QEvent::WindowActivate && !IsFirstActive)
+        frmGrid->RefreshAllRecords_HoldOld();
+    return TBaseChildForm::event(AEvent);
+}
+
+bool TFormSumHistory_UI::Show_AsDialog(QWidget* AOwner)
+{
+    QPointer<TFormSumHistory> form = new TFormSumHistory(AOwner);
+    form->Init_AsDialog();
+    form->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    form->show();
+    if (form)
+        loop.exec();
+    return false;
+}
+
+void TFormSumHistory_UI::InstallHook()
+{
+    TShellHooks::Get().ShowSumHistory = [](QWidget* AOwner) { Show_AsDialog(AOwner); };
+}

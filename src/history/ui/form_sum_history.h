@@ -1,0 +1,98 @@
+#pragma once
+// "求和历史记录": every saved sum, newest at the bottom and current. The
+// title and remark are changed through a one-line input box, the data in a
+// review dialog that hosts the input page of the record's kind; a record can
+// be deleted. The list reads its rows as they are shown, so a table of
+// 100,000 records opens at once.
+
+#include "history/history_rows.h"
+#include "history/ui/frame_data_grid.h"
+#include "shell/base_child_form.h"
+
+#include <QAbstractTableModel>
+
+class QAction;
+
+// The five shown columns: 时间, 名称标题, 数据内容, 合计结果, 备注.
+class TSumHistoryModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit TSumHistoryModel(QObject* AParent = nullptr);
+
+    bool Reload();
+    TSumHistoryRows& Rows() { return FRows; }
+    // The field description the columns are built from.
+    static QStringList FieldDescription();
+
+    int rowCount(const QModelIndex& AParent = {}) const override;
+    int columnCount(const QModelIndex& AParent = {}) const override;
+    QVariant data(const QModelIndex& AIndex, int ARole) const override;
+    QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
+
+    struct TColumn
+    {
+        QString Field;
+        QString Caption;
+        int Width = 0;
+        Qt::Alignment Alignment;
+        Qt::Alignment TitleAlignment;
+    };
+    const QList<TColumn>& Columns() const { return FColumns; }
+
+private:
+    QList<TColumn> FColumns;
+    mutable TSumHistoryRows FRows;
+};
+
+class TFrameSumHistoryGrid : public TBaseFrameDataGrid
+{
+    Q_OBJECT
+public:
+    explicit TFrameSumHistoryGrid(QWidget* AParent = nullptr);
+
+    QToolButton* btnInputTitle;
+    QToolButton* btnModify;
+    QToolButton* btnInputRemark;
+    QToolButton* btnDelete;
+    QAction* ActionInputTitle;
+    QAction* ActionInputRemark;
+    QAction* ActionDelete;
+    TSumHistoryModel* Model;
+
+    bool LoadRecords_All() override;
+    void RefreshAllRecords_HoldOld() override;
+    int GetCurrentKeyID() const override;
+    int CurrentSumID() const { return GetCurrentKeyID(); }
+
+    void Sub_ModifyData();
+    void Sub_ModifyTitle();
+    void Sub_ModifyRemark();
+    void Sub_Delete();
+
+private:
+    void ModifyText(const QString& AField, const QString& ACaption, const QString& APrompt);
+    void SelectKey(int AKey);
+};
+
+class TFormSumHistory : public TBaseChildForm
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TFormSumHistory(QWidget* AParent = nullptr);
+
+    TFrameSumHistoryGrid* frmGrid;
+    void Init_AsDialog();
+
+protected:
+    bool event(QEvent* AEvent) override;
+};
+
+class TFormSumHistory_UI
+{
+public:
+    // Shows the window modally until it is closed; false.
+    static bool Show_AsDialog(QWidget* AOwner);
+    // Makes "历史记录" in the left tree open the window.
+    static void InstallHook();
+};

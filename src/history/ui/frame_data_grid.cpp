@@ -1,0 +1,196 @@
+#include "history/ui/frame_data_grid.h"
+
+#include "shell/frame_factory.h"
+#include "shell/procedure.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TBaseFrameDataControl::TBaseFrameDataControl(QWidget* AParent) : QFrame(AParent)
+{
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(12);
+    setFont(f);
+    setFrameShape(QFrame::NoFrame);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    pnlBasicToolBar = new QFrame(this);
+    pnlBasicToolBar->setObjectName(QStringLiteral("pnlBasicToolBar"));
+    FToolBarLayout = new QHBoxLayout(pnlBasicToolBar);
+    FToolBarLayout->setContentsMargins(2, 5, 2, 5);
+    FToolBarLayout->setSpacing(4);
+    FToolBarLayout->addStretch(1);
+    v->addWidget(pnlBasicToolBar);
+    btnBaseRoot_Close = new QToolButton(pnlBasicToolBar);
+    btnBaseRoot_Close->setObjectName(QStringLiteral("btnBaseRoot_Close"));
+    btnBaseRoot_Close->setText(QStringLiteral("关闭返回"));
+    btnBaseRoot_Close->setAutoRaise(true);
+    btnBaseRoot_Close->setCursor(Qt::PointingHandCursor);
+    btnBaseRoot_Close->setFixedSize(87, 31);
+    btnBaseRoot_Close->hide();
+    FToolBarLayout->addWidget(btnBaseRoot_Close);
+    pnlBasicToolBar->setFixedHeight(41);
+    connect(btnBaseRoot_Close, &QToolButton::clicked, this,
+            &TBaseFrameDataControl::btnBaseRoot_CloseClick);
+}
+
+QToolButton* TBaseFrameDataControl::AddToolButton(const char* AName, const QString& ACaption,
+                                                  int AWidth)
+{
+    auto* b = new QToolButton(pnlBasicToolBar);
+    b->setObjectName(QLatin1String(AName));
+    b->setText(ACaption);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(AWidth, 31);
+    // Before the stretch that keeps "关闭返回" at the right end.
+    FToolBarLayout->insertWidget(FToolBarLayout->count() - 2, b);
+    return b;
+}
+
+void TBaseFrameDataControl::ToolBar_ShowCloseButton()
+{
+    btnBaseRoot_Close->show();
+}
+
+void TBaseFrameDataControl::btnBaseRoot_CloseClick()
+{
+    QWidget* form = window();
+    if (auto* dlg = qobject_cast<QDialog*>(form))
+        dlg->reject();
+    else if (form)
+        form->close();
+}
+
+TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent) : TBaseFrameDataControl(AParent)
+{
+    btnBaseGrid_Refresh = AddToolButton("btnBaseGrid_Refresh", QStringLiteral("刷新"), 56);
+    Grid1 = new QTableView(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid1->setWordWrap(false);
+    Grid1->setTextElideMode(Qt::ElideRight);
+    Grid1->setSortingEnabled(false);
+    Grid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Grid1->verticalHeader()->setDefaultSectionSize(18);
+    Grid1->horizontalHeader()->setFixedHeight(18);
+    Grid1->horizontalHeader()->setSectionsMovable(true);
+    Grid1->horizontalHeader()->setSortIndicatorShown(false);
+    Grid1->horizontalHeader()->setHighlightSections(false);
+    // The selected row stays marked while another control has the focus.
+    QPalette pal = Grid1->palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight,
+                 pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    Grid1->setPalette(pal);
+    Grid1->setContextMenuPolicy(Qt::NoContextMenu);
+    Grid1->installEventFilter(this);
+    Grid1->viewport()->installEventFilter(this);
+    layout()->addWidget(Grid1);
+
+    // A title click marks the column, without reordering the rows.
+    connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) {
+        QHeaderView* h = Grid1->horizontalHeader();
+        const bool same = h->isSortIndicatorShown() && h->sortIndicatorSection() == ASection;
+        h->setSortIndicatorShown(true);
+        h->setSortIndicator(ASection, same && h->sortIndicatorOrder() == Qt::AscendingOrder
+                                          ? Qt::DescendingOrder
+                                          : Qt::AscendingOrder);
+    });
+    connect(Grid1, &QTableView::doubleClicked, this, &TBaseFrameDataGrid::Grid1DblClick);
+    connect(btnBaseGrid_Refresh, &QToolButton::clicked, this,
+            &TBaseFrameDataGrid::RefreshAllRecords_Manual);
+}
+
+void TBaseFrameDataGrid::SetModel(QAbstractItemModel* AModel, const QList<int>& AWidths)
+{
+    Grid1->setModel(AModel);
+    const int charWidth = Grid1->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < AWidths.size(); ++c)
+        Grid1->setColumnWidth(c, AWidths.at(c) * charWidth + 8);
+}
+
+void TBaseFrameDataGrid::GoToLastRow()
+{
+    QAbstractItemModel* m = Grid1->model();
+    if (m == nullptr || m->rowCount() == 0)
+        return;
+    const QModelIndex last = m->index(m->rowCount() - 1, 0);
+    Grid1->setCurrentIndex(last);
+    Grid1->scrollTo(last, QAbstractItemView::PositionAtBottom);
+}
+
+void TBaseFrameDataGrid::RefreshAllRecords_Manual()
+{
+    QCoreApplication::processEvents();
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    LoadRecords_All();
+}
+
+void TBaseFrameDataGrid::RefreshAllRecords_HoldOld()
+{
+    LoadRecords_All();
+}
+
+bool TBaseFrameDataGrid::Check_IsNoRecords()
+{
+    QAbstractItemModel* m = Grid1->model();
+    const QModelIndex current = Grid1->currentIndex();
+    if (m != nullptr && m->rowCount() > 0 && current.isValid() && current.row() < m->rowCount())
+        return false;
+    TClassHelperProcedure::ShowHintText(Grid1, QStringLiteral("一条记录也没有！"), 16);
+    return true;
+}
+
+void TBaseFrameDataGrid::Grid1DblClick()
+{
+    QAbstractItemModel* m = Grid1->model();
+    if (m == nullptr || m->rowCount() == 0)
+        return;
+    if (FDoubleClickButton)
+        FDoubleClickButton->click();
+    else if (FAction_DoubleClick)
+        FAction_DoubleClick->trigger();
+    else if (ActionModify)
+        ActionModify->trigger();
+}
+
+bool TBaseFrameDataGrid::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == Grid1 && AEvent->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        // The grid never deletes rows by itself.
+        if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier))
+            return true;
+    }
+    if (AWatched == Grid1->viewport() && AEvent->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(AEvent);
+        if (mouse->button() == Qt::RightButton && FAllowRightMenu && PopupMenuRight) {
+            const QModelIndex at = Grid1->indexAt(mouse->position().toPoint());
+            if (at.isValid())
+                Grid1->setCurrentIndex(at);
+            PopupMenuRight->popup(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return TBaseFrameDataControl::eventFilter(AWatched, AEvent);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// "保存求和结果": the title (required), the sum (shown only) and an optional
+// remark of a new sum record.
+
+#include "shell/base_dlg_ok_cancel.h"
+
+class QLabel;
+class QLineEdit;
+
+class TDlgInputSumTitle : public TBaseDlgOKCancel
+{
+    Q_OBJECT
+public:
+    explicit TDlgInputSumTitle(QWidget* AOwner = nullptr);
+
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QLabel* Label2;
+    QLineEdit* Edit2;
+    QLabel* Label3;
+    QLineEdit* Edit3;
+
+protected:
+    void btnOKClick() override;
+};
+
+class TDlgInputSumTitle_UI
+{
+public:
+    // True on OK, with ATitle and ARemark trimmed; both unchanged on cancel.
+    static bool Show(QWidget* AOwner, const QString& ASumValueText, QString& ARemark,
+                     QString& ATitle);
+};

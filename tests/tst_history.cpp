@@ -1,0 +1,623 @@
+// Saving results and the history window on the real database: the previous
+// record and its popup, the title dialog, the empty-page messages, a saved row
+// seen by a second connection, the list's columns and commands, and the
+// review dialog.
+
+#include "data/any_db_firedac.h"
+#include "history/history_rows.h"
+#include "history/sum_dataset.h"
+#include "history/sum_record.h"
+#include "history/ui/dlg_sum_review.h"
+#include "history/ui/form_sum_history.h"
+#include "shell/frame_tabs.h"
+#include "shell/global_objects.h"
+#include "shell/hint_panel.h"
+#include "shell/main_form.h"
+#include "shell/startup_database.h"
+#include "shell_fixture.h"
+#include "sum/ui/dlg_input_sum_title.h"
+#include "sum/ui/form_sum1.h"
+#include "sum/ui/form_sum2.h"
+#include "sum/ui/form_sum3.h"
+#include "sum/ui/frame_input_grids.h"
+#include "sum/ui/frame_input_memo.h"
+#include "sum/ui/memo_editor.h"
+#include "sum/ui/string_grid.h"
+
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// Runs AAct once on the next modal window that shows (polling, so that it
+// also works for a window that opens after some work).
+void OnNextModal(std::function<void(QWidget*)> AAct)
+{
+    auto* timer = new QTimer();
+    auto* seen = new QWidget*(nullptr);
+    *seen = QApplication::activeModalWidget();
+    QObject::connect(timer, &QTimer::timeout, [timer, seen, AAct]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == *seen || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete seen;
+        AAct(modal);
+    });
+    timer->start(20);
+}
+
+// Answers the title dialog with a title and remark.
+void AnswerTitle(const QString& ATitle, const QString& ARemark = QString())
+{
+    OnNextModal([ATitle, ARemark](QWidget* W) {
+        auto* dlg = qobject_cast<TDlgInputSumTitle*>(W);
+        QVERIFY(dlg);
+        dlg->Edit1->setText(ATitle);
+        dlg->Edit3->setText(ARemark);
+        dlg->btnOK->click();
+    });
+}
+
+int CountRows(const QString& AWhere = QString())
+{
+    QVariant v;
+    TAnyDB::Global()->ClearSqlTextAndParams();
+    TAnyDB::Global()->SqlNewLine("select count(*) from t_001_Sum " + AWhere);
+    TAnyDB::Global()->DoSelect_ScalarVariant(v);
+    return v.toInt();
+}
+
+} // namespace
+
+class TestHistory : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TShellFixture> F;
+    std::unique_ptr<TMainForm> FForm;
+
+    bool StartMainForm();
+    template <class TForm> TForm* ShowPage(int AModuleID)
+    {
+        FForm->frmTabs->SetAcitveTabModuleID(AModuleID);
+        TForm* page = nullptr;
+        QTest::qWaitFor([&]() {
+            QMdiSubWindow* sub = FForm->MdiArea->activeSubWindow();
+            page = sub ? qobject_cast<TForm*>(sub->widget()) : nullptr;
+            return page && !page->IsFirstActive;
+        });
+        return page;
+    }
+    void CloseMainForm();
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void calcTexts_data();
+    void calcTexts();
+
+    void save_firstThenPopupThenOverwrite();
+    void save_blankTitleRefusedAndCancelStoresNothing();
+    void save_emptyPagesRefused();
+    void save_afterDeleteOrChangeElsewhereMakesNewRecord();
+    void save_restartOffersEachKindItsOwnRecord();
+    void save_rowIsCommittedWhenTheHintShows();
+
+    void list_showsAllKindsNewestSelected();
+    void list_titleRemarkDelete();
+    void list_emptyListCommandsAndKeys();
+    void review_refusesBadDataStoresCorrected();
+};
+
+void TestHistory::initTestCase()
+{
+    InitShellTestApp();
+}
+
+void TestHistory::init()
+{
+    F = std::make_unique<TShellFixture>();
+}
+
+void TestHistory::cleanup()
+{
+    CloseMainForm();
+    const QStringList unexpected = F->Watchdog.Unexpected;
+    F.reset();
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
+}
+
+bool TestHistory::StartMainForm()
+{
+    FForm = std::make_unique<TMainForm>();
+    FForm->show();
+    FForm->activateWindow();
+    return QTest::qWaitFor([this]() { return !FForm->FIsFirstActive; }, 5000) && AnyDB;
+}
+
+void TestHistory::CloseMainForm()
+{
+    if (!FForm)
+        return;
+    FForm->close();
+    FForm.reset();
+}
+
+// ---- display texts ---------------------------------------------------------------
+
+void TestHistory::calcTexts_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("countQty");
+    QTest::newRow("memo") << 1 << 1234.5 << "1234.5"
+                          << "7";
+    QTest::newRow("kind 0 as memo") << 0 << 0.1 << "0.1"
+                                    << "7";
+    QTest::newRow("grid") << 2 << 1e20 << "1E020"
+                          << "7";
+    QTest::newRow("money") << 3 << 1234.5 << "￥1234.50"
+                           << "2.5";
+    QTest::newRow("unknown kind") << 4 << 1.0 << ""
+                                  << "";
+}
+
+void TestHistory::calcTexts()
+{
+    QFETCH(int, kind);
+    QFETCH(double, value);
+    QFETCH(QString, sum);
+    QFETCH(QString, countQty);
+    QCOMPARE(T001_Sum_DataSet::Calc_SumValue(kind, value), sum);
+    QCOMPARE(T001_Sum_DataSet::Calc_NumberCount_SumQty(kind, 7, 2.5), countQty);
+    const QString stored = " 1 \r\n\r\n 2 // x \r\n";
+    QCOMPARE(T001_Sum_DataSet::Calc_InputValuesText(kind, stored),
+             kind <= 1 ? QString("1，2 // x") : stored);
+}
+
+// ---- saving ------------------------------------------------------------------------
+
+void TestHistory::save_firstThenPopupThenOverwrite()
+{
+    QVERIFY(StartMainForm());
+    auto* page = ShowPage<TFormSum1>(1);
+    QVERIFY(page);
+    TFrameInputControl_1_Memo* memo = page->frmInput1;
+    memo->Memo1->setText("1\r\n2");
+    QTRY_COMPARE(memo->EditSumValue->text(), QString("3"));
+
+    F->Watchdog.Expecting = true;
+    AnswerTitle("  账单  ", " 备注 ");
+    QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
+    F->Watchdog.Expecting = false;
+    T001_Sum first;
+    QVERIFY(first.Load_ByID(1));
+    QCOMPARE(first.Title, QString("账单"));
+    QCOMPARE(first.Remark, QString("备注"));
+    QCOMPARE(first.Kind, 1);
+    QCOMPARE(first.InputValuesText, QString("1\r\n2"));
+    QCOMPARE(first.InputValuesDesc, QString("1，2"));
+    QCOMPARE(first.NumberCount, 2);
+    QCOMPARE(first.SumValue, 3.0);
+    QCOMPARE(first.SumQty, 0.0);
+    QCOMPARE(memo->PreSum().SumID, 1);
+    THintPanel* hint = TxHintPanel::FindHintPanel(memo->layoutClient);
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->Text(), QString("成功保存到数据库，可以在【历史记录】中查看"));
+
+    // The next click offers the previous record.
+    memo->Memo1->setText("1\r\n2\r\n4");
+    QTRY_COMPARE(memo->EditSumValue->text(), QString("7"));
+    QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
+    QTRY_VERIFY(memo->PopupMenuSaveResult->isVisible());
+    QCOMPARE(memo->popSaveResultToPre->text(), QString("保存记录 - 账单"));
+    QCOMPARE(memo->popSaveResultToNew->text(), QString("保存为新记录"));
+    memo->PopupMenuSaveResult->close();
+    memo->popSaveResultToPre->trigger();
+    T001_Sum after;
+    QVERIFY(after.Load_ByID(1));
+    QCOMPARE(after.InputValuesText, QString("1\r\n2\r\n4"));
+    QCOMPARE(after.SumValue, 7.0);
+    QCOMPARE(after.NumberCount, 3);
+    QCOMPARE(after.Title, first.Title);
+    QCOMPARE(after.Remark, first.Remark);
+    QCOMPARE(after.CreationDateTime, first.CreationDateTime);
+    QCOMPARE(CountRows(), 1);
+}
+
+void TestHistory::save_blankTitleRefusedAndCancelStoresNothing()
+{
+    QVERIFY(StartMainForm());
+    auto* page = ShowPage<TFormSum1>(1);
+    QVERIFY(page);
+    page->frmInput1->Memo1->setText("5");
+    QTRY_COMPARE(page->frmInput1->EditSumValue->text(), QString("5"));
+    F->Watchdog.Expecting = true;
+    bool stayedOpen = false;
+    OnNextModal([&stayedOpen](QWidget* W) {
+        auto* dlg = qobject_cast<TDlgInputSumTitle*>(W);
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QString("保存求和结果"));
+        QCOMPARE(dlg->Edit2->text(), QString("5"));
+        QVERIFY(dlg->Edit2->isReadOnly());
+        dlg->Edit1->setText("   ");
+        TMsgBoxSeam::SetNextAnswer(1);
+        dlg->btnOK->click();
+        stayedOpen = dlg->isVisible();
+        dlg->btnCancel->click();
+    });
+    QTest::mouseClick(page->frmInput1->btnSaveResult, Qt::LeftButton);
+    F->Watchdog.Expecting = false;
+    QVERIFY(stayedOpen);
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Text, QString("名称标题不能为空，请输入名称标题！"));
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Icon, QMessageBox::Critical);
+    QCOMPARE(CountRows(), 0);
+    QCOMPARE(page->frmInput1->PreSum().SumID, 0);
+}
+
+void TestHistory::save_emptyPagesRefused()
+{
+    QVERIFY(StartMainForm());
+    auto* memo = ShowPage<TFormSum1>(1);
+    QVERIFY(memo);
+    memo->frmInput1->Memo1->setText(" \r\n\t");
+    TMsgBoxSeam::SetNextAnswer(1);
+    QTest::mouseClick(memo->frmInput1->btnSaveResult, Qt::LeftButton);
+    auto* grid = ShowPage<TFormSum2>(2);
+    QVERIFY(grid);
+    TMsgBoxSeam::SetNextAnswer(1);
+    QTest::mouseClick(grid->frmInput2->btnSaveResult, Qt::LeftButton);
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 2);
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Text, QString("内容为空，不能保存！"));
+    QCOMPARE(TMsgBoxSeam::Shown().at(1).Text, QString("表格内容为空，无需保存！"));
+    for (const auto& shown : TMsgBoxSeam::Shown()) {
+        QCOMPARE(shown.Caption, QString("保存"));
+        QCOMPARE(shown.Icon, QMessageBox::Critical);
+    }
+    QCOMPARE(CountRows(), 0);
+}
+
+void TestHistory::save_afterDeleteOrChangeElsewhereMakesNewRecord()
+{
+    QVERIFY(StartMainForm());
+    auto* page = ShowPage<TFormSum1>(1);
+    QVERIFY(page);
+    TFrameInputControl_1_Memo* memo = page->frmInput1;
+    memo->Memo1->setText("1");
+    QTRY_COMPARE(memo->EditSumValue->text(), QString("1"));
+    F->Watchdog.Expecting = true;
+    AnswerTitle("甲");
+    QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
+    QCOMPARE(memo->PreSum().SumID, 1);
+
+    // Deleted in the history: the next save asks for a title (no popup) and
+    // takes the freed highest key.
+    QVERIFY(TSumHistoryEdit::Delete(*AnyDB, 1));
+    AnswerTitle("乙");
+    QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
+    QVERIFY(!memo->PopupMenuSaveResult->isVisible());
+    QCOMPARE(memo->PreSum().SumID, 1);
+    QCOMPARE(memo->PreSum().Title, QString("乙"));
+
+    // Its data changed in the history: a new record.
+    QVERIFY(TSumHistoryEdit::UpdateText(*AnyDB, 1, "InputValuesText", "9"));
+    AnswerTitle("丙");
+    QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
+    F->Watchdog.Expecting = false;
+    QCOMPARE(memo->PreSum().SumID, 2);
+    QCOMPARE(CountRows(), 2);
+}
+
+void TestHistory::save_restartOffersEachKindItsOwnRecord()
+{
+    QVERIFY(StartMainForm());
+    F->Watchdog.Expecting = true;
+    auto* money = ShowPage<TFormSum3>(3);
+    QVERIFY(money);
+    money->frmInput3->SetInputValuesText(
+        "RowCount=10\r\n1@GoodsName=苹果\r\n1@Qty=3\r\n1@Price=19.9\r\n1@Money=59.7\r\n"
+        "2@Qty=2\r\n2@Price=1\r\n2@Money=2\r\n3@Qty=x\r\n");
+    money->frmInput3->TimerDelayCalcTimer();
+    AnswerTitle("账单");
+    QTest::mouseClick(money->frmInput3->btnSaveResult, Qt::LeftButton);
+    auto* grid = ShowPage<TFormSum2>(2);
+    QVERIFY(grid);
+    grid->frmInput2->SetInputValuesText("RowCount=10\r\n1@Value=8\r\n");
+    grid->frmInput2->TimerDelayCalcTimer();
+    AnswerTitle("单列");
+    QTest::mouseClick(grid->frmInput2->btnSaveResult, Qt::LeftButton);
+    F->Watchdog.Expecting = false;
+    T001_Sum bill;
+    QVERIFY(bill.Load_ByID(1));
+    QCOMPARE(bill.Kind, 3);
+    QCOMPARE(bill.SumQty, 5.0); // the quantities of the valid rows
+    QCOMPARE(bill.SumValue, 61.7);
+    QCOMPARE(bill.InputValuesDesc, QString("苹果*3，2，x"));
+    T001_Sum single;
+    QVERIFY(single.Load_ByID(2));
+    QCOMPARE(single.SumQty, 0.0);
+    CloseMainForm();
+
+    QVERIFY(StartMainForm());
+    money = ShowPage<TFormSum3>(3);
+    QVERIFY(money);
+    QCOMPARE(money->frmInput3->PreSum().SumID, 1);
+    grid = ShowPage<TFormSum2>(2);
+    QVERIFY(grid);
+    QCOMPARE(grid->frmInput2->PreSum().SumID, 2);
+    auto* memo = ShowPage<TFormSum1>(1);
+    QVERIFY(memo);
+    QCOMPARE(memo->frmInput1->PreSum().SumID, 0);
+    QTest::mouseClick(money->frmInput3->btnSaveResult, Qt::LeftButton);
+    QTRY_VERIFY(money->frmInput3->PopupMenuSaveResult->isVisible());
+    QCOMPARE(money->frmInput3->popSaveResultToPre->text(), QString("保存记录 - 账单"));
+    money->frmInput3->PopupMenuSaveResult->close();
+}
+
+void TestHistory::save_rowIsCommittedWhenTheHintShows()
+{
+    QVERIFY(StartMainForm());
+    auto* page = ShowPage<TFormSum1>(1);
+    QVERIFY(page);
+    page->frmInput1->Memo1->setText("42");
+    QTRY_COMPARE(page->frmInput1->EditSumValue->text(), QString("42"));
+    F->Watchdog.Expecting = true;
+    AnswerTitle("持久");
+    QTest::mouseClick(page->frmInput1->btnSaveResult, Qt::LeftButton);
+    F->Watchdog.Expecting = false;
+    QVERIFY(TxHintPanel::FindHintPanel(page->frmInput1->layoutClient)->isVisible());
+    // A second connection, as another process would open the file.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QIBASE", "second");
+        other.setDatabaseName(App->fdbFilePath);
+        other.setUserName("SYSDBA");
+        other.setPassword("masterkey");
+        QVERIFY2(other.open(), qPrintable(other.lastError().text()));
+        QSqlQuery q(other);
+        QVERIFY(q.exec("select Title from t_001_Sum where SumID=1"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QString("持久"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("second");
+}
+
+// ---- the history window ------------------------------------------------------------
+
+void TestHistory::list_showsAllKindsNewestSelected()
+{
+    QVERIFY(StartMainForm());
+    auto add = [](int AKind, const QString& ATitle, double AValue) {
+        T001_Sum s;
+        s.Kind = AKind;
+        s.Title = ATitle;
+        s.InputValuesText = "x";
+        s.InputValuesDesc = ATitle + "的数据";
+        s.SumValue = AValue;
+        s.CreationDateTime = QDateTime(QDate(2019, 5, 6), QTime(8, 30));
+        QVERIFY(s.DB_Insert());
+    };
+    add(1, "一", 1234.5);
+    add(3, "三", 1234.5);
+    add(2, "二", 7);
+    // A record from before the title column existed.
+    QVERIFY(AnyDB->DoExecNonQuery("update t_001_Sum set Title=null where SumID=2"));
+
+    TFormSumHistory form;
+    form.Init_AsDialog();
+    form.show();
+    QCOMPARE(form.windowTitle(), QString("求和历史记录"));
+    QCOMPARE(form.size(), QSize(885, 468));
+    QTableView* grid = form.frmGrid->Grid1;
+    QAbstractItemModel* m = grid->model();
+    QCOMPARE(m->columnCount(), 5);
+    QStringList captions;
+    for (int c = 0; c < 5; ++c)
+        captions << m->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(captions, (QStringList{"时间", "名称标题", "数据内容", "合计结果", "备注"}));
+    QCOMPARE(m->headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                 Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
+    QCOMPARE(m->rowCount(), 3);
+    QCOMPARE(m->index(0, 1).data().toString(), QString("一"));
+    QCOMPARE(m->index(1, 1).data().toString(), QString()); // NULL title
+    QCOMPARE(m->index(0, 3).data().toString(), QString("1234.5"));
+    QCOMPARE(m->index(1, 3).data().toString(), QString("￥1234.50"));
+    QCOMPARE(m->index(2, 2).data().toString(), QString("二的数据"));
+    QCOMPARE(m->index(2, 0).data().toString(), QString("2019-05-06 08:30"));
+    QCOMPARE(grid->currentIndex().row(), 2); // the newest
+    QCOMPARE(form.frmGrid->CurrentSumID(), 3);
+    QVERIFY(form.frmGrid->btnBaseRoot_Close->isVisible());
+
+    // A title click marks the column and keeps the order.
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    QVERIFY(grid->horizontalHeader()->isSortIndicatorShown());
+    QCOMPARE(m->index(0, 1).data().toString(), QString("一"));
+
+    // 刷新 goes to the last row; a refresh after reactivation keeps the record.
+    grid->setCurrentIndex(m->index(0, 0));
+    QTest::mouseClick(form.frmGrid->btnBaseGrid_Refresh, Qt::LeftButton);
+    QCOMPARE(grid->currentIndex().row(), 2);
+    grid->setCurrentIndex(m->index(0, 0));
+    form.frmGrid->RefreshAllRecords_HoldOld();
+    QCOMPARE(form.frmGrid->CurrentSumID(), 1);
+}
+
+void TestHistory::list_titleRemarkDelete()
+{
+    QVERIFY(StartMainForm());
+    for (int i = 0; i < 3; ++i) {
+        T001_Sum s;
+        s.Kind = 1;
+        s.Title = QString("标题%1").arg(i + 1);
+        s.InputValuesText = "1";
+        QVERIFY(s.DB_Insert());
+    }
+    TFormSumHistory form;
+    form.Init_AsDialog();
+    form.show();
+    TFrameSumHistoryGrid* frame = form.frmGrid;
+    QAbstractItemModel* m = frame->Grid1->model();
+    F->Watchdog.Expecting = true;
+    OnNextModal([](QWidget* W) {
+        auto* input = qobject_cast<QInputDialog*>(W);
+        QVERIFY(input);
+        QCOMPARE(input->windowTitle(), QString("标题"));
+        QCOMPARE(input->labelText(), QString("请输入标题："));
+        QCOMPARE(input->textValue(), QString("标题3"));
+        input->setTextValue(QString());
+        input->accept();
+    });
+    QTest::mouseClick(frame->btnInputTitle, Qt::LeftButton);
+    T001_Sum s;
+    QVERIFY(s.Load_ByID(3));
+    QCOMPARE(s.Title, QString()); // an empty title is accepted
+    QCOMPARE(m->index(2, 1).data().toString(), QString());
+
+    frame->Grid1->setCurrentIndex(m->index(1, 0));
+    OnNextModal([](QWidget* W) {
+        auto* input = qobject_cast<QInputDialog*>(W);
+        QVERIFY(input);
+        QCOMPARE(input->windowTitle(), QString("备注"));
+        input->setTextValue("新备注");
+        input->accept();
+    });
+    QTest::mouseClick(frame->btnInputRemark, Qt::LeftButton);
+    F->Watchdog.Expecting = false;
+    QVERIFY(s.Load_ByID(2));
+    QCOMPARE(s.Remark, QString("新备注"));
+    QCOMPARE(frame->CurrentSumID(), 2);
+
+    // Delete: "No" keeps the row, "Yes" deletes it and selects a neighbour.
+    TMsgBoxSeam::SetNextAnswer(7);
+    QTest::mouseClick(frame->btnDelete, Qt::LeftButton);
+    QCOMPARE(m->rowCount(), 3);
+    TMsgBoxSeam::SetNextAnswer(6);
+    QTest::mouseClick(frame->btnDelete, Qt::LeftButton);
+    QCOMPARE(m->rowCount(), 2);
+    QVERIFY(!s.Load_ByID(2));
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Text, QString("真的要删除当前记录吗？"));
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Caption, QString("删除"));
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Icon, QMessageBox::Question);
+    QCOMPARE(frame->CurrentSumID(), 3);
+}
+
+void TestHistory::list_emptyListCommandsAndKeys()
+{
+    QVERIFY(StartMainForm());
+    TFormSumHistory form;
+    form.Init_AsDialog();
+    form.show();
+    TFrameSumHistoryGrid* frame = form.frmGrid;
+    QCOMPARE(frame->CurrentSumID(), 0);
+    // Right-click on the empty list shows the menu; its commands report the
+    // empty list.
+    QTest::mouseClick(frame->Grid1->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    QTRY_VERIFY(frame->PopupMenuRight->isVisible());
+    frame->PopupMenuRight->close();
+    frame->ActionModify->trigger();
+    // Shown over the grid's parent, with the error icon.
+    THintPanel* hint = TxHintPanel::FindHintPanel(frame->Grid1->parentWidget());
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->Text(), QString("一条记录也没有！"));
+    QCOMPARE(hint->IconIndex(), 16);
+    // A double click on the empty list does nothing.
+    QTest::mouseDClick(frame->Grid1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+
+    // Ctrl+Delete never deletes a row.
+    T001_Sum s;
+    s.Kind = 1;
+    s.InputValuesText = "1";
+    QVERIFY(s.DB_Insert());
+    frame->RefreshAllRecords_HoldOld();
+    frame->Grid1->setFocus();
+    QTest::keyClick(frame->Grid1, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(CountRows(), 1);
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 0);
+}
+
+void TestHistory::review_refusesBadDataStoresCorrected()
+{
+    QVERIFY(StartMainForm());
+    T001_Sum memo;
+    memo.Kind = 1;
+    memo.Title = "备忘";
+    memo.InputValuesText = "1\r\n2";
+    memo.NumberCount = 2;
+    memo.SumValue = 3;
+    QVERIFY(memo.DB_Insert());
+    T001_Sum old;
+    old.Kind = 0;
+    old.InputValuesText = "5";
+    QVERIFY(old.DB_Insert());
+
+    F->Watchdog.Expecting = true;
+    OnNextModal([](QWidget* W) {
+        auto* dlg = qobject_cast<TDlgSumReview*>(W);
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QString("历史记录 - 修改"));
+        QVERIFY(dlg->frmSum1);
+        QVERIFY(!dlg->frmSum1->btnSaveResult->isVisible());
+        QVERIFY(!dlg->frmSum1->btnClear->isVisible());
+        dlg->frmSum1->Memo1->setText("1\r\n2\r\nabc");
+        TMsgBoxSeam::SetNextAnswer(1);
+        dlg->btnOK->click();
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(TMsgBoxSeam::Shown().last().Text, QString("数字错误，请检查修正，再保存"));
+        dlg->frmSum1->Memo1->setText("1\r\n2\r\n3.5");
+        dlg->btnOK->click();
+    });
+    QVERIFY(TDlgSumReview_UI::Show(nullptr, 1));
+    T001_Sum stored;
+    QVERIFY(stored.Load_ByID(1));
+    QCOMPARE(stored.InputValuesText, QString("1\r\n2\r\n3.5"));
+    QCOMPARE(stored.NumberCount, 3);
+    QCOMPARE(stored.SumValue, 6.5);
+    QCOMPARE(stored.InputValuesDesc, QString("1，2，3.5"));
+    QCOMPARE(stored.Title, QString("备忘"));
+
+    // Cancel stores nothing; a kind-0 record opens but cannot be stored.
+    OnNextModal([](QWidget* W) {
+        auto* dlg = qobject_cast<TDlgSumReview*>(W);
+        QVERIFY(dlg);
+        dlg->frmSum1->Memo1->setText("100");
+        dlg->btnCancel->click();
+    });
+    QVERIFY(!TDlgSumReview_UI::Show(nullptr, 1));
+    OnNextModal([](QWidget* W) {
+        auto* dlg = qobject_cast<TDlgSumReview*>(W);
+        QVERIFY(dlg && dlg->frmSum1);
+        QCOMPARE(dlg->frmSum1->Memo1->text(), QString("5"));
+        dlg->btnOK->click();
+        QVERIFY(dlg->isVisible());
+        dlg->btnCancel->click();
+    });
+    QVERIFY(!TDlgSumReview_UI::Show(nullptr, 2));
+    F->Watchdog.Expecting = false;
+    QVERIFY(stored.Load_ByID(1));
+    QCOMPARE(stored.SumValue, 6.5);
+    QVERIFY(!TDlgSumReview_UI::Show(nullptr, 99)); // no such record: nothing shows
+}
+
+QTEST_MAIN(TestHistory)
+#include "tst_history.moc"
