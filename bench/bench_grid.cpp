@@ -34,7 +34,8 @@ template <class T> void Run(const char* AName, const QString& APaste, int APaste
     auto* frame = new T(&host);
     layout->addWidget(frame);
     host.show();
-    QTest::qWaitForWindowExposed(&host);
+    if (!QTest::qWaitForWindowExposed(&host))
+        return;
     QCoreApplication::processEvents();
     TStringGrid* grid = frame->Grid1;
     grid->setFocus();

@@ -105,7 +105,8 @@ int main(int argc, char* argv[])
     auto* frame = new TFrameInputControl_1_Memo(&host);
     layout->addWidget(frame);
     host.show();
-    QTest::qWaitForWindowExposed(&host);
+    if (!QTest::qWaitForWindowExposed(&host))
+        return 1;
     TMemoEditor* memo = frame->Memo1;
     bool displayed = false;
     QObject::connect(frame, &TFrameInputControl_0_Base::SumDisplayed, [&]() { displayed = true; });
