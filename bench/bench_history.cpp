@@ -1,0 +1,148 @@
+// The history with 100,000 records: opening the window until the last row is
+// current and painted (and the memory that takes), saving as new and to the
+// previous record at that size, and retitling, deleting and refreshing the
+// list keeping its position.
+//
+// Run on the offscreen platform: QT_QPA_PLATFORM=offscreen bench_history
+
+#include "data/db_file.h"
+#include "data/sys_record.h"
+#include "fill_sums.h"
+#include "history/history_rows.h"
+#include "history/sum_record.h"
+#include "history/ui/form_sum_history.h"
+#include "shell/font_substitute.h"
+#include "shell/procedure.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double Ms(const QElapsedTimer& T)
+{
+    return double(T.nsecsElapsed()) / 1e6;
+}
+
+double RssMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+template <typename F>
+double MedianMs(int ARuns, F AStep)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < ARuns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        AStep(i);
+        ms.push_back(Ms(t));
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    TxFontSubstitute::InstallSongTi();
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    QTemporaryDir dir;
+    TDmDB dm;
+    TAnyDB_Firedac_Firebird db;
+    TSys sys;
+    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
+    if (TDatabaseStartup::Run(db, dir.filePath("data.fdb"), sys, false) !=
+            TDatabaseStartResult::dsOK ||
+        !FillSums(db, rows)) {
+        std::fprintf(stderr, "cannot prepare the database: %s\n", qPrintable(db.LastExceptionMessage));
+        return 1;
+    }
+    TAnyDB::SetGlobal(&db);
+    std::printf("history with %d records, offscreen (targets in brackets)\n", rows);
+
+    // Open the window until the newest row is current and painted.
+    const double rssBefore = RssMiB();
+    QElapsedTimer t;
+    t.start();
+    auto* form = new TFormSumHistory();
+    form->Init_AsDialog();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form))
+        return 1;
+    QCoreApplication::processEvents();
+    const double openMs = Ms(t);
+    TFrameSumHistoryGrid* frame = form->frmGrid;
+    std::printf("open until the last row is current and painted: %.0f ms (current key %d) "
+                "[<= 1000]\n",
+                openMs, frame->CurrentSumID());
+    std::printf("memory: %.0f MiB more than before opening [<= 100]\n", RssMiB() - rssBefore);
+
+    // Saving at this size: what 保存为新记录 and 保存记录 - … do after the dialog.
+    const double saveNew = MedianMs(20, [](int i) {
+        T001_Sum s;
+        s.Kind = 1;
+        s.Title = QStringLiteral("新记录 %1").arg(i);
+        s.InputValuesText = QStringLiteral("12.5\r\n7\r\n");
+        s.InputValuesDesc = QStringLiteral("12.5，7");
+        s.NumberCount = 2;
+        s.SumValue = 19.5;
+        s.CreationDateTime = QDateTime::currentDateTime();
+        T001_Sum previous;
+        s.DB_Insert();
+        previous.Load_ByID(s.SumID);
+    });
+    const double saveToPre = MedianMs(20, [](int i) {
+        T001_Sum previous;
+        previous.Load_ByID(5000 + i);
+        T001_Sum stored; // the check that the row is still as remembered
+        stored.Load_ByID(previous.SumID);
+        previous.InputValuesText = QStringLiteral("3\r\n4\r\n");
+        previous.SumValue = 7;
+        previous.DB_Update_All();
+    });
+    std::printf("save as new: %.1f ms, save to previous: %.1f ms (medians of 20) [<= 20 each]\n",
+                saveNew, saveToPre);
+
+    // List commands at this size.
+    QTableView* grid = frame->Grid1;
+    grid->setCurrentIndex(grid->model()->index(rows / 2, 0));
+    const double retitle = MedianMs(10, [&](int i) {
+        TSumHistoryEdit::UpdateText(db, frame->CurrentSumID(), QStringLiteral("Title"),
+                                    QStringLiteral("改名 %1").arg(i));
+        frame->RefreshAllRecords_HoldOld();
+        QCoreApplication::processEvents();
+    });
+    const double refresh = MedianMs(10, [&](int) {
+        frame->RefreshAllRecords_HoldOld();
+        QCoreApplication::processEvents();
+    });
+    const double remove = MedianMs(10, [&](int) {
+        TMsgBoxSeam::SetNextAnswer(6);
+        frame->Sub_Delete();
+        QCoreApplication::processEvents();
+    });
+    std::printf("retitle %.0f ms, delete %.0f ms, refresh keeping the position %.0f ms "
+                "(medians) [<= 200 each]\n",
+                retitle, remove, refresh);
+    delete form;
+    TAnyDB::SetGlobal(nullptr);
+    return 0;
+}
