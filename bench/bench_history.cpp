@@ -78,6 +78,13 @@ int main(int argc, char* argv[])
     TAnyDB::SetGlobal(&db);
     std::printf("history with %d records, offscreen (targets in brackets)\n", rows);
 
+    {
+        TSumHistoryRows keys;
+        QElapsedTimer k;
+        k.start();
+        keys.Load(db);
+        std::printf("(reading the %d keys alone: %.0f ms)\n", keys.Count(), Ms(k));
+    }
     // Open the window until the newest row is current and painted.
     const double rssBefore = RssMiB();
     QElapsedTimer t;

@@ -1070,3 +1070,9 @@ bool TAnyDB::OpenDataSet(QSqlQueryModel&)
 {
     return false;
 }
+
+bool TAnyDB::SelectIntColumn(std::vector<int>&)
+{
+    ClearSqlTextAndParams();
+    return false;
+}

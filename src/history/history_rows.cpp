@@ -9,15 +9,31 @@ bool TSumHistoryRows::Load(TAnyDB& ADB)
 {
     FKeys.clear();
     FBlocks.clear();
+    // All keys as one text made inside the engine: fetching 100,000 rows one
+    // by one through the client costs far more than the list itself.
     ADB.ClearSqlTextAndParams();
-    ADB.SqlNewLine(QStringLiteral("select SumID from t_001_Sum"));
-    ADB.SqlNewLine(QStringLiteral("order by SumID"));
+    ADB.SqlNewLine(QStringLiteral("select list(SumID) from t_001_Sum"));
     const auto ds = ADB.DoSelect_DataSet();
     if (!ds || !ds->Active())
         return false;
-    FKeys.reserve(size_t(ds->RecordCount()));
-    for (ds->First(); !ds->Eof(); ds->Next())
-        FKeys.push_back(ds->FieldValue(0).toInt());
+    if (ds->IsEmpty())
+        return true;
+    const QByteArray text = ds->FieldValue(0).toByteArray();
+    int value = 0;
+    bool inNumber = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+            inNumber = true;
+        } else if (inNumber) {
+            FKeys.push_back(value);
+            value = 0;
+            inNumber = false;
+        }
+    }
+    if (inNumber)
+        FKeys.push_back(value);
+    std::sort(FKeys.begin(), FKeys.end()); // LIST keeps no promised order
     return true;
 }
 
@@ -44,6 +60,23 @@ const TSumHistoryRow* TSumHistoryRows::Row(TAnyDB& ADB, int ARow)
     const auto found = std::lower_bound(rows.begin(), rows.end(), key,
                                         [](const TSumHistoryRow& R, int K) { return R.SumID < K; });
     return found != rows.end() && found->SumID == key ? &*found : nullptr;
+}
+
+void TSumHistoryRows::Forget(int AKey)
+{
+    const int row = IndexOf(AKey);
+    if (row >= 0)
+        FBlocks.erase(row / kBlockRows);
+}
+
+void TSumHistoryRows::Remove(int AKey)
+{
+    const int row = IndexOf(AKey);
+    if (row < 0)
+        return;
+    FKeys.erase(FKeys.begin() + row);
+    // Blocks from this one on now start at other rows.
+    FBlocks.erase(FBlocks.lower_bound(row / kBlockRows), FBlocks.end());
 }
 
 bool TSumHistoryRows::ReadBlock(TAnyDB& ADB, int ABlock)

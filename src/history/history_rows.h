@@ -36,6 +36,11 @@ public:
     // the index is out of range or the block could not be read.
     const TSumHistoryRow* Row(TAnyDB& ADB, int ARow);
 
+    // The row of that key is read again when next shown.
+    void Forget(int AKey);
+    // The row of that key is gone (deleted from here).
+    void Remove(int AKey);
+
     static constexpr int kBlockRows = 256;
 
 private:

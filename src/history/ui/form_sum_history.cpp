@@ -113,6 +113,24 @@ bool TSumHistoryModel::Reload()
     return ok;
 }
 
+void TSumHistoryModel::RowChanged(int AKey)
+{
+    FRows.Forget(AKey);
+    const int row = FRows.IndexOf(AKey);
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void TSumHistoryModel::RowRemoved(int AKey)
+{
+    const int row = FRows.IndexOf(AKey);
+    if (row < 0)
+        return;
+    beginRemoveRows({}, row, row);
+    FRows.Remove(AKey);
+    endRemoveRows();
+}
+
 int TSumHistoryModel::rowCount(const QModelIndex& AParent) const
 {
     return AParent.isValid() ? 0 : FRows.Count();
@@ -267,7 +285,7 @@ void TFrameSumHistoryGrid::ModifyText(const QString& AField, const QString& ACap
         ShowErrorBox(window(), Db()->LastExceptionMessage);
         return;
     }
-    RefreshAllRecords_HoldOld();
+    Model->RowChanged(key);
 }
 
 void TFrameSumHistoryGrid::Sub_ModifyTitle()
@@ -295,7 +313,7 @@ void TFrameSumHistoryGrid::Sub_Delete()
             ShowErrorBox(window(), Db()->LastExceptionMessage);
         return;
     }
-    Model->Reload();
+    Model->RowRemoved(key);
     // The neighbouring row takes the selection.
     if (Model->rowCount() > 0) {
         const QModelIndex next = Model->index(qMin(row, Model->rowCount() - 1), 0);

@@ -21,6 +21,9 @@ public:
     explicit TSumHistoryModel(QObject* AParent = nullptr);
 
     bool Reload();
+    // One record changed or was deleted from the list.
+    void RowChanged(int AKey);
+    void RowRemoved(int AKey);
     TSumHistoryRows& Rows() { return FRows; }
     // The field description the columns are built from.
     static QStringList FieldDescription();
