@@ -1070,9 +1070,3 @@ bool TAnyDB::OpenDataSet(QSqlQueryModel&)
 {
     return false;
 }
-
-bool TAnyDB::SelectIntColumn(std::vector<int>&)
-{
-    ClearSqlTextAndParams();
-    return false;
-}

@@ -21,7 +21,6 @@
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
-#include <vector>
 
 class QSqlQueryModel;
 
@@ -280,10 +279,7 @@ public:
     virtual bool OpenDataSet(TFdQuery& ADataSet);
     // The history grid's model: the buffer as its query.
     virtual bool OpenDataSet(QSqlQueryModel& AModel);
-    // The first column of the composed query as integers, read in one
-    // forward pass without keeping rows (a list of many keys); the buffer is
-    // cleared. False when the statement failed.
-    virtual bool SelectIntColumn(std::vector<int>& AValues);
+
 
 protected:
     QStringList FSqlLines;

@@ -252,32 +252,6 @@ bool TAnyDB_Firedac::OpenDataSet(QSqlQueryModel& AModel)
     return ok;
 }
 
-bool TAnyDB_Firedac::SelectIntColumn(std::vector<int>& AValues)
-{
-    AValues.clear();
-    bool ok = false;
-    if (GetIsConnected()) {
-        AppendWhereLineWhenMissing();
-        TFdQuery statement(FConnection, FTransaction);
-        statement.SetSQL(GetSqlText());
-        BindParams(statement);
-        QSqlQuery q(FConnection->Database());
-        q.setForwardOnly(true);
-        if (q.prepare(statement.SQL())) {
-            for (const TFdParam& p : statement.Params())
-                for (const QString& spelling : p.Spellings)
-                    q.bindValue(QLatin1Char(':') + spelling, p.Value);
-            ok = q.exec();
-            while (ok && q.next())
-                AValues.push_back(q.value(0).toInt());
-        }
-        if (!ok)
-            LastExceptionMessage = q.lastError().text();
-    }
-    ClearSqlTextAndParams();
-    return ok;
-}
-
 bool TAnyDB_Firedac::GetIsConnected()
 {
     return FConnection && FConnection->Connected();

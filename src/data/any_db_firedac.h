@@ -87,7 +87,6 @@ public:
     using TAnyDB::OpenDataSet;
     bool OpenDataSet(TFdQuery& ADataSet) override;
     bool OpenDataSet(QSqlQueryModel& AModel) override;
-    bool SelectIntColumn(std::vector<int>& AValues) override;
 
 protected:
     TFdConnection* FConnection = nullptr;
