@@ -21,6 +21,7 @@
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class QSqlQueryModel;
 
@@ -279,7 +280,6 @@ public:
     virtual bool OpenDataSet(TFdQuery& ADataSet);
     // The history grid's model: the buffer as its query.
     virtual bool OpenDataSet(QSqlQueryModel& AModel);
-
 
 protected:
     QStringList FSqlLines;
