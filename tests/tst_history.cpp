@@ -9,6 +9,7 @@
 #include "history/sum_record.h"
 #include "history/ui/dlg_sum_review.h"
 #include "history/ui/form_sum_history.h"
+#include "shell/dm_001_sum.h"
 #include "shell/frame_tabs.h"
 #include "shell/global_objects.h"
 #include "shell/hint_panel.h"
@@ -120,6 +121,7 @@ private slots:
     void save_restartOffersEachKindItsOwnRecord();
     void save_rowIsCommittedWhenTheHintShows();
 
+    void list_opensFromTheTreeAsModalWindow();
     void list_showsAllKindsNewestSelected();
     void list_titleRemarkDelete();
     void list_emptyListCommandsAndKeys();
@@ -402,6 +404,38 @@ void TestHistory::save_rowIsCommittedWhenTheHintShows()
 }
 
 // ---- the history window ------------------------------------------------------------
+
+void TestHistory::list_opensFromTheTreeAsModalWindow()
+{
+    QVERIFY(StartMainForm());
+    TFormSumHistory_UI::InstallHook();
+    F->Watchdog.Expecting = true;
+    QString title;
+    bool modal = false;
+    QPoint pos;
+    OnNextModal([&](QWidget* W) {
+        auto* form = qobject_cast<TFormSumHistory*>(W);
+        QVERIFY(form);
+        title = form->windowTitle();
+        modal = form->isModal();
+        pos = form->pos();
+        QTest::mouseClick(form->frmGrid->btnBaseRoot_Close, Qt::LeftButton);
+    });
+    TDm001Sum::Instance()->menuHistory->trigger();
+    F->Watchdog.Expecting = false;
+    QCOMPARE(title, QString("求和历史记录"));
+    QVERIFY(modal);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(pos, QPoint(work.left() + qRound((work.width() - 885) * 0.5),
+                         work.top() + qRound((work.height() - 468) * 0.4)));
+    // Closing freed the window.
+    auto windowLeft = []() {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [](QWidget* W) { return qobject_cast<TFormSumHistory*>(W) != nullptr; });
+    };
+    QTRY_VERIFY(!windowLeft());
+}
 
 void TestHistory::list_showsAllKindsNewestSelected()
 {
