@@ -59,10 +59,16 @@ template <class T> void Run(const char* AName, const QString& APaste, int APaste
         editor->setText(QStringLiteral("7"));
         t.restart();
         grid->EndEditing();
+        const double commit = Ms(t);
         frame->TimerDelayCalc->stop();
         frame->TimerDelayCalcTimer();
+        const double calc = Ms(t) - commit;
         QCoreApplication::processEvents();
-        worst = std::max(worst, Ms(t));
+        if (Ms(t) > worst) {
+            worst = Ms(t);
+            std::printf("  (edit, calculation, paint: %.1f + %.1f + %.1f ms)\n", commit, calc,
+                        worst - commit - calc);
+        }
     }
     std::printf("%s: one edited cell until the footer is updated: %.1f ms (worst of 10) [<= 16]\n",
                 AName, worst);

@@ -34,7 +34,9 @@ public:
     }
 
 private:
-    static char16_t Separator() { return TxNumberFormat::DecimalSeparator().unicode(); }
+    char16_t Separator() const { return FSeparator; }
+    // Looked up once: the user's separator comes from the system locale.
+    char16_t FSeparator = TxNumberFormat::DecimalSeparator().unicode();
     const char16_t* FBegin = nullptr;
     const char16_t* FEnd = nullptr;
     TParsedNumber FNumber;
