@@ -1,5 +1,6 @@
 #include "app/startup_code.h"
 
+#include "backup/ui/backup_shell_link.h"
 #include "shell/main_form.h"
 #include "shell/procedure.h"
 #include "shell/program_style.h"
@@ -82,6 +83,7 @@ int TStartupCode::Sub_Run()
     TxStartupTrace::Mark("style and fonts");
     TProcedure::InstallMsgSeam();
     TSumPageClasses::RegisterAll();
+    TBackupShellLink::Install();
 
     int code = 1;
     {
