@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -43,19 +44,39 @@ bool CopyBytes(const QString& ASource, const QString& ADest,
         return false;
     const qint64 total = in.size();
     qint64 done = 0;
-    QByteArray buffer(4 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (out.write(buffer.constData(), n) != n)
-            return false;
+    // The kernel copies without a trip through this process (as a plain file
+    // copy does), in steps that leave room for the progress window.
+    constexpr qint64 Step = 16 << 20;
+    const int fdIn = in.handle();
+    const int fdOut = out.handle();
+    while (done < total) {
+        const ssize_t n =
+            ::copy_file_range(fdIn, nullptr, fdOut, nullptr, size_t(qMin(Step, total - done)), 0);
+        if (n <= 0)
+            break; // not supported here, or the file shrank: the loop below goes on
         done += n;
         if (AProgress)
             AProgress(done, total);
     }
+    if (done < total) {
+        if (!in.seek(done) || !out.seek(done))
+            return false;
+        QByteArray buffer(4 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = in.read(buffer.data(), buffer.size());
+            if (n < 0)
+                return false;
+            if (n == 0)
+                break;
+            if (out.write(buffer.constData(), n) != n)
+                return false;
+            done += n;
+            if (AProgress)
+                AProgress(done, total);
+        }
+    }
+    if (AProgress && total == 0)
+        AProgress(0, 0);
     // A copy that says it is whole must be on the disk.
     return out.flush() && out.error() == QFileDevice::NoError;
 }
