@@ -320,9 +320,13 @@ void TestBackupUi::mainWindow_hourlyTimerAndCloseMakeBackups()
             QTRY_COMPARE(form.RightTimer1->PreRightDateTime().time(), QTime(time.hour(), 0));
             QCOMPARE(BakFiles(eRoot), expected);
         }
+        // The morning hour too, on a day of its own.
+        now = QDateTime(QDate(2019, 3, 18), QTime(8, 0, 0));
+        QTRY_COMPARE(BakFiles(eRoot).size(), 3);
+        QCOMPARE(BakFiles(eRoot).last(), QString("2019年03月18日/08时00分00秒 定时备份.bak"));
         // Started at 12:00:40: the timed backup of 12 o'clock at once.
         now = QDateTime(QDate(2019, 3, 18), QTime(12, 0, 40));
-        QTRY_COMPARE(BakFiles(eRoot).size(), 3);
+        QTRY_COMPARE(BakFiles(eRoot).size(), 4);
         QCOMPARE(BakFiles(eRoot).last(), QString("2019年03月18日/12时00分00秒 定时备份.bak"));
         form.close();
     }
