@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -315,6 +316,9 @@ int SaveAsOtherUser(const QString& AIni)
 {
     if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0))
         return 3;
+    // A process that changed its user may not be inspected by the leak
+    // checker of a sanitizer build unless it says so.
+    prctl(PR_SET_DUMPABLE, 1);
     TOptions o(AIni, "Sum", 1);
     o.LoadFromIni();
     o.Main->LaunchCount = 7;
