@@ -36,6 +36,8 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+# The backup made at each close goes to the work folder, not the home folder.
+printf '[Drives]\r\nD=%s\r\n' "$WORK/disk_d" >"$WORK/Options.ini"
 export DISPLAY="$DISPLAY_NUM"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 

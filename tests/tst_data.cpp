@@ -99,6 +99,9 @@ private slots:
 
     void firstStartWritesTemplateWithSchema();
     void existingFileIsNeverOverwritten();
+    void templateIsWrittenUnderATemporaryName();
+    void emptyOrForeignFileEndsStartUntouched_data();
+    void emptyOrForeignFileEndsStartUntouched();
     void databaseWithoutTitleIsUpgradedOnce();
     void alterScriptPrefixes();
     void keysAreMaxPlusOne();
@@ -177,6 +180,18 @@ void TestData::firstStartWritesTemplateWithSchema()
     QCOMPARE(constraints, QStringList({"INTEG_10", "INTEG_11", "PK_T_001_SUM", "PK_T_SYS"}));
     QCOMPARE(s.DB.DoSelect_ScalarStr("select trim(rdb$character_set_name) from rdb$database"),
              QString("UTF8"));
+    // The file is a real database of the template's making, not merely of its size.
+    QCOMPARE(s.DB.DoSelect_ScalarInt("select mon$page_size from mon$database"), 16384);
+    QVERIFY(s.DB.DoSelect_ScalarInt("select mon$ods_major from mon$database") >= 11);
+    QCOMPARE(
+        s.DB.DoSelect_ScalarStr("select trim(c.rdb$character_set_name) from rdb$relation_fields r "
+                                "join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+                                "join rdb$character_sets c "
+                                "on c.rdb$character_set_id = f.rdb$character_set_id "
+                                "where r.rdb$relation_name = 'T_001_SUM' "
+                                "and r.rdb$field_name = 'TITLE'"),
+        QString("UTF8"));
+    QVERIFY(!QFile::exists(DbPath() + ".part"));
     QCOMPARE(s.DB.DoSelect_ScalarInt("select count(*) from rdb$generators "
                                      "where coalesce(rdb$system_flag,0)=0"),
              0);
@@ -207,6 +222,79 @@ void TestData::existingFileIsNeverOverwritten()
     QCOMPARE(TxRes::ReadStringsFromRes("sql_001", "RES"),
              QString("ALTER TABLE T_001_SUM    ADD TITLE \"_VARCHAR_50\"\r\n"));
     QCOMPARE(TxRes::ReadStringsFromRes("missing", "RES"), QString());
+}
+
+void TestData::templateIsWrittenUnderATemporaryName()
+{
+    // A crash while the template was written left its temporary file behind.
+    {
+        QFile stale(DbPath() + ".part");
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("half");
+    }
+    QVERIFY(TxRes::SaveToFile("res_data_fdb", "RES", DbPath()));
+    QVERIFY(!QFile::exists(DbPath() + ".part"));
+    QFile res(TxRes::ResourcePath("res_data_fdb"));
+    QVERIFY(res.open(QIODevice::ReadOnly));
+    QFile written(DbPath());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll() == res.readAll());
+    // Where no file can be made, nothing is left either.
+    QVERIFY(!TxRes::SaveToFile("res_data_fdb", "RES", DbPath() + "/inside/a/file.fdb"));
+}
+
+void TestData::emptyOrForeignFileEndsStartUntouched_data()
+{
+    QTest::addColumn<bool>("foreign");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("0-byte data.fdb") << false << "数据库连接失败";
+    QTest::newRow("another program's database") << true << "数据库文件不正确";
+}
+
+void TestData::emptyOrForeignFileEndsStartUntouched()
+{
+    QFETCH(bool, foreign);
+    QFETCH(QString, caption);
+    if (foreign) {
+        QProcess isql;
+        isql.start(KITLET_ISQL, {"-q", "-user", "SYSDBA"});
+        QVERIFY(isql.waitForStarted());
+        isql.write(QString("create database '%1' default character set UTF8;\n"
+                           "create table KUNDEN (NAME varchar(20));\n"
+                           "insert into KUNDEN values ('Anna');\ncommit;\nquit;\n")
+                       .arg(DbPath())
+                       .toUtf8());
+        isql.closeWriteChannel();
+        QVERIFY(isql.waitForFinished(60000));
+        QCOMPARE(isql.exitCode(), 0);
+    } else {
+        QFile f(DbPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const qint64 size = QFileInfo(DbPath()).size();
+    {
+        TSession s;
+        QVERIFY(s.Start(DbPath()) != TDatabaseStartResult::dsOK);
+        QCOMPARE(FBoxes.size(), 1);
+        QCOMPARE(FBoxes.at(0).Caption, caption);
+        QCOMPARE(FBoxes.at(0).Flag, 16);
+        QVERIFY2(FBoxes.at(0).Text.contains(DbPath()), qPrintable(FBoxes.at(0).Text));
+        QVERIFY(s.DB.Executed.isEmpty()); // no upgrade, no system row
+        QVERIFY(!s.DB.IsConnected());
+    }
+    QCOMPARE(QFileInfo(DbPath()).size(), size);
+    if (!foreign)
+        return;
+    // Its own table is as it was, and no table of ours was added.
+    TDmDB dm;
+    TAnyDB_Firedac_Firebird db;
+    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
+    db.SetConnectionParams_Local_UTF8(DbPath());
+    QVERIFY(db.OpenConnection(false));
+    QCOMPARE(db.DoSelect_StringList("select trim(rdb$relation_name) from rdb$relations "
+                                    "where coalesce(rdb$system_flag, 0) = 0"),
+             QStringList{"KUNDEN"});
+    QCOMPARE(db.DoSelect_ScalarStr("select NAME from KUNDEN"), QString("Anna"));
 }
 
 void TestData::databaseWithoutTitleIsUpgradedOnce()

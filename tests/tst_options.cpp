@@ -1,11 +1,23 @@
 // The options store on real files in a temporary folder: key names, value
-// forms, the delete-on-default rule and the window record.
+// forms, the delete-on-default rule and the window record, a read-only
+// program folder, repeated sections and an Options.ini in the GBK code page.
+//
+// Run with "--save-as-other-user <ini>" the program saves changed options to
+// that file as a user without root's right to write anywhere, so a folder's
+// permissions count also when the tests run as root.
 
 #include "options/options.h"
 #include "util/number_text.h"
 
+#include <QProcess>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +62,10 @@ private slots:
     void restorePosition_data();
     void restorePosition();
     void unwritableFile_reportsFailure();
+    void readOnlyFolder_fileStillWrittenInPlace_data();
+    void readOnlyFolder_fileStillWrittenInPlace();
+    void repeatedSections_writeAndDeleteEveryOccurrence();
+    void gbkFile_roundTripKeepsForeignBytes();
 };
 
 void TestOptions::init()
@@ -293,5 +309,132 @@ void TestOptions::unwritableFile_reportsFailure()
     QVERIFY(!o.SaveToIni());
 }
 
-QTEST_GUILESS_MAIN(TestOptions)
+// Uid and gid of "nobody", who has no right to write into root's folders.
+constexpr uid_t Nobody = 65534;
+
+int SaveAsOtherUser(const QString& AIni)
+{
+    if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0))
+        return 3;
+    // A process that changed its user may not be inspected by the leak
+    // checker of a sanitizer build unless it says so.
+    prctl(PR_SET_DUMPABLE, 1);
+    TOptions o(AIni, "Sum", 1);
+    o.LoadFromIni();
+    o.Main->LaunchCount = 7;
+    o.DatabaseBackup->TimerBackupUsed = true;
+    return o.SaveToIni() ? 0 : 1;
+}
+
+void TestOptions::readOnlyFolder_fileStillWrittenInPlace_data()
+{
+    QTest::addColumn<bool>("fileWritable");
+    QTest::newRow("Options.ini writable") << true;
+    QTest::newRow("Options.ini read-only too") << false;
+}
+
+void TestOptions::readOnlyFolder_fileStillWrittenInPlace()
+{
+    QFETCH(bool, fileWritable);
+    const QByteArray before = "; 用户的注释\r\n[Main]\r\nLaunchCount=2\r\n";
+    const QString dir = FDir.filePath("program");
+    QVERIFY(QDir().mkpath(dir));
+    const QString ini = dir + "/Options.ini";
+    WriteAll(ini, before);
+    const QByteArray d = QFile::encodeName(dir), f = QFile::encodeName(ini);
+    QCOMPARE(::chmod(QFile::encodeName(FDir.path()).constData(), 0755), 0);
+    if (geteuid() == 0) {
+        QCOMPARE(::chown(d.constData(), Nobody, Nobody), 0);
+        QCOMPARE(::chown(f.constData(), Nobody, Nobody), 0);
+    }
+    QCOMPARE(::chmod(f.constData(), fileWritable ? 0644 : 0444), 0);
+    QCOMPARE(::chmod(d.constData(), 0555), 0);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {"--save-as-other-user", ini});
+    QVERIFY(p.waitForFinished(30000));
+    ::chmod(d.constData(), 0755);
+    QCOMPARE(p.exitCode(), fileWritable ? 0 : 1); // the failure is reported, not ignored
+    const QString text = ReadAll(ini);
+    if (fileWritable) {
+        QVERIFY2(text.startsWith("; 用户的注释\r\n[Main]\r\n"), qPrintable(text));
+        QVERIFY(text.contains("\r\nLaunchCount=7\r\n"));
+        QVERIFY(text.contains("[DatabaseBackup]\r\nTimerBackupUsed=1\r\n"));
+    } else {
+        QCOMPARE(text.toUtf8(), before);
+    }
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"Options.ini"});
+}
+
+void TestOptions::repeatedSections_writeAndDeleteEveryOccurrence()
+{
+    WriteAll(IniPath(), "[DatabaseBackup]\r\nTimerBackupUsed=1\r\n[Other]\r\nx=1\r\n"
+                        "[databasebackup]\r\nTimerBackupUsed=1\r\nTimerBackupDisk1=E:\r\n"
+                        "timerbackupdisk1=G:\r\n");
+    TOptions o(IniPath(), "Sum", 1);
+    o.LoadFromIni();
+    QVERIFY(o.DatabaseBackup->TimerBackupUsed);
+    QCOMPARE(o.DatabaseBackup->TimerBackupDisk1, QString("E:"));
+    o.DatabaseBackup->TimerBackupUsed = false;
+    o.DatabaseBackup->TimerBackupDisk1 = "F:";
+    QVERIFY(o.SaveToIni());
+    const QString text = ReadAll(IniPath());
+    QVERIFY2(!text.contains("TimerBackupUsed", Qt::CaseInsensitive), qPrintable(text));
+    QCOMPARE(text.count("TimerBackupDisk1", Qt::CaseInsensitive), 1);
+    QVERIFY(text.contains("[Other]\r\nx=1\r\n"));
+    TOptions again(IniPath(), "Sum", 1);
+    again.LoadFromIni();
+    QVERIFY(!again.DatabaseBackup->TimerBackupUsed);
+    QCOMPARE(again.DatabaseBackup->TimerBackupDisk1, QString("F:"));
+    // Deleting also reaches a key repeated after the first.
+    again.DatabaseBackup->TimerBackupDisk1.clear();
+    QVERIFY(again.SaveToIni());
+    QVERIFY(!ReadAll(IniPath()).contains("TimerBackupDisk1", Qt::CaseInsensitive));
+}
+
+void TestOptions::gbkFile_roundTripKeepsForeignBytes()
+{
+    QStringEncoder gbk("GB18030");
+    // Lines of another kitlet, one with a byte that is no character at all.
+    const QByteArray foreign =
+        QByteArray(gbk.encode(QStringLiteral("[SayMoney]\r\n标题=人民币大写\r\n"))) +
+        QByteArray("raw=\x81\x20end\r\n");
+    WriteAll(IniPath(), foreign + gbk.encode(QStringLiteral("[Main]\r\nLaunchCount=3\r\n"
+                                                            "[DatabaseBackup]\r\n"
+                                                            "TimerBackupDisk1=移动盘\r\n")));
+    TOptions o(IniPath(), "Sum", 1);
+    o.LoadFromIni();
+    QCOMPARE(o.Main->LaunchCount, 3);
+    QCOMPARE(o.DatabaseBackup->TimerBackupDisk1, QString("移动盘"));
+    o.DatabaseBackup->ExitingBackupDisk1 = QStringLiteral("备份盘");
+    o.Main->LaunchCount = 4;
+    QVERIFY(o.SaveToIni());
+
+    QFile f(IniPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith(foreign)); // byte for byte
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString decoded = utf8.decode(bytes);
+    QVERIFY(utf8.hasError()); // still GBK, not turned into UTF-8
+    QVERIFY(
+        bytes.contains(QByteArray(gbk.encode(QStringLiteral("ExitingBackupDisk1=备份盘\r\n")))));
+    QVERIFY(bytes.contains(QByteArray(gbk.encode(QStringLiteral("TimerBackupDisk1=移动盘\r\n")))));
+    TOptions again(IniPath(), "Sum", 1);
+    again.LoadFromIni();
+    QCOMPARE(again.Main->LaunchCount, 4);
+    QCOMPARE(again.DatabaseBackup->ExitingBackupDisk1, QString("备份盘"));
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--save-as-other-user") == 0) {
+        QCoreApplication app(argc, argv);
+        return SaveAsOtherUser(QString::fromLocal8Bit(argv[2]));
+    }
+    QCoreApplication app(argc, argv);
+    TestOptions test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_options.moc"

@@ -17,6 +17,7 @@
 #include "shell_fixture.h"
 
 #include <QClipboard>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -869,6 +870,8 @@ void TestShellMain::replacementStep_withoutMasterEndsAtOnce()
 
 void TestShellMain::terminateSignal_endsRunInOrder()
 {
+    // Drive D: of the close backup lies in the test's folder.
+    WriteText(F->Path("Options.ini"), "[Drives]\r\nD=" + F->Path("disk_d").toUtf8() + "\r\n");
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -888,6 +891,11 @@ void TestShellMain::terminateSignal_endsRunInOrder()
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(ReadText(F->Path("Options.ini")).contains("\r\nLaunchCount=1\r\n"));
+    // The map stays as the user wrote it, and the close left its backup there.
+    QVERIFY(ReadText(F->Path("Options.ini")).startsWith("[Drives]\r\nD="));
+    QDirIterator it(F->Path("disk_d/我的数据库备份/墨桐(求和计算器)数据库备份"),
+                    {"*退出时备份.bak"}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(it.hasNext());
 }
 
 void TestShellMain::startupTrace_onlyWhenAsked_data()
@@ -905,6 +913,7 @@ void TestShellMain::startupTrace_onlyWhenAsked()
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("KITLET_EXE_DIR", F->Dir.path());
     env.remove("KITLET_STARTUP_TRACE");
+    WriteText(F->Path("Options.ini"), "[Drives]\r\nD=" + F->Path("disk_d").toUtf8() + "\r\n");
     if (asked)
         env.insert("KITLET_STARTUP_TRACE", "1");
     p.setProcessEnvironment(env);

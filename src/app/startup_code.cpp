@@ -1,5 +1,6 @@
 #include "app/startup_code.h"
 
+#include "backup/ui/backup_shell_link.h"
 #include "history/ui/form_sum_history.h"
 #include "shell/main_form.h"
 #include "shell/procedure.h"
@@ -84,6 +85,7 @@ int TStartupCode::Sub_Run()
     TProcedure::InstallMsgSeam();
     TSumPageClasses::RegisterAll();
     TFormSumHistory_UI::InstallHook();
+    TBackupShellLink::Install();
 
     int code = 1;
     {

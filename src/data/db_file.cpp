@@ -3,6 +3,7 @@
 #include "data/any_db_firedac.h"
 #include "data/fd_components.h"
 #include "data/sys_record.h"
+#include "util/msg_seam.h"
 #include "util/startup_trace.h"
 #include "util/text_utils.h"
 
@@ -34,17 +35,22 @@ bool TxRes::SaveToFile(const QString& AResName, const QString&, const QString& A
     const QByteArray data = res.readAll();
     if (!QFileInfo(AOutFilePath).absoluteDir().mkpath(QStringLiteral(".")))
         return false;
-    QFile out(AOutFilePath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (QFileInfo::exists(AOutFilePath))
         return false;
-    // A half-written database would be opened as a damaged file next time.
-    if (out.write(data) != data.size() || !out.flush()) {
-        out.close();
-        out.remove();
+    // Written under a temporary name and renamed: a crash midway leaves no
+    // half-written data.fdb that every later start would stumble over.
+    const QString part = AOutFilePath + QStringLiteral(".part");
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = out.write(data) == data.size() && out.flush();
+    out.close();
+    // The rename never replaces a file that appeared meanwhile.
+    if (!written || out.error() != QFileDevice::NoError || !QFile::rename(part, AOutFilePath)) {
+        QFile::remove(part);
         return false;
     }
-    out.close();
-    return out.error() == QFileDevice::NoError;
+    return true;
 }
 
 QString TxRes::ReadStringsFromRes(const QString& AResName, const QString&)
@@ -190,6 +196,21 @@ TDatabaseStartResult TDatabaseStartup::Run(TAnyDB_Firedac_Firebird& ADB,
     // The engine's first attach loads its plugins and searches for a Unicode
     // library; most of the start-up goes here.
     TxStartupTrace::Mark("database engine attached");
+    // Another program's database: no upgrade script runs on it and nothing
+    // is saved into it. The upgrade never creates these tables, so checking
+    // before it answers the same as after it.
+    if (!DBHelper_TableExists(*ADB.Connection(), QStringLiteral("T_001_SUM")) ||
+        !DBHelper_TableExists(*ADB.Connection(), QStringLiteral("T_SYS"))) {
+        ADB.CloseConnection();
+        TMsgSeam::MsgBox(
+            QStringLiteral(
+                "%1#13#10#13#10这个文件不是本软件的数据库（没有数据表T_001_SUM和T_SYS），"
+                "软件无法使用它。#13#10请把它移走或改名，再启动软件，"
+                "软件会新建一个空的数据库。")
+                .arg(QDir::toNativeSeparators(AFdbFilePath)),
+            QStringLiteral("数据库文件不正确"), 16);
+        return TDatabaseStartResult::dsForeignDatabase;
+    }
     if (TDatabaseUpdate::AlterStructure_All(ADB)) {
         ADB.CloseConnection();
         if (!ADB.OpenConnection(AShowError))

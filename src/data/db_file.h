@@ -15,8 +15,9 @@ class TSys;
 class TxRes
 {
 public:
-    // Writes the resource to a new file, creating missing folders. False on
-    // any error; an existing file is never overwritten.
+    // Writes the resource to a new file, creating missing folders, through a
+    // temporary name in the same folder. False on any error; an existing file
+    // is never overwritten.
     static bool SaveToFile(const QString& AResName, const QString& AResType,
                            const QString& AOutFilePath);
     // The resource's text, every line ended by CR LF; empty when missing.
@@ -62,7 +63,9 @@ enum class TDatabaseStartResult
 {
     dsOK,
     dsNoFile,
-    dsConnectFailed
+    dsConnectFailed,
+    // A database without this program's tables; the user has been told.
+    dsForeignDatabase
 };
 
 class TDatabaseStartup

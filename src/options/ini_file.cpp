@@ -4,7 +4,8 @@
 
 #include <QFile>
 #include <QSaveFile>
-
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <cmath>
 
 namespace {
@@ -27,13 +28,34 @@ void TIniFile::Load()
     QFile f(FFileName);
     if (!f.open(QIODevice::ReadOnly))
         return; // a missing file reads as all defaults
-    SetText(QString::fromUtf8(f.readAll()));
+    QByteArray data = f.readAll();
+    FBom = data.startsWith("\xEF\xBB\xBF");
+    if (FBom)
+        data.remove(0, 3);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString probe = utf8.decode(data);
+    FGB18030 = utf8.hasError();
+    // Line ends never occur inside a GB18030 character, so lines split as bytes.
+    data.replace("\r\n", "\n");
+    data.replace('\r', '\n');
+    QList<QByteArray> bytes = data.split('\n');
+    if (!bytes.isEmpty() && bytes.last().isEmpty())
+        bytes.removeLast();
+    QStringList lines;
+    lines.reserve(bytes.size());
+    for (const QByteArray& b : bytes) {
+        if (FGB18030) {
+            QStringDecoder gb("GB18030");
+            lines << gb.decode(b);
+        } else {
+            lines << QString::fromUtf8(b);
+        }
+    }
+    Parse(lines, &bytes);
 }
 
 void TIniFile::SetText(const QString& AText)
 {
-    FPrefix.clear();
-    FSections.clear();
     QString text = AText;
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -42,15 +64,25 @@ void TIniFile::SetText(const QString& AText)
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    Parse(lines, nullptr);
+}
+
+void TIniFile::Parse(const QStringList& ALines, const QList<QByteArray>* ABytes)
+{
+    FPrefix.clear();
+    FSections.clear();
     TSection* current = nullptr;
-    for (const QString& raw : lines) {
+    for (qsizetype i = 0; i < ALines.size(); ++i) {
+        const QString& raw = ALines.at(i);
+        const bool fromFile = ABytes != nullptr;
+        const QByteArray bytes = fromFile ? ABytes->at(i) : QByteArray();
         const QString t = raw.trimmed();
         if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
-            FSections.append(TSection{t.mid(1, t.size() - 2).trimmed(), raw, {}});
+            FSections.append(TSection{t.mid(1, t.size() - 2).trimmed(), raw, {}, bytes, fromFile});
             current = &FSections.last();
             continue;
         }
-        TLine line{raw, QString(), QString()};
+        TLine line{raw, QString(), QString(), bytes, fromFile};
         const qsizetype eq = t.indexOf(QLatin1Char('='));
         if (eq > 0 && !t.startsWith(QLatin1Char(';'))) {
             line.Key = t.left(eq).trimmed();
@@ -63,19 +95,36 @@ void TIniFile::SetText(const QString& AText)
     }
 }
 
+QByteArray TIniFile::Encode(const QString& AText) const
+{
+    if (!FGB18030)
+        return AText.toUtf8();
+    QStringEncoder gb("GB18030");
+    return gb.encode(AText);
+}
+
 bool TIniFile::Save()
 {
-    QString out;
+    QByteArray out;
+    if (FBom)
+        out += "\xEF\xBB\xBF";
+    const auto add = [&](const QString& ARaw, const QByteArray& ABytes, bool AFromFile) {
+        out += AFromFile ? ABytes : Encode(ARaw);
+        out += "\r\n";
+    };
     for (const TLine& l : FPrefix)
-        out += l.Raw + QLatin1String("\r\n");
+        add(l.Raw, l.Bytes, l.FromFile);
     for (const TSection& s : FSections) {
-        out += s.Header + QLatin1String("\r\n");
+        add(s.Header, s.HeaderBytes, s.HeaderFromFile);
         for (const TLine& l : s.Lines)
-            out += l.Raw + QLatin1String("\r\n");
+            add(l.Raw, l.Bytes, l.FromFile);
     }
     QSaveFile f(FFileName);
+    // A program folder that allows no new file may still hold a writable
+    // Options.ini; then it is rewritten in place rather than not at all.
+    f.setDirectWriteFallback(true);
     bool ok = f.open(QIODevice::WriteOnly);
-    ok = ok && f.write(out.toUtf8()) >= 0;
+    ok = ok && f.write(out) == out.size();
     ok = ok && f.commit();
     if (!ok)
         FWriteError = true;
@@ -158,26 +207,37 @@ double TIniFile::ReadFloat(const QString& ASection, const QString& AKey, double 
 
 bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const QString& AValue)
 {
-    TSection* s = FindSection(ASection);
-    if (!s) {
-        FSections.append(TSection{ASection, QLatin1Char('[') + ASection + QLatin1Char(']'), {}});
-        s = &FSections.last();
-    }
-    const QString raw = AKey + QLatin1Char('=') + AValue;
-    bool replaced = false;
-    for (TLine& l : s->Lines) {
-        if (!l.Key.isEmpty() && Same(l.Key, AKey)) {
-            l = TLine{l.Key + QLatin1Char('=') + AValue, l.Key, AValue};
-            replaced = true;
-            break;
+    // The first occurrence takes the value, every later one goes, so a read
+    // (which takes the first) finds it whichever section repeats.
+    bool written = false;
+    for (TSection& s : FSections) {
+        if (!Same(s.Name, ASection))
+            continue;
+        for (qsizetype i = 0; i < s.Lines.size();) {
+            const TLine& l = s.Lines.at(i);
+            if (l.Key.isEmpty() || !Same(l.Key, AKey)) {
+                ++i;
+            } else if (!written) {
+                s.Lines[i] = TLine{l.Key + QLatin1Char('=') + AValue, l.Key, AValue, {}, false};
+                written = true;
+                ++i;
+            } else {
+                s.Lines.removeAt(i);
+            }
         }
     }
-    if (!replaced) {
+    if (!written) {
+        TSection* s = FindSection(ASection);
+        if (!s) {
+            FSections.append(
+                TSection{ASection, QLatin1Char('[') + ASection + QLatin1Char(']'), {}, {}, false});
+            s = &FSections.last();
+        }
         // New keys go after the section's last key line, before trailing blanks.
         qsizetype at = s->Lines.size();
         while (at > 0 && s->Lines.at(at - 1).Raw.trimmed().isEmpty())
             --at;
-        s->Lines.insert(at, TLine{raw, AKey, AValue});
+        s->Lines.insert(at, TLine{AKey + QLatin1Char('=') + AValue, AKey, AValue, {}, false});
     }
     return Save();
 }
@@ -208,14 +268,16 @@ QString TIniFile::FloatToText(double AValue)
 
 bool TIniFile::DeleteKey(const QString& ASection, const QString& AKey)
 {
-    TSection* s = FindSection(ASection);
-    if (!s)
-        return true;
-    for (qsizetype i = 0; i < s->Lines.size(); ++i) {
-        if (!s->Lines.at(i).Key.isEmpty() && Same(s->Lines.at(i).Key, AKey)) {
-            s->Lines.removeAt(i);
-            return Save();
+    bool removed = false;
+    for (TSection& s : FSections) {
+        if (!Same(s.Name, ASection))
+            continue;
+        for (qsizetype i = s.Lines.size() - 1; i >= 0; --i) {
+            if (!s.Lines.at(i).Key.isEmpty() && Same(s.Lines.at(i).Key, AKey)) {
+                s.Lines.removeAt(i);
+                removed = true;
+            }
         }
     }
-    return true;
+    return removed ? Save() : true;
 }

@@ -2,10 +2,15 @@
 // A Windows-style INI file read and written key by key.
 //
 // Every write goes to the disk at once (the whole file is rewritten through a
-// QSaveFile, so a crash never leaves half a file), which is how the options
-// store expects its file to behave. Sections and keys compare without regard
-// to case; lines the program does not know (comments, other sections, other
-// kitlets' keys) are kept as they are. The file is UTF-8 with CR LF line ends.
+// temporary file and a rename, so a crash never leaves half a file; in a
+// folder that allows no new file, the file itself is rewritten in place),
+// which is how the options store expects its file to behave. Sections and
+// keys compare without regard to case; a key written or deleted is written or
+// deleted wherever it occurs (a section may repeat), so reading it finds the
+// value written. Lines the program does not touch (comments, other sections,
+// other kitlets' keys) keep their bytes. The file is UTF-8 with CR LF line
+// ends; a file that is no valid UTF-8 (such as one from the Windows version,
+// in the GBK code page) is read as GB18030 and written back in it.
 //
 // QSettings is not used on purpose: it compares keys with case, escapes
 // non-ASCII keys and quotes values, so the file would not look like the one
@@ -33,8 +38,7 @@ public:
     const QString& FileName() const { return FFileName; }
 
     bool ValueExists(const QString& ASection, const QString& AKey) const;
-    QString ReadString(const QString& ASection, const QString& AKey,
-                       const QString& ADefault) const;
+    QString ReadString(const QString& ASection, const QString& AKey, const QString& ADefault) const;
     // Decimal integer; anything else (also out of range) gives ADefault.
     int ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const;
     // An integer, non-zero meaning true; anything else gives ADefault.
@@ -51,6 +55,8 @@ public:
     bool DeleteKey(const QString& ASection, const QString& AKey);
     // Whether any write since opening failed to reach the disk.
     bool HasWriteError() const { return FWriteError; }
+    // Whether the file was read as GB18030 (it was no valid UTF-8).
+    bool IsGB18030() const { return FGB18030; }
 
     // The text a double is written as; shared with tests.
     static QString FloatToText(double AValue);
@@ -61,12 +67,16 @@ private:
         QString Raw;
         QString Key; // empty for lines that are not key lines
         QString Value;
+        QByteArray Bytes;      // as read
+        bool FromFile = false; // false once the program wrote the line
     };
     struct TSection
     {
         QString Name;
         QString Header; // the "[...]" line as read
         QList<TLine> Lines;
+        QByteArray HeaderBytes;
+        bool HeaderFromFile = false;
     };
 
     void Load();
@@ -78,4 +88,9 @@ private:
     QList<TLine> FPrefix; // lines before the first section
     QList<TSection> FSections;
     bool FWriteError = false;
+    bool FGB18030 = false; // the file was not UTF-8
+    bool FBom = false;
+
+    QByteArray Encode(const QString& AText) const;
+    void Parse(const QStringList& ALines, const QList<QByteArray>* ABytes);
 };

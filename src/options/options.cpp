@@ -2,7 +2,6 @@
 
 #include "util/date_text.h"
 
-
 // ---- key access helpers -------------------------------------------------
 
 void TzIniOptionSection::AccessBool(TIniFile& AIni, TReadOrWrite AOp, const QString& ASection,
@@ -14,8 +13,8 @@ void TzIniOptionSection::AccessBool(TIniFile& AIni, TReadOrWrite AOp, const QStr
         AIni.WriteBool(ASection, AKey, AValue);
 }
 
-void TzIniOptionSection::AccessInteger(TIniFile& AIni, TReadOrWrite AOp,
-                                       const QString& ASection, int& AValue, const QString& AKey)
+void TzIniOptionSection::AccessInteger(TIniFile& AIni, TReadOrWrite AOp, const QString& ASection,
+                                       int& AValue, const QString& AKey)
 {
     if (AOp == TReadOrWrite::rwRead)
         AValue = AIni.ReadInteger(ASection, AKey, AValue);
@@ -23,12 +22,12 @@ void TzIniOptionSection::AccessInteger(TIniFile& AIni, TReadOrWrite AOp,
         AIni.WriteInteger(ASection, AKey, AValue);
 }
 
-void TzIniOptionSection::AccessDateTime(TIniFile& AIni, TReadOrWrite AOp,
-                                        const QString& ASection, QDateTime& AValue,
-                                        const QString& AKey)
+void TzIniOptionSection::AccessDateTime(TIniFile& AIni, TReadOrWrite AOp, const QString& ASection,
+                                        QDateTime& AValue, const QString& AKey)
 {
     if (AOp == TReadOrWrite::rwRead)
-        AValue = TxDateTime::FromDayNumber(AIni.ReadFloat(ASection, AKey, TxDateTime::ToDayNumber(AValue)));
+        AValue = TxDateTime::FromDayNumber(
+            AIni.ReadFloat(ASection, AKey, TxDateTime::ToDayNumber(AValue)));
     else
         AIni.WriteFloat(ASection, AKey, TxDateTime::ToDayNumber(AValue));
 }
@@ -42,9 +41,8 @@ void TzIniOptionSection::AccessWect(TIniFile& AIni, TReadOrWrite AOp, const QStr
     AccessInteger(AIni, AOp, ASection, AValue.Height, AName + QStringLiteral("_Height"));
 }
 
-void TzIniOptionSection::AccessBoolDef(TIniFile& AIni, TReadOrWrite AOp,
-                                       const QString& ASection, bool& AValue,
-                                       const QString& AKey, bool ADefault)
+void TzIniOptionSection::AccessBoolDef(TIniFile& AIni, TReadOrWrite AOp, const QString& ASection,
+                                       bool& AValue, const QString& AKey, bool ADefault)
 {
     if (AOp == TReadOrWrite::rwRead)
         AValue = AIni.ReadBool(ASection, AKey, ADefault);
@@ -54,9 +52,8 @@ void TzIniOptionSection::AccessBoolDef(TIniFile& AIni, TReadOrWrite AOp,
         AIni.WriteBool(ASection, AKey, AValue);
 }
 
-void TzIniOptionSection::AccessIntegerDef(TIniFile& AIni, TReadOrWrite AOp,
-                                          const QString& ASection, int& AValue,
-                                          const QString& AKey, int ADefault)
+void TzIniOptionSection::AccessIntegerDef(TIniFile& AIni, TReadOrWrite AOp, const QString& ASection,
+                                          int& AValue, const QString& AKey, int ADefault)
 {
     if (AOp == TReadOrWrite::rwRead)
         AValue = AIni.ReadInteger(ASection, AKey, ADefault);
@@ -66,9 +63,9 @@ void TzIniOptionSection::AccessIntegerDef(TIniFile& AIni, TReadOrWrite AOp,
         AIni.WriteInteger(ASection, AKey, AValue);
 }
 
-void TzIniOptionSection::AccessStringDef(TIniFile& AIni, TReadOrWrite AOp,
-                                         const QString& ASection, QString& AValue,
-                                         const QString& AKey, const QString& ADefault)
+void TzIniOptionSection::AccessStringDef(TIniFile& AIni, TReadOrWrite AOp, const QString& ASection,
+                                         QString& AValue, const QString& AKey,
+                                         const QString& ADefault)
 {
     if (AOp == TReadOrWrite::rwRead)
         AValue = AIni.ReadString(ASection, AKey, ADefault);
@@ -129,8 +126,7 @@ bool TOptions_MainFormPosition::RestoreMainFormPosition(const QSize& AWorkArea, 
 {
     const TWect& w = NormalWect;
     const bool fits = w.Left >= 0 && w.Top >= 0 && w.Left + w.Width <= AWorkArea.width() &&
-                      w.Top + w.Height <= AWorkArea.height() && w.Width >= 400 &&
-                      w.Height >= 400;
+                      w.Top + w.Height <= AWorkArea.height() && w.Width >= 400 && w.Height >= 400;
     if (fits)
         ABounds = QRect(w.Left, w.Top, w.Width, w.Height);
     AMaximize = IsMaximized;
@@ -142,16 +138,34 @@ void TOptions_DatabaseBackup::AccessSection(TIniFile& AIni, TReadOrWrite AOperat
     const QString section = QStringLiteral("DatabaseBackup");
     AccessBoolDef(AIni, AOperation, section, TimerBackupUsed, QStringLiteral("TimerBackupUsed"),
                   false);
-    AccessStringDef(AIni, AOperation, section, TimerBackupDisk1,
-                    QStringLiteral("TimerBackupDisk1"), QString());
-    AccessStringDef(AIni, AOperation, section, TimerBackupDisk2,
-                    QStringLiteral("TimerBackupDisk2"), QString());
-    AccessBoolDef(AIni, AOperation, section, ExitingBackupUsed,
-                  QStringLiteral("ExitingBackupUsed"), false);
+    AccessStringDef(AIni, AOperation, section, TimerBackupDisk1, QStringLiteral("TimerBackupDisk1"),
+                    QString());
+    AccessStringDef(AIni, AOperation, section, TimerBackupDisk2, QStringLiteral("TimerBackupDisk2"),
+                    QString());
+    AccessBoolDef(AIni, AOperation, section, ExitingBackupUsed, QStringLiteral("ExitingBackupUsed"),
+                  false);
     AccessStringDef(AIni, AOperation, section, ExitingBackupDisk1,
                     QStringLiteral("ExitingBackupDisk1"), QString());
     AccessStringDef(AIni, AOperation, section, ExitingBackupDisk2,
                     QStringLiteral("ExitingBackupDisk2"), QString());
+}
+
+void TOptions_Drives::AccessSection(TIniFile& AIni, TReadOrWrite AOperation)
+{
+    if (AOperation != TReadOrWrite::rwRead)
+        return;
+    Map.clear();
+    for (const QString& line : AIni.ReadSectionValues(QStringLiteral("Drives"))) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        QString letter = line.left(eq).trimmed().toUpper();
+        if (letter.endsWith(QLatin1Char(':')))
+            letter.chop(1);
+        const QString folder = line.mid(eq + 1).trimmed();
+        // The first line of a letter wins, as for every other key.
+        if (letter.size() == 1 && letter.at(0).isLetter() && !folder.isEmpty() &&
+            !Map.contains(letter))
+            Map.insert(letter, folder);
+    }
 }
 
 void TOptions_001_Sum::AccessSection(TIniFile& AIni, TReadOrWrite AOperation)
@@ -172,6 +186,7 @@ TOptions::TOptions(const QString& AIniFilePath, const QString& AAppName, int AAp
     Main = CreateByClass_AsPointer<TOptions_Main>();
     MainFormPosition = CreateByClass_AsPointer<TOptions_MainFormPosition>(AAppName);
     DatabaseBackup = CreateByClass_AsPointer<TOptions_DatabaseBackup>();
+    Drives = CreateByClass_AsPointer<TOptions_Drives>();
     Sum = CreateByClass_AsPointer<TOptions_001_Sum>(AAppID == 1);
     SayMoney = CreateByClass_AsPointer<TOptions_002_SayMoney>();
     PrimarySchoolMath = CreateByClass_AsPointer<TOptions_004_PrimarySchoolMath>();

@@ -12,13 +12,17 @@
 #include "util/number_text.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QRect>
 #include <QString>
-
 #include <memory>
 #include <vector>
 
-enum class TReadOrWrite { rwRead, rwWrite };
+enum class TReadOrWrite
+{
+    rwRead,
+    rwWrite
+};
 
 class TzIniOptionSection
 {
@@ -34,8 +38,8 @@ protected:
                               int& AValue, const QString& AKey);
     static void AccessDateTime(TIniFile& AIni, TReadOrWrite AOp, const QString& ASection,
                                QDateTime& AValue, const QString& AKey);
-    static void AccessWect(TIniFile& AIni, TReadOrWrite AOp, const QString& ASection,
-                           TWect& AValue, const QString& AName);
+    static void AccessWect(TIniFile& AIni, TReadOrWrite AOp, const QString& ASection, TWect& AValue,
+                           const QString& AName);
     // Read with ADefault; the key is deleted when the value equals ADefault.
     static void AccessBoolDef(TIniFile& AIni, TReadOrWrite AOp, const QString& ASection,
                               bool& AValue, const QString& AKey, bool ADefault);
@@ -109,6 +113,18 @@ public:
     void AccessSection(TIniFile& AIni, TReadOrWrite AOperation) override;
 };
 
+// The drive map: Windows drive letters of the backup settings resolve to
+// folders here ("D=/home/anna", "E=/media/anna/USB"). The user edits the
+// section by hand; the program only reads it, so its lines stay as written.
+class TOptions_Drives : public TzIniOptionSection
+{
+public:
+    // Upper-case letter -> folder, as read.
+    QMap<QString, QString> Map;
+
+    void AccessSection(TIniFile& AIni, TReadOrWrite AOperation) override;
+};
+
 class TOptions_001_Sum : public TzIniOptionSection
 {
 public:
@@ -147,6 +163,7 @@ public:
     TOptions_Main* Main;
     TOptions_MainFormPosition* MainFormPosition;
     TOptions_DatabaseBackup* DatabaseBackup;
+    TOptions_Drives* Drives;
     TOptions_001_Sum* Sum;
     TOptions_002_SayMoney* SayMoney;
     TOptions_004_PrimarySchoolMath* PrimarySchoolMath;

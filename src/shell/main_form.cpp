@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
@@ -599,7 +600,11 @@ void TMainForm::FormDestroy()
     if (IsStartupSuccess) {
         Options->Main->TerminatedDateTime = QDateTime::currentDateTime();
         Options->Main->LaunchCount += 1;
-        Options->SaveToIni();
+        if (!Options->SaveToIni())
+            TProcedure::MsgBox(this,
+                               QStringLiteral("设置无法保存，下列文件不能写入：#13#10%1")
+                                   .arg(QDir::toNativeSeparators(Options->IniFilePath())),
+                               QStringLiteral("保存设置失败"), 48);
     }
     FreeGlobalObjects();
 }

@@ -68,6 +68,7 @@ bool TStartupDatabase::OpenDatabase(const QString& AFdbPath)
         TProcedure::MsgBox(nullptr, QStringLiteral("软件目录下没有data.fdb文件"), QString(), 16);
         return false;
     case TDatabaseStartResult::dsConnectFailed:
+    case TDatabaseStartResult::dsForeignDatabase:
         break;
     }
     return false;

@@ -1,0 +1,115 @@
+#pragma once
+// Backups of the database file.
+//
+//   close of the main window ──> TryBackup_OnExit ──> BackupFile per drive
+//   hourly timer at 8/12/16/20 ──> TryBackup_OnTimer ──┘      │
+//                                                             v
+//   <drive folder>/我的数据库备份/墨桐(<ChsName>)数据库备份/<yyyy年mm月dd日>/<hh时nn分ss秒
+//   kind>.bak close ──> TryDeleteExpiredBakFiles ──> TExpiredBakMan thins out old day folders
+//
+// A drive is a Windows drive text ("D:", "e:"); the drive map of the options
+// turns its letter into a folder, "D:" defaulting to the home folder. A letter
+// without a folder is a drive that is not there: its copies fail. The copy of
+// the open database is taken under Firebird's backup lock (the main file is
+// frozen while the engine writes to a delta file), so several instances that
+// write meanwhile never leave half-written pages in it; the .bak is a plain
+// database file that the engine opens directly.
+//
+// The engine keeps no state. What it needs of the running program (file path,
+// settings, drive map, connection, clock) comes from an environment provider
+// that the application installs and tests replace.
+
+#include "options/options.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TFdConnection;
+
+struct TBackupEnv
+{
+    QString FdbFilePath;
+    QString ChsName;
+    TOptions_DatabaseBackup Settings;
+    // Upper-case letter -> folder.
+    QMap<QString, QString> Drives;
+    // The folder "D:" stands for when the map names none.
+    QString HomeDir;
+    // A drive text without a colon is a folder name relative to this one.
+    QString BaseDir;
+    // The program's open connection; the copy is taken under its backup lock.
+    TFdConnection* Connection = nullptr;
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    // Called while a copy runs, bytes done and total.
+    std::function<void(qint64 ADone, qint64 ATotal)> Progress;
+};
+
+// Drive texts and where they lie.
+class TxBackupDrives
+{
+public:
+    // Each text once (ignoring case), empties skipped, then "?" removed,
+    // trimmed and emptied entries dropped; order kept.
+    static QStringList MakeList(const QStringList& ADrives);
+    // The folder of a drive text: the map's folder of its letter (the home
+    // folder for an unmapped "D:"), an absolute path as it is, a name without
+    // a colon under BaseDir. An unmapped letter answers the text itself,
+    // which is no absolute path and so no place to write to.
+    static QString ResolveDrive(const TBackupEnv& AEnv, const QString& ADisk);
+    // The folder with one "/" before the appended part (backslashes become "/").
+    static QString CatDir(const QString& AFolder, const QString& AName);
+};
+
+class TDatabaseBackupUtils
+{
+public:
+    static QString BackupKindTimer() { return QStringLiteral("定时备份"); }
+    static QString BackupKindExit() { return QStringLiteral("退出时备份"); }
+    static QString BackupKindBeforeRestore() { return QStringLiteral("恢复前备份"); }
+    static const QList<int>& BackupHours();
+
+    using TEnvProvider = std::function<TBackupEnv()>;
+    static void SetEnvProvider(TEnvProvider AProvider);
+    static TBackupEnv Env();
+    // Opens a folder in the file manager; tests replace it.
+    static void SetFolderOpener(std::function<bool(const QString&)> AOpener);
+
+    static QString GetCurrentAppBackupRootDir(const QString& ADisk);
+    static QString MakeDestFilePath(const QString& ARootDir, const QString& ABackupDesc,
+                                    const QDateTime& ANow);
+    static QString GetCurrentAppBackupFullPath(const QString& ADisk, const QString& ABackupDesc,
+                                               const QDateTime& ANow);
+    static bool BackupFile(const QString& ADestFilePath);
+    static bool TryBackup_OnTimer(const QDateTime& ARightDateTime);
+    static bool TryBackup_OnExit();
+    static bool TryDeleteExpiredBakFiles();
+    static bool OpenFolder_ByDisk(const QString& ADisk);
+
+    // Every drive a backup may lie on: "D:", the timer drives, the exit drives.
+    static QStringList AllBackupDrives(const TBackupEnv& AEnv);
+    // Copies a database file, under AConnection's backup lock when it is
+    // open, through a temporary name, so an existing ADest is replaced only
+    // by a whole copy. The copy's header is cleared of the lock state.
+    static bool CopyDatabaseFile(const QString& ASource, const QString& ADest,
+                                 TFdConnection* AConnection,
+                                 const std::function<void(qint64, qint64)>& AProgress = {});
+    // Clears the backup-lock state of a database file copied while locked; a
+    // file without a Firebird header page is left as it is. False when the
+    // file cannot be opened or written.
+    static bool ClearBackupLockState(const QString& AFilePath);
+};
+
+// Chooses the day folders of one backup root that have expired.
+class TExpiredBakMan
+{
+public:
+    QStringList FExpiredDirections;
+
+    void ScanDir(const QString& ARootDir, int AKeepCount);
+    void DeleteExpiredDirs();
+    // The date of a day-folder name, invalid when it does not read as one.
+    static QDate DateOfName(const QString& AName);
+};

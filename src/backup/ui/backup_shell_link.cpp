@@ -1,0 +1,76 @@
+#include "backup/ui/backup_shell_link.h"
+
+#include "backup/database_backup.h"
+#include "data/any_db_firedac.h"
+#include "shell/global_objects.h"
+#include "shell/shell_hooks.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressDialog>
+#include <memory>
+
+namespace {
+
+// One copy's progress window, shown only once the copy has taken a second.
+struct TCopyProgress
+{
+    QElapsedTimer Started;
+    QPointer<QProgressDialog> Dialog;
+    ~TCopyProgress() { delete Dialog.data(); }
+
+    void Step(qint64 ADone, qint64 ATotal)
+    {
+        if (!Started.isValid())
+            Started.start();
+        if (!Dialog && Started.elapsed() > 1000 && ADone < ATotal) {
+            Dialog = new QProgressDialog(QStringLiteral("正在备份数据库，请稍候……"), QString(), 0,
+                                         1000, QApplication::activeWindow());
+            Dialog->setObjectName(QStringLiteral("dlgBackupProgress"));
+            Dialog->setWindowTitle(QStringLiteral("数据库备份"));
+            Dialog->setMinimumDuration(0);
+            Dialog->setWindowModality(Qt::ApplicationModal);
+            Dialog->show();
+        }
+        if (Dialog) {
+            Dialog->setValue(ATotal > 0 ? int(ADone * 1000 / ATotal) : 1000);
+            // Painted, while clicks and keys wait for the copy.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+};
+
+TBackupEnv ProgramEnv()
+{
+    TBackupEnv env;
+    if (App)
+        env.FdbFilePath = App->fdbFilePath;
+    if (CurrentKitletConfig)
+        env.ChsName = CurrentKitletConfig->ChsName;
+    if (Options) {
+        env.Settings = *Options->DatabaseBackup;
+        env.Drives = Options->Drives->Map;
+    }
+    env.HomeDir = QDir::homePath();
+    env.BaseDir = TApp::GetExeDirWithSlant();
+    if (AnyDB)
+        env.Connection = AnyDB->Connection();
+    auto progress = std::make_shared<TCopyProgress>();
+    env.Progress = [progress](qint64 ADone, qint64 ATotal) { progress->Step(ADone, ATotal); };
+    return env;
+}
+
+} // namespace
+
+void TBackupShellLink::Install()
+{
+    TDatabaseBackupUtils::SetEnvProvider(ProgramEnv);
+    TShellHooks& hooks = TShellHooks::Get();
+    hooks.TryBackup_OnExit = [] { TDatabaseBackupUtils::TryBackup_OnExit(); };
+    hooks.TryDeleteExpiredBakFiles = [] { TDatabaseBackupUtils::TryDeleteExpiredBakFiles(); };
+    hooks.TryBackup_OnTimer = [](const QDateTime& AMoment) {
+        TDatabaseBackupUtils::TryBackup_OnTimer(AMoment);
+    };
+}

@@ -1,0 +1,547 @@
+// The backup engine without a display: drive texts and the drive map, folder
+// and file names, exit and timed backups with their failure box, the expiry
+// rule, and a consistent copy of a database that another process keeps
+// writing to, checked with the engine and gfix.
+//
+// Run with "--insert-worker <file> <stop-file>" the program is the process
+// that keeps inserting rows until the stop file appears.
+
+#include "backup/database_backup.h"
+#include "data/any_db_firedac.h"
+#include "data/db_file.h"
+#include "data/firebird_env.h"
+#include "data/sys_record.h"
+#include "history/sum_record.h"
+#include "util/msg_seam.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstring>
+
+namespace {
+
+const QString Chs = QStringLiteral("求和计算器");
+
+struct TBox
+{
+    QString Text;
+    QString Caption;
+    int Flag;
+};
+
+// One program start on a database file.
+struct TSession
+{
+    TDmDB Dm;
+    TAnyDB_Firedac_Firebird DB;
+    TSys Sys;
+    TDatabaseStartResult Start(const QString& APath)
+    {
+        DB.BindConnection(&Dm.FDConnection1, &Dm.FDTransaction1);
+        return TDatabaseStartup::Run(DB, APath, Sys, false);
+    }
+};
+
+T001_Sum MakeSum(int ANumber)
+{
+    T001_Sum s;
+    s.Kind = 1;
+    s.Title = QStringLiteral("记录%1").arg(ANumber);
+    s.InputValuesText = QStringLiteral("1\r\n2\r\n");
+    s.NumberCount = 2;
+    s.SumValue = ANumber;
+    s.CreationDateTime = QDateTime::currentDateTime();
+    return s;
+}
+
+int RunInsertWorker(const QString& APath, const QString& AStopFile)
+{
+    TSession session;
+    if (session.Start(APath) != TDatabaseStartResult::dsOK)
+        return 2;
+    for (int i = 0; !QFile::exists(AStopFile); ++i) {
+        if (!MakeSum(i).DB_Insert(session.DB))
+            return 3;
+        if (i > 200000)
+            return 4;
+    }
+    return 0;
+}
+
+// The backup-lock state bits of a database file's header.
+int BackupStateOf(const QString& APath)
+{
+    QFile f(APath);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray h = f.read(44);
+    return h.size() < 44 ? -1 : ((uchar(h.at(42)) | (uchar(h.at(43)) << 8)) & 0x0C00);
+}
+
+QStringList FilesUnder(const QString& ADir)
+{
+    QStringList files;
+    QDirIterator it(ADir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(ADir).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void driveList_data();
+    void driveList();
+    void resolveDrive_data();
+    void resolveDrive();
+    void namesOfFoldersAndFiles_data();
+    void namesOfFoldersAndFiles();
+
+    void exitBackup_twoClosesInOneSecondOverwrite();
+    void exitBackup_sameDriveInOtherCaseCopiesOnce();
+    void exitBackup_failingDriveShowsSixLineBox_data();
+    void exitBackup_failingDriveShowsSixLineBox();
+    void timerBackup_onlyWhenSwitchedOnAndAtTheHourGiven_data();
+    void timerBackup_onlyWhenSwitchedOnAndAtTheHourGiven();
+
+    void expiry_data();
+    void expiry();
+    void expiry_everyDriveThinnedAtClose();
+    void openFolder_rootOrDriveOrNothing();
+
+    void copyOfOpenDatabase_isConsistentWhileAnotherProcessWrites();
+    void failedCopy_stillEndsTheBackupLock();
+
+private:
+    void UseDB(const QString& ASource) { FEnv.FdbFilePath = ASource; }
+    QString Home() const { return FDir->filePath("home"); }
+    QString RootOf(const QString& AFolder) const
+    {
+        return AFolder + QStringLiteral("/我的数据库备份/墨桐(求和计算器)数据库备份");
+    }
+    void MakeDummyDb();
+
+    std::unique_ptr<QTemporaryDir> FDir;
+    TBackupEnv FEnv;
+    QList<TBox> FBoxes;
+    TMsgSeam::THandler FPrevious;
+    QStringList FOpened;
+};
+
+void TestBackup::init()
+{
+    FDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDir->isValid());
+    QVERIFY(QDir().mkpath(Home()));
+    FEnv = TBackupEnv();
+    FEnv.ChsName = Chs;
+    FEnv.HomeDir = Home();
+    FEnv.BaseDir = FDir->filePath("exe");
+    FEnv.Now = [] { return QDateTime(QDate(2019, 3, 17), QTime(20, 0, 5)); };
+    TDatabaseBackupUtils::SetEnvProvider([this]() { return FEnv; });
+    TDatabaseBackupUtils::SetFolderOpener([this](const QString& APath) {
+        FOpened << APath;
+        return true;
+    });
+    FBoxes.clear();
+    FOpened.clear();
+    FPrevious =
+        TMsgSeam::SetHandler([this](const QString& AText, const QString& ACaption, int AFlag) {
+            FBoxes.append({AText, ACaption, AFlag});
+            return 1;
+        });
+}
+
+void TestBackup::cleanup()
+{
+    TMsgSeam::SetHandler(FPrevious);
+    TDatabaseBackupUtils::SetEnvProvider(nullptr);
+    TDatabaseBackupUtils::SetFolderOpener(nullptr);
+    FDir.reset();
+}
+
+void TestBackup::MakeDummyDb()
+{
+    // Any file stands for the database where no engine is involved.
+    const QString path = FDir->filePath("exe/data.fdb");
+    QVERIFY(QDir().mkpath(FDir->filePath("exe")));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x01 database bytes", 17));
+    UseDB(path);
+}
+
+void TestBackup::driveList_data()
+{
+    QTest::addColumn<QStringList>("drives");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("case ignored, first kept")
+        << QStringList{"D:", "e:", "d:", "E:"} << QStringList{"D:", "e:"};
+    QTest::newRow("empties skipped") << QStringList{"", "F:", ""} << QStringList{"F:"};
+    QTest::newRow("question marks removed, trimmed")
+        << QStringList{"?E:? ", " G:"} << QStringList{"E:", "G:"};
+    QTest::newRow("emptied entries dropped") << QStringList{"??", " ", "H:"} << QStringList{"H:"};
+    QTest::newRow("not sorted") << QStringList{"N:", "C:", "K:"} << QStringList{"N:", "C:", "K:"};
+}
+
+void TestBackup::driveList()
+{
+    QFETCH(QStringList, drives);
+    QFETCH(QStringList, expected);
+    QCOMPARE(TxBackupDrives::MakeList(drives), expected);
+}
+
+void TestBackup::resolveDrive_data()
+{
+    QTest::addColumn<QString>("disk");
+    QTest::addColumn<QString>("expected"); // "~" is the home folder, "#" the temporary folder
+    QTest::newRow("D: is the home folder") << "D:"
+                                           << "~";
+    QTest::newRow("d: too") << "d:"
+                            << "~";
+    QTest::newRow("mapped letter") << "E:"
+                                   << "#/usb";
+    QTest::newRow("mapped letter in lower case") << "e:"
+                                                 << "#/usb";
+    QTest::newRow("folder on a mapped drive") << "E:\\备份"
+                                              << "#/usb/备份";
+    QTest::newRow("map wins over the home folder") << "M:"
+                                                   << "#/m";
+    QTest::newRow("unmapped letter stays relative") << "F:"
+                                                    << "F:";
+    QTest::newRow("absolute path as it is") << "/srv/backups"
+                                            << "/srv/backups";
+    QTest::newRow("name without colon under the program folder") << "备份"
+                                                                 << "#/exe/备份";
+}
+
+void TestBackup::resolveDrive()
+{
+    QFETCH(QString, disk);
+    QFETCH(QString, expected);
+    FEnv.Drives.insert("E", FDir->filePath("usb"));
+    FEnv.Drives.insert("M", FDir->filePath("m"));
+    expected.replace("~", Home());
+    expected.replace("#", FDir->path());
+    QCOMPARE(TxBackupDrives::ResolveDrive(FEnv, disk), expected);
+}
+
+void TestBackup::namesOfFoldersAndFiles_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("timed at 20:00") << QDateTime(QDate(2019, 3, 17), QTime(20, 0, 0)) << "定时备份"
+                                    << "2019年03月17日/20时00分00秒 定时备份.bak";
+    QTest::newRow("exit in the morning, two digits each")
+        << QDateTime(QDate(2021, 1, 2), QTime(7, 5, 9)) << "退出时备份"
+        << "2021年01月02日/07时05分09秒 退出时备份.bak";
+}
+
+void TestBackup::namesOfFoldersAndFiles()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QString, kind);
+    QFETCH(QString, tail);
+    QCOMPARE(TDatabaseBackupUtils::GetCurrentAppBackupRootDir("D:"), RootOf(Home()));
+    QCOMPARE(TDatabaseBackupUtils::GetCurrentAppBackupFullPath("d:", kind, now),
+             RootOf(Home()) + "/" + tail);
+    QCOMPARE(TDatabaseBackupUtils::MakeDestFilePath("/x/", kind, now), "/x/" + tail);
+}
+
+void TestBackup::exitBackup_twoClosesInOneSecondOverwrite()
+{
+    MakeDummyDb();
+    QCOMPARE(TDatabaseBackupUtils::TryBackup_OnExit(), false); // answers false by design
+    QFile f(FEnv.FdbFilePath);
+    QVERIFY(f.open(QIODevice::Append));
+    f.write("more");
+    f.close();
+    TDatabaseBackupUtils::TryBackup_OnExit();
+    const QString file = "2019年03月17日/20时00分05秒 退出时备份.bak";
+    QCOMPARE(FilesUnder(RootOf(Home())), QStringList{file});
+    QFile bak(RootOf(Home()) + "/" + file);
+    QVERIFY(bak.open(QIODevice::ReadOnly));
+    QVERIFY(bak.readAll().endsWith("more"));
+    QVERIFY(FBoxes.isEmpty());
+}
+
+void TestBackup::exitBackup_sameDriveInOtherCaseCopiesOnce()
+{
+    MakeDummyDb();
+    FEnv.Settings.ExitingBackupUsed = true;
+    FEnv.Settings.ExitingBackupDisk1 = "d:";
+    FEnv.Settings.ExitingBackupDisk2 = "E:";
+    FEnv.Drives.insert("E", FDir->filePath("usb"));
+    int copies = 0;
+    FEnv.Progress = [&copies](qint64 ADone, qint64 ATotal) { copies += ADone == ATotal; };
+    TDatabaseBackupUtils::TryBackup_OnExit();
+    QCOMPARE(copies, 2);
+    QCOMPARE(FilesUnder(RootOf(Home())).size(), 1);
+    QCOMPARE(FilesUnder(RootOf(FDir->filePath("usb"))).size(), 1);
+    // Switched off, the exit drives get nothing; D: always does.
+    FEnv.Settings.ExitingBackupUsed = false;
+    copies = 0;
+    TDatabaseBackupUtils::TryBackup_OnExit();
+    QCOMPARE(copies, 1);
+    QVERIFY(FBoxes.isEmpty());
+}
+
+void TestBackup::exitBackup_failingDriveShowsSixLineBox_data()
+{
+    QTest::addColumn<QString>("disk");
+    QTest::addColumn<bool>("mapUnderAFile");
+    QTest::newRow("unmapped letter") << "F:" << false;
+    QTest::newRow("folder cannot be made") << "G:" << true;
+}
+
+void TestBackup::exitBackup_failingDriveShowsSixLineBox()
+{
+    QFETCH(QString, disk);
+    QFETCH(bool, mapUnderAFile);
+    MakeDummyDb();
+    if (mapUnderAFile) {
+        // A folder inside a plain file can never be created, not even by root.
+        QFile blocker(FDir->filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        FEnv.Drives.insert("G", FDir->filePath("blocker/sub"));
+    }
+    FEnv.Settings.ExitingBackupUsed = true;
+    FEnv.Settings.ExitingBackupDisk2 = disk;
+    TDatabaseBackupUtils::TryBackup_OnExit();
+    QCOMPARE(FBoxes.size(), 1);
+    const QString dest =
+        TDatabaseBackupUtils::GetCurrentAppBackupFullPath(disk, "退出时备份", FEnv.Now());
+    QCOMPARE(FBoxes.at(0).Caption, QString("数据备份失败"));
+    QCOMPARE(FBoxes.at(0).Flag, 16);
+    const QStringList lines = FBoxes.at(0).Text.split("#13#10");
+    QCOMPARE(lines,
+             QStringList({"数据库备份失败！", "", "目标文件：", dest, "",
+                          "请检查磁盘剩余空间，如果磁盘剩余空间不足，请删除一些无用的文件！", ""}));
+    // The drive that works still got its copy.
+    QCOMPARE(FilesUnder(RootOf(Home())).size(), 1);
+    QVERIFY(!QFileInfo::exists(FDir->filePath("F:"))); // nothing relative was written
+}
+
+void TestBackup::timerBackup_onlyWhenSwitchedOnAndAtTheHourGiven_data()
+{
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<QStringList>("drives");
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("files"); // on E:
+    const QDateTime at16(QDate(2019, 3, 17), QTime(16, 0));
+    QTest::newRow("E: at 16:00") << true << QStringList{"E:", ""} << at16 << true
+                                 << QStringList{"2019年03月17日/16时00分00秒 定时备份.bak"};
+    QTest::newRow("switched off") << false << QStringList{"E:", ""} << at16 << false
+                                  << QStringList{};
+    QTest::newRow("no drives") << true << QStringList{"", ""} << at16 << false << QStringList{};
+    QTest::newRow("answer is the last copy's")
+        << true << QStringList{"E:", "F:"} << at16 << false
+        << QStringList{"2019年03月17日/16时00分00秒 定时备份.bak"};
+}
+
+void TestBackup::timerBackup_onlyWhenSwitchedOnAndAtTheHourGiven()
+{
+    QFETCH(bool, used);
+    QFETCH(QStringList, drives);
+    QFETCH(QDateTime, moment);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, files);
+    MakeDummyDb();
+    FEnv.Drives.insert("E", FDir->filePath("usb"));
+    FEnv.Settings.TimerBackupUsed = used;
+    FEnv.Settings.TimerBackupDisk1 = drives.at(0);
+    FEnv.Settings.TimerBackupDisk2 = drives.at(1);
+    QCOMPARE(TDatabaseBackupUtils::TryBackup_OnTimer(moment), answer);
+    QCOMPARE(FilesUnder(FDir->filePath("usb"))
+                 .replaceInStrings(QRegularExpression("^.*数据库备份/"), QString()),
+             files);
+    QVERIFY(FBoxes.isEmpty()); // timed failures are silent
+}
+
+void TestBackup::expiry_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<int>("keep");
+    QTest::addColumn<QStringList>("deleted");
+    const auto days = [](const QDate& AFirst, QList<int> AOffsets) {
+        QStringList names;
+        for (int o : AOffsets)
+            names << AFirst.addDays(o).toString("yyyy年MM月dd日");
+        return names;
+    };
+    const QDate march(2019, 3, 1);
+    const QStringList twelve = days(march, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    QTest::newRow("twelve consecutive days: two oldest go")
+        << twelve << 10 << QStringList{twelve.at(0), twelve.at(1)};
+    QTest::newRow("third-oldest ten days after the second: nothing goes")
+        << days(march, {0, 1, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}) << 10 << QStringList{};
+    const QStringList gap = days(march, {0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+    QTest::newRow("fourth-oldest three days after the third: oldest goes, second kept")
+        << gap << 10 << QStringList{gap.at(0)};
+    QTest::newRow("ten are all kept") << twelve.mid(2) << 10 << QStringList{};
+    // "2019备份" sorts between the last day of 2018 and the first of 2019. It
+    // makes thirteen names, and the two folders before it stay for its sake.
+    const QStringList turn = days(QDate(2018, 12, 29), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    QTest::newRow("2019备份 counts, is never deleted, nor the two folders before it")
+        << (turn.mid(0, 3) + QStringList{"2019备份"} + turn.mid(3)) << 10
+        << QStringList{turn.at(0)};
+    QTest::newRow("旧的 is ignored entirely")
+        << (twelve + QStringList{"旧的", "abc"}) << 10 << QStringList{twelve.at(0), twelve.at(1)};
+    QTest::newRow("an impossible date is kept")
+        << QStringList{"2019年02月30日", "2019年03月01日", "2019年03月02日", "2019年03月03日"} << 1
+        << QStringList{"2019年03月01日"};
+}
+
+void TestBackup::expiry()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(int, keep);
+    QFETCH(QStringList, deleted);
+    const QString root = FDir->filePath("root");
+    for (const QString& f : folders)
+        QVERIFY(QDir().mkpath(root + "/" + f + "/sub"));
+    // A file whose name reads as a day is no day folder.
+    QFile(root + "/2019年03月20日").open(QIODevice::WriteOnly);
+    TExpiredBakMan man;
+    man.ScanDir(root, keep);
+    QStringList expected;
+    for (const QString& d : deleted)
+        expected << root + "/" + d;
+    QCOMPARE(man.FExpiredDirections, expected);
+    man.DeleteExpiredDirs();
+    for (const QString& f : folders)
+        QCOMPARE(QFileInfo::exists(root + "/" + f), !deleted.contains(f));
+}
+
+void TestBackup::expiry_everyDriveThinnedAtClose()
+{
+    FEnv.Drives.insert("E", FDir->filePath("usb"));
+    FEnv.Settings.TimerBackupDisk1 = "E:"; // switched off, still thinned
+    for (const QString& root : {RootOf(Home()), RootOf(FDir->filePath("usb"))})
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(QDir().mkpath(root + QDate(2019, 3, 1).addDays(i).toString("/yyyy年MM月dd日")));
+    QVERIFY(TDatabaseBackupUtils::TryDeleteExpiredBakFiles());
+    QCOMPARE(QDir(RootOf(Home())).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 10);
+    QCOMPARE(
+        QDir(RootOf(FDir->filePath("usb"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
+        10);
+}
+
+void TestBackup::openFolder_rootOrDriveOrNothing()
+{
+    FEnv.Drives.insert("E", FDir->filePath("usb"));
+    QVERIFY(!TDatabaseBackupUtils::OpenFolder_ByDisk(""));
+    QVERIFY(TDatabaseBackupUtils::OpenFolder_ByDisk("E:")); // nothing exists yet
+    QVERIFY(FOpened.isEmpty());
+    QVERIFY(QDir().mkpath(FDir->filePath("usb")));
+    TDatabaseBackupUtils::OpenFolder_ByDisk("e:");
+    QCOMPARE(FOpened, QStringList{FDir->filePath("usb")});
+    QVERIFY(QDir().mkpath(RootOf(FDir->filePath("usb"))));
+    TDatabaseBackupUtils::OpenFolder_ByDisk("E:");
+    QCOMPARE(FOpened.last(), RootOf(FDir->filePath("usb")));
+    TDatabaseBackupUtils::OpenFolder_ByDisk("F:"); // not there: nothing opens
+    QCOMPARE(FOpened.size(), 2);
+}
+
+void TestBackup::copyOfOpenDatabase_isConsistentWhileAnotherProcessWrites()
+{
+    QVERIFY(!TFirebirdEnv::Prepare().isEmpty()); // several processes on one file
+    const QString db = FDir->filePath("exe/data.fdb");
+    const QString stop = FDir->filePath("stop");
+    TSession s;
+    QCOMPARE(s.Start(db), TDatabaseStartResult::dsOK);
+    UseDB(db);
+    FEnv.Connection = s.DB.Connection();
+
+    QProcess worker;
+    worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    worker.start(QCoreApplication::applicationFilePath(), {"--insert-worker", db, stop});
+    QVERIFY(worker.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&]() { return s.DB.GetRecordCount_ByTableName("t_001_Sum", -1) > 20; },
+                            60000));
+
+    QStringList baks;
+    for (int i = 0; i < 3; ++i) {
+        const QString bak = FDir->filePath(QString("b/%1.bak").arg(i));
+        QVERIFY(TDatabaseBackupUtils::BackupFile(bak));
+        baks << bak;
+        QTest::qWait(100);
+    }
+    QFile(stop).open(QIODevice::WriteOnly);
+    QVERIFY(worker.waitForFinished(60000));
+    QCOMPARE(worker.exitCode(), 0);
+    const int total = s.DB.GetRecordCount_ByTableName("t_001_Sum", -1);
+    // The lock was ended each time: no delta file, no lock state in the header.
+    QCOMPARE(BackupStateOf(db), 0);
+    QVERIFY(!QFileInfo::exists(db + ".delta"));
+
+    int previous = 0;
+    for (const QString& bak : baks) {
+        QCOMPARE(BackupStateOf(bak), 0);
+        QProcess gfix;
+        gfix.setProcessChannelMode(QProcess::MergedChannels);
+        gfix.start(KITLET_GFIX, {"-v", "-full", "-user", "SYSDBA", bak});
+        QVERIFY(gfix.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(gfix.readAll());
+        QVERIFY2(gfix.exitCode() == 0 && out.trimmed().isEmpty(), qPrintable(bak + ": " + out));
+
+        TSession copy;
+        QCOMPARE(copy.Start(bak), TDatabaseStartResult::dsOK);
+        const int rows = copy.DB.GetRecordCount_ByTableName("t_001_Sum", -1);
+        QVERIFY2(rows > 0 && rows >= previous && rows <= total,
+                 qPrintable(QString("%1 rows of %2").arg(rows).arg(total)));
+        // Every row that is there reads whole.
+        QCOMPARE(
+            copy.DB.DoSelect_ScalarInt("select count(*) from t_001_Sum where Title like '记录%'"),
+            rows);
+        previous = rows;
+    }
+}
+
+void TestBackup::failedCopy_stillEndsTheBackupLock()
+{
+    const QString db = FDir->filePath("exe/data.fdb");
+    TSession s;
+    QCOMPARE(s.Start(db), TDatabaseStartResult::dsOK);
+    UseDB(db);
+    FEnv.Connection = s.DB.Connection();
+    const QString bak = FDir->filePath("b/x.bak");
+    // The temporary name is taken by a folder: the copy fails after the lock.
+    QVERIFY(QDir().mkpath(bak + ".part"));
+    QVERIFY(!TDatabaseBackupUtils::BackupFile(bak));
+    QVERIFY(!QFileInfo::exists(bak));
+    QCOMPARE(BackupStateOf(db), 0);
+    QVERIFY(MakeSum(1).DB_Insert(s.DB));
+    // And the next copy works.
+    QVERIFY(QDir(bak + ".part").removeRecursively());
+    QVERIFY(TDatabaseBackupUtils::BackupFile(bak));
+    TSession copy;
+    QCOMPARE(copy.Start(bak), TDatabaseStartResult::dsOK);
+    QCOMPARE(copy.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 1);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--insert-worker") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunInsertWorker(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    QCoreApplication app(argc, argv);
+    TestBackup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_backup.moc"

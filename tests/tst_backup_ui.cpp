@@ -1,0 +1,425 @@
+// The backup widgets on the offscreen platform: the settings dialog with its
+// collapsed groups, drive combos and Options.ini; the real main window whose
+// hourly timer (with a replaced clock) and close make backups; and the
+// restore window end to end on the real database engine.
+
+#include "backup/database_restore.h"
+#include "backup/ui/backup_shell_link.h"
+#include "backup/ui/dlg_database_backup_setting.h"
+#include "backup/ui/dlg_database_restore.h"
+#include "data/any_db_firedac.h"
+#include "data/db_file.h"
+#include "data/sys_record.h"
+#include "history/sum_record.h"
+#include "shell/main_form.h"
+#include "shell/right_timer.h"
+#include "shell_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QString ReadText(const QString& APath)
+{
+    QFile f(APath);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void WriteText(const QString& APath, const QByteArray& AText)
+{
+    QFile f(APath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(AText);
+}
+
+QStringList BakFiles(const QString& ADir)
+{
+    QStringList files;
+    QDirIterator it(ADir, {"*.bak"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next().section('/', -2);
+    files.sort();
+    return files;
+}
+
+bool RowsVisible(QGroupBox* AGroup)
+{
+    bool all = true;
+    for (QWidget* w : AGroup->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        all = all && !w->isHidden();
+    return all;
+}
+
+bool RowsHidden(QGroupBox* AGroup)
+{
+    bool all = true;
+    for (QWidget* w : AGroup->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        all = all && w->isHidden();
+    return all;
+}
+
+struct TSession
+{
+    TDmDB Dm;
+    TAnyDB_Firedac_Firebird DB;
+    TSys Sys;
+    TDatabaseStartResult Start(const QString& APath)
+    {
+        DB.BindConnection(&Dm.FDConnection1, &Dm.FDTransaction1);
+        return TDatabaseStartup::Run(DB, APath, Sys, false);
+    }
+};
+
+bool InsertSums(TAnyDB_Firedac_Firebird& ADB, const QString& ATitle, int ACount)
+{
+    for (int i = 0; i < ACount; ++i) {
+        T001_Sum s;
+        s.Kind = 1;
+        s.Title = QStringLiteral("%1-%2").arg(ATitle).arg(i);
+        s.InputValuesText = "1\r\n";
+        s.CreationDateTime = QDateTime::currentDateTime();
+        if (!s.DB_Insert(ADB))
+            return false;
+    }
+    return true;
+}
+
+const QString Root = QStringLiteral("/我的数据库备份/墨桐(求和计算器)数据库备份");
+
+} // namespace
+
+class TestBackupUi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InitShellTestApp(); }
+    void init();
+    void cleanup();
+
+    void dialog_layoutTextsAndNames();
+    void dialog_collapsedGroupOpensWithItemMatchedIgnoringCase();
+    void dialog_typedDriveKeptAndClearedDriveRemoved_data();
+    void dialog_typedDriveKeptAndClearedDriveRemoved();
+    void dialog_cancelStoresNothing();
+    void dialog_folderButtonBeforeAnyBackupOpensTheDrive();
+
+    void mainWindow_hourlyTimerAndCloseMakeBackups();
+
+    void restore_bringsBackTheChosenDay();
+    void restore_refusesAFileOfAnotherKind_data();
+    void restore_refusesAFileOfAnotherKind();
+
+private:
+    std::unique_ptr<TShellFixture> F;
+    std::unique_ptr<TOptions> FOptions;
+    QStringList FOpened;
+    TBackupEnv FEnv;
+};
+
+void TestBackupUi::init()
+{
+    F = std::make_unique<TShellFixture>();
+    FOptions = std::make_unique<TOptions>(F->Path("Options.ini"), "Sum", 1);
+    FOpened.clear();
+    FEnv = TBackupEnv();
+    FEnv.ChsName = QStringLiteral("求和计算器");
+    FEnv.HomeDir = F->Path("d");
+    FEnv.Now = [] { return QDateTime(QDate(2019, 3, 17), QTime(9, 30, 0)); };
+    TDatabaseBackupUtils::SetEnvProvider([this] { return FEnv; });
+    TDatabaseBackupUtils::SetFolderOpener([this](const QString& APath) {
+        FOpened << APath;
+        return true;
+    });
+}
+
+void TestBackupUi::cleanup()
+{
+    TDatabaseBackupUtils::SetEnvProvider(nullptr);
+    TDatabaseBackupUtils::SetFolderOpener(nullptr);
+    FOptions.reset();
+    F.reset();
+}
+
+void TestBackupUi::dialog_layoutTextsAndNames()
+{
+    TDlgDatabaseBackupSetting dlg(nullptr, FOptions.get());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.windowTitle(), QString("数据库备份设置"));
+    QCOMPARE(dlg.size(), QSize(554, 426));
+    QCOMPARE(dlg.lblRightHours->text(), QString("定时备份时间为：8点、12点、16点、20点"));
+    QCOMPARE(dlg.grpTimerBackup->geometry(), QRect(20, 112, 501, 101));
+    QCOMPARE(dlg.grpExitingBackup->geometry(), QRect(20, 240, 501, 101));
+    // The check box sits on the group's top edge, over its frame line.
+    QVERIFY(dlg.cbxTimerBackupUsed->geometry().contains(QPoint(60, 112)));
+    QVERIFY(dlg.cbxExitingBackupUsed->geometry().contains(QPoint(60, 240)));
+    auto* warning = dlg.findChild<QLabel*>("lblWarning");
+    QVERIFY(warning);
+    QCOMPARE(warning->text(), QString("电脑硬盘坏掉时，所有数据都会丢失！！   "
+                                      "强烈建议您准备一个移动硬盘用于数据备份。"));
+    QCOMPARE(warning->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QStringList items;
+    for (int i = 0; i < dlg.cboTimerBackupDisk1->count(); ++i)
+        items << dlg.cboTimerBackupDisk1->itemText(i);
+    QCOMPARE(items,
+             QStringList({"C:", "D:", "E:", "F:", "G:", "H:", "I:", "J:", "K:", "L:", "M:", "N:"}));
+    QVERIFY(dlg.cboTimerBackupDisk1->isEditable());
+    QCOMPARE(dlg.cboTimerBackupDisk1->completer(), nullptr);
+    // Everything a user acts on or reads has a name for assistive tools.
+    for (QWidget* w : dlg.findChildren<QWidget*>()) {
+        if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
+            qobject_cast<QLabel*>(w)) {
+            const auto* b = qobject_cast<QAbstractButton*>(w);
+            const auto* l = qobject_cast<QLabel*>(w);
+            const QString name = !w->accessibleName().isEmpty() ? w->accessibleName()
+                                 : b                            ? b->text()
+                                 : l                            ? l->text()
+                                                                : QString();
+            QVERIFY2(!name.isEmpty(), qPrintable(w->objectName()));
+        }
+    }
+}
+
+void TestBackupUi::dialog_collapsedGroupOpensWithItemMatchedIgnoringCase()
+{
+    FOptions->DatabaseBackup->TimerBackupUsed = false;
+    FOptions->DatabaseBackup->TimerBackupDisk1 = "e:";
+    FOptions->DatabaseBackup->ExitingBackupUsed = true;
+    TDlgDatabaseBackupSetting dlg(nullptr, FOptions.get());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(RowsHidden(dlg.grpTimerBackup)); // only the title line is left
+    QVERIFY(dlg.grpTimerBackup->isVisible());
+    QVERIFY(RowsVisible(dlg.grpExitingBackup));
+    QTest::mouseClick(dlg.cbxTimerBackupUsed, Qt::LeftButton, {},
+                      QPoint(6, dlg.cbxTimerBackupUsed->height() / 2));
+    QVERIFY(dlg.cbxTimerBackupUsed->isChecked());
+    QVERIFY(RowsVisible(dlg.grpTimerBackup));
+    QCOMPARE(dlg.cboTimerBackupDisk1->currentIndex(), 2);
+    QCOMPARE(dlg.cboTimerBackupDisk1->currentText(), QString("E:"));
+    QTest::mouseClick(dlg.cbxExitingBackupUsed, Qt::LeftButton, {},
+                      QPoint(6, dlg.cbxExitingBackupUsed->height() / 2));
+    QVERIFY(RowsHidden(dlg.grpExitingBackup));
+}
+
+void TestBackupUi::dialog_typedDriveKeptAndClearedDriveRemoved_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("line"); // expected in the file, empty: the key is gone
+    QTest::newRow("typed Z: kept as typed") << "Z:"
+                                            << "TimerBackupDisk1=Z:";
+    QTest::newRow("cleared combo removes its key") << ""
+                                                   << "";
+}
+
+void TestBackupUi::dialog_typedDriveKeptAndClearedDriveRemoved()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, line);
+    WriteText(F->Path("Options.ini"),
+              "[DatabaseBackup]\r\nTimerBackupUsed=1\r\nTimerBackupDisk1=E:\r\n");
+    FOptions->LoadFromIni();
+    {
+        TDlgDatabaseBackupSetting dlg(nullptr, FOptions.get());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QLineEdit* edit = dlg.cboTimerBackupDisk1->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, typed);
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+    const QString text = ReadText(F->Path("Options.ini"));
+    if (line.isEmpty())
+        QVERIFY2(!text.contains("TimerBackupDisk1"), qPrintable(text));
+    else
+        QVERIFY2(text.contains(line + "\r\n"), qPrintable(text));
+    // Shown again as it was stored.
+    TOptions again(F->Path("Options.ini"), "Sum", 1);
+    again.LoadFromIni();
+    TDlgDatabaseBackupSetting dlg(nullptr, &again);
+    QCOMPARE(dlg.cboTimerBackupDisk1->currentText(), typed);
+    QCOMPARE(dlg.cboTimerBackupDisk1->currentIndex(), -1);
+}
+
+void TestBackupUi::dialog_cancelStoresNothing()
+{
+    const QByteArray before =
+        "[DatabaseBackup]\r\nExitingBackupUsed=1\r\nExitingBackupDisk2=F:\r\n";
+    WriteText(F->Path("Options.ini"), before);
+    FOptions->LoadFromIni();
+    TDlgDatabaseBackupSetting dlg(nullptr, FOptions.get());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTest::mouseClick(dlg.cbxExitingBackupUsed, Qt::LeftButton, {},
+                      QPoint(6, dlg.cbxExitingBackupUsed->height() / 2));
+    dlg.cboExitingBackupDisk2->setCurrentIndex(0);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(ReadText(F->Path("Options.ini")).toUtf8(), before);
+    QVERIFY(FOptions->DatabaseBackup->ExitingBackupUsed);
+    QCOMPARE(FOptions->DatabaseBackup->ExitingBackupDisk2, QString("F:"));
+}
+
+void TestBackupUi::dialog_folderButtonBeforeAnyBackupOpensTheDrive()
+{
+    FEnv.Drives.insert("E", F->Path("usb"));
+    QVERIFY(QDir().mkpath(F->Path("usb")));
+    QVERIFY(QDir().mkpath(F->Path("d") + Root));
+    FOptions->DatabaseBackup->TimerBackupUsed = true;
+    FOptions->DatabaseBackup->TimerBackupDisk2 = "E:";
+    TDlgDatabaseBackupSetting dlg(nullptr, FOptions.get());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTest::mouseClick(dlg.btnOpenTimerDisk2, Qt::LeftButton);
+    QCOMPARE(FOpened, QStringList{F->Path("usb")});
+    QTest::mouseClick(dlg.btnOpenDisk0, Qt::LeftButton);
+    QCOMPARE(FOpened.last(), F->Path("d") + Root);
+    QTest::mouseClick(dlg.btnOpenTimerDisk1, Qt::LeftButton); // empty combo: nothing
+    QCOMPARE(FOpened.size(), 2);
+}
+
+void TestBackupUi::mainWindow_hourlyTimerAndCloseMakeBackups()
+{
+    TDatabaseBackupUtils::SetEnvProvider(nullptr);
+    TBackupShellLink::Install();
+    WriteText(F->Path("Options.ini"), "[Drives]\r\nD=" + F->Path("d").toUtf8() +
+                                          "\r\nE=" + F->Path("e").toUtf8() +
+                                          "\r\n[DatabaseBackup]\r\nTimerBackupUsed=1\r\n"
+                                          "TimerBackupDisk1=E:\r\n");
+    const QString eRoot = F->Path("e") + Root;
+    {
+        TMainForm form;
+        QVERIFY(form.IsStartupSuccess);
+        QDateTime now(QDate(2019, 3, 17), QTime(15, 59, 59));
+        form.RightTimer1->Now = [&now] { return now; };
+        form.show();
+        QTRY_VERIFY(!form.FIsFirstActive);
+        QTRY_VERIFY(form.MdiArea->activeSubWindow() != nullptr); // database open
+        const QList<std::pair<QTime, QStringList>> steps{
+            {QTime(16, 0, 0), {"2019年03月17日/16时00分00秒 定时备份.bak"}},
+            {QTime(17, 0, 0), {"2019年03月17日/16时00分00秒 定时备份.bak"}},
+            {QTime(20, 0, 40),
+             {"2019年03月17日/16时00分00秒 定时备份.bak",
+              "2019年03月17日/20时00分00秒 定时备份.bak"}}};
+        for (const auto& [time, expected] : steps) {
+            now = QDateTime(QDate(2019, 3, 17), time);
+            QTRY_COMPARE(form.RightTimer1->PreRightDateTime().time(), QTime(time.hour(), 0));
+            QCOMPARE(BakFiles(eRoot), expected);
+        }
+        // The morning hour too, on a day of its own.
+        now = QDateTime(QDate(2019, 3, 18), QTime(8, 0, 0));
+        QTRY_COMPARE(BakFiles(eRoot).size(), 3);
+        QCOMPARE(BakFiles(eRoot).last(), QString("2019年03月18日/08时00分00秒 定时备份.bak"));
+        // Started at 12:00:40: the timed backup of 12 o'clock at once.
+        now = QDateTime(QDate(2019, 3, 18), QTime(12, 0, 40));
+        QTRY_COMPARE(BakFiles(eRoot).size(), 4);
+        QCOMPARE(BakFiles(eRoot).last(), QString("2019年03月18日/12时00分00秒 定时备份.bak"));
+        form.close();
+    }
+    // The close made the forced copy on D:.
+    QStringList d = BakFiles(F->Path("d") + Root);
+    QCOMPARE(d.size(), 1);
+    QVERIFY(d.first().endsWith(" 退出时备份.bak"));
+    QVERIFY(TDatabaseRestore::CountRecords(F->Path("d") + Root + "/" + d.first()) >= 0);
+    QVERIFY(TMsgBoxSeam::Shown().isEmpty());
+    QVERIFY2(F->Watchdog.Unexpected.isEmpty(), qPrintable(F->Watchdog.Unexpected.join("; ")));
+}
+
+void TestBackupUi::restore_bringsBackTheChosenDay()
+{
+    const QString fdb = F->Path("data.fdb");
+    TSession s;
+    QCOMPARE(s.Start(fdb), TDatabaseStartResult::dsOK);
+    FEnv.FdbFilePath = fdb;
+    FEnv.Connection = s.DB.Connection();
+    QVERIFY(InsertSums(s.DB, "周一", 3));
+    const QDateTime monday(QDate(2019, 3, 11), QTime(18, 0, 0));
+    QVERIFY(TDatabaseBackupUtils::BackupFile(
+        TDatabaseBackupUtils::GetCurrentAppBackupFullPath("D:", "退出时备份", monday)));
+    QVERIFY(InsertSums(s.DB, "周二", 4));
+    QVERIFY(TDatabaseBackupUtils::BackupFile(TDatabaseBackupUtils::GetCurrentAppBackupFullPath(
+        "D:", "定时备份", QDateTime(QDate(2019, 3, 12), QTime(8, 0)))));
+    QVERIFY(InsertSums(s.DB, "周三", 5));
+
+    TDlgDatabaseRestore dlg(nullptr, &s.DB);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.lstBackups->rowCount(), 2);
+    // Newest first, with day, time, kind and the sums each holds.
+    QCOMPARE(dlg.lstBackups->item(0, 0)->text(), QString("2019年03月12日"));
+    QCOMPARE(dlg.lstBackups->item(0, 2)->text(), QString("定时备份"));
+    QCOMPARE(dlg.lstBackups->item(0, 4)->text(), QString("7"));
+    QCOMPARE(dlg.lstBackups->item(1, 1)->text(), QString("18:00:00"));
+    QCOMPARE(dlg.lstBackups->item(1, 4)->text(), QString("3"));
+    dlg.lstBackups->selectRow(1);
+    TMsgBoxSeam::SetNextAnswer(1);
+    QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+    QCOMPARE(TMsgBoxSeam::Shown().first().Icon, QMessageBox::Information);
+    // The rows of Monday are back, on the program's own connection.
+    QVERIFY(s.DB.IsConnected());
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 3);
+    QCOMPARE(s.DB.DoSelect_ScalarInt("select count(*) from t_001_Sum where Title like '周一%'"), 3);
+    // The replaced file is kept as a backup, with all twelve sums.
+    const QString before = F->Path("d") + Root + "/2019年03月17日/09时30分00秒 恢复前备份.bak";
+    QVERIFY(TMsgBoxSeam::Shown().first().Text.contains(before));
+    QCOMPARE(TDatabaseRestore::CountRecords(before), 12);
+    QVERIFY(!QFile::exists(fdb + ".before-restore"));
+    // And the program goes on saving into the restored file.
+    QVERIFY(InsertSums(s.DB, "之后", 1));
+}
+
+void TestBackupUi::restore_refusesAFileOfAnotherKind_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("text file named .bak") << QByteArray("not a database");
+    QTest::newRow("empty file") << QByteArray();
+}
+
+void TestBackupUi::restore_refusesAFileOfAnotherKind()
+{
+    QFETCH(QByteArray, content);
+    const QString fdb = F->Path("data.fdb");
+    TSession s;
+    QCOMPARE(s.Start(fdb), TDatabaseStartResult::dsOK);
+    FEnv.FdbFilePath = fdb;
+    FEnv.Connection = s.DB.Connection();
+    QVERIFY(InsertSums(s.DB, "今天", 2));
+    const QString bak = F->Path("d") + Root + "/2019年03月16日/10时00分00秒 退出时备份.bak";
+    QVERIFY(QDir().mkpath(QFileInfo(bak).path()));
+    WriteText(bak, content);
+
+    TDlgDatabaseRestore dlg(nullptr, &s.DB);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.lstBackups->rowCount(), 1);
+    QCOMPARE(dlg.lstBackups->item(0, 4)->text(), QString("无法读取"));
+    TMsgBoxSeam::SetNextAnswer(1);
+    QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+    QVERIFY(dlg.isVisible()); // the user may choose another copy
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+    QCOMPARE(TMsgBoxSeam::Shown().first().Icon, QMessageBox::Critical);
+    QVERIFY(TMsgBoxSeam::Shown().first().Text.contains("不是本软件的数据库备份"));
+    QVERIFY(TMsgBoxSeam::Shown().first().Text.contains("数据库未做任何改动"));
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 2);
+    QCOMPARE(BakFiles(F->Path("d") + Root).size(), 1); // no 恢复前备份 either
+    dlg.reject();
+}
+
+QTEST_MAIN(TestBackupUi)
+#include "tst_backup_ui.moc"
