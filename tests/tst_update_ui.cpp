@@ -240,6 +240,8 @@ void TestUpdateUi::wholeUpdate_manualCheck()
         QVERIFY(!dlg.lblNow->accessibleName().isEmpty());
         clock.start();
         dlg.show();
+        dlg.close(); // the close box
+        QVERIFY(dlg.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(ended, 15000);
         QVERIFY2(clock.elapsed() > 4000, "waits for the master to end");
         QCOMPARE(dlg.windowTitle(),

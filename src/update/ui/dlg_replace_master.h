@@ -35,6 +35,11 @@ public:
     // Called when the work is done; ends the event loop unless replaced.
     std::function<void()> OnEnd;
 
+public slots:
+    // The close box does nothing: the master has ended, and a window closed
+    // half-way would leave the user with no program at all.
+    void reject() override {}
+
 private:
     void TimerReplaceTimer();
     void DisplayHint(const QString& AHint, int AWaitTickCount);
