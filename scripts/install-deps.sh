@@ -9,6 +9,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libboost-dev
   libqscintilla2-qt6-dev
+  libzip-dev libsodium-dev minisign e2fsprogs
   fonts-noto-cjk
   xvfb xdotool x11-utils imagemagick openbox
   bc time

@@ -7,6 +7,7 @@
 #include "shell/program_style.h"
 #include "shell/shell_hooks.h"
 #include "sum/ui/sum_page_classes.h"
+#include "update/ui/update_ui.h"
 #include "util/startup_trace.h"
 
 #include <QApplication>
@@ -72,6 +73,7 @@ QString TxFlashUpdateForMain::GetMasterFileName(const QStringList& AArguments)
 
 int TStartupCode::Sub_Run()
 {
+    TUpdate_UI::RegisterHooks();
     if (TxFlashUpdateForCommon::Is_MainExe(QCoreApplication::applicationFilePath())) {
         const QString master =
             TxFlashUpdateForMain::GetMasterFileName(QCoreApplication::arguments().mid(1));

@@ -1,0 +1,58 @@
+#include "update/ui/update_ui.h"
+
+#include "shell/global_objects.h"
+#include "shell/main_form_instance.h"
+#include "shell/shell_hooks.h"
+#include "update/ui/dlg_download_update_zip_file.h"
+#include "update/ui/dlg_replace_master.h"
+#include "util/number_text.h"
+
+#include <QTimer>
+#include <QWidget>
+
+TUpdateParamRecord TUpdate_UI::GetUpdateParams()
+{
+    TUpdateParamRecord r;
+    const QString root = VendorInfo ? VendorInfo->FilesRootUrl : TCopyright().FilesRootUrl;
+    const QString id =
+        CurrentKitletConfig ? CurrentKitletConfig->GetAppID_AppName() : QStringLiteral("001_Sum");
+    r.RemoteTxtUrl = TUpdateSettings::RemoteTxtUrl(root, id);
+    r.RemoteZipUrl = TUpdateSettings::RemoteZipUrl(root, id);
+    r.CurrentVersion =
+        CurrentKitletConfig ? TxVersionString::VersionStrToFloat(CurrentKitletConfig->Version) : 0;
+    r.ZipPassword = TUpdateSettings::ZipPassword();
+    return r;
+}
+
+TUpdateEnvironment TUpdate_UI::GetEnvironment()
+{
+    TUpdateEnvironment e = TUpdateEnvironment::Default();
+    e.ShowDownloadDialog = &TDlgDownloadUpdateZipFile::ShowDownloadDialog;
+    e.CloseMainWindow = []() {
+        if (MainFormInstance && MainFormInstance->Form)
+            MainFormInstance->Form->close();
+    };
+    return e;
+}
+
+bool TUpdate_UI::Update_Auto()
+{
+    return TxFlashUpdateForMaster2019::Update_Auto(GetUpdateParams(), GetEnvironment());
+}
+
+bool TUpdate_UI::Update_Manual()
+{
+    return TxFlashUpdateForMaster2019::Update_Manual(GetUpdateParams(), GetEnvironment());
+}
+
+void TUpdate_UI::RegisterHooks()
+{
+    TShellHooks& hooks = TShellHooks::Get();
+    hooks.UpdateAuto = []() { Update_Auto(); };
+    hooks.DeleteUpdateDir_WithTimer = [](QTimer* ATimer) {
+        TxFlashUpdateForMaster2019::DeleteUpdateDir_WithTimer(ATimer, TApp::GetExeDirWithSlant());
+    };
+    hooks.RunReplaceMaster = [](const QString& AMasterFileName) {
+        return TDlgReplaceMaster::Show_DlgReplaceMaste(AMasterFileName);
+    };
+}

@@ -1,0 +1,212 @@
+#include "update/update_flow.h"
+
+#include "app/app_context.h"
+#include "update/http_get.h"
+#include "update/update_signature.h"
+#include "update/update_url.h"
+#include "update/update_zip.h"
+#include "util/msg_seam.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+namespace {
+
+constexpr int kVersionTimeOut = 5000;
+constexpr int kSignatureTimeOut = 10000;
+const char* const kTimerTag = "UpdateDirAttempts";
+
+const QString kFailedCaption = QStringLiteral("升级失败");
+
+// Fetches the version file; false when the check stops here (AAnswer holds
+// the error text or the body).
+bool FetchVersionFile(const TUpdateParamRecord& R, QString& AAnswer)
+{
+    return TxIdHttp::HttpGet_GetResponseText(R.RemoteTxtUrl, AAnswer, kVersionTimeOut);
+}
+
+} // namespace
+
+TUpdateEnvironment TUpdateEnvironment::Default()
+{
+    TUpdateEnvironment e;
+    e.ExeDir = TApp::GetExeDirWithSlant();
+    e.MasterExeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    e.PublicKey = TxMinisign::BuiltInPublicKey();
+    e.StartProgram = [](const QString& AProgram, const QStringList& AArguments,
+                        const QString& AWorkingDir) {
+        return QProcess::startDetached(AProgram, AArguments, AWorkingDir);
+    };
+    e.Terminate = []() { QCoreApplication::quit(); };
+    return e;
+}
+
+QString TxFlashUpdateForMaster2019::NewVersionCaption(const QString& AVersion)
+{
+    return QStringLiteral("发现新版本 V%1").arg(AVersion);
+}
+
+QString TxFlashUpdateForMaster2019::NewVersionText(const QString& AVersion)
+{
+    return QStringLiteral(
+               "新版本软件 V%1 已经发布，请立即升级到最新版本！#13#10升级会保留原有数据！")
+        .arg(AVersion);
+}
+
+bool TxFlashUpdateForMaster2019::Update_Auto(const TUpdateParamRecord& R,
+                                             const TUpdateEnvironment& E)
+{
+    QString body;
+    if (!FetchVersionFile(R, body) || body.isEmpty())
+        return false;
+    QString version;
+    double server = 0;
+    if (!TMyIniUtils::GetServerVersion(body, version, server) || R.CurrentVersion >= server)
+        return false;
+    const QString action = TMyIniUtils::GetActionName(body, R.CurrentVersion);
+    bool accepted = false;
+    if (action.compare(QLatin1String("ask"), Qt::CaseInsensitive) == 0)
+        accepted = TMsgSeam::MsgBox(NewVersionText(version), NewVersionCaption(version), 36) == 6;
+    else if (action.compare(QLatin1String("force"), Qt::CaseInsensitive) == 0) {
+        TMsgSeam::MsgBox(NewVersionText(version), NewVersionCaption(version), 64);
+        accepted = true;
+    }
+    return accepted && DownloadZip_UnZip_WinExec(R, E);
+}
+
+bool TxFlashUpdateForMaster2019::Update_Manual(const TUpdateParamRecord& R,
+                                               const TUpdateEnvironment& E)
+{
+    QString body;
+    if (!FetchVersionFile(R, body)) {
+        TMsgSeam::MsgBox(QStringLiteral("网络连接失败，无法检测新版本，请重试！#13#10#13#10") +
+                             body,
+                         kFailedCaption, 16);
+        return false;
+    }
+    if (body.isEmpty()) {
+        TMsgSeam::MsgBox(QStringLiteral("检测失败，升级信息为空"), kFailedCaption, 16);
+        return false;
+    }
+    QString version;
+    double server = 0;
+    if (!TMyIniUtils::GetServerVersion(body, version, server)) {
+        TMsgSeam::MsgBox(QStringLiteral("配置文件校验失败，服务器的Version1和Version2不一致"),
+                         kFailedCaption, 16);
+        return false;
+    }
+    if (R.CurrentVersion >= server) {
+        TMsgSeam::MsgBox(
+            QStringLiteral("您使用的软件版本为V%1，已经是最新版本，不需要升级！"
+                           "#13#10#13#10如果您对软件有任何意见或者建议，可以直接联系我们。")
+                .arg(R.CurrentVersion, 0, 'f', 2),
+            QStringLiteral("升级"), 64);
+        return false;
+    }
+    if (TMsgSeam::MsgBox(NewVersionText(version), NewVersionCaption(version), 36) != 6)
+        return false;
+    return DownloadZip_UnZip_WinExec(R, E);
+}
+
+QString TxFlashUpdateForMaster2019::UpdateDir(const QString& AExeDir)
+{
+    return AExeDir + QStringLiteral("_TempUpdate/");
+}
+
+QString TxFlashUpdateForMaster2019::SignatureUrl(const QString& AZipUrl)
+{
+    // The "rand" pair goes behind the file name, so it never becomes part of it.
+    const qsizetype q = AZipUrl.indexOf(QLatin1Char('?'));
+    if (q < 0)
+        return AZipUrl + QStringLiteral(".minisig");
+    return AZipUrl.left(q) + QStringLiteral(".minisig") + AZipUrl.mid(q);
+}
+
+bool TxFlashUpdateForMaster2019::DownloadZip_UnZip_WinExec(const TUpdateParamRecord& R,
+                                                           const TUpdateEnvironment& E)
+{
+    const QString zipPath = UpdateDir(E.ExeDir) + QStringLiteral("update.zip");
+    bool result = false;
+    if (E.ShowDownloadDialog && E.ShowDownloadDialog(R.RemoteZipUrl, zipPath)) {
+        // Nothing from the archive is unpacked, let alone run, unless the
+        // vendor's key signed it.
+        QByteArray signature;
+        QString error;
+        const bool fetched = TxIdHttp::HttpGet_GetResponseBytes(
+            TxUrl::AddRand(SignatureUrl(R.RemoteZipUrl)), signature, error, kSignatureTimeOut);
+        if (fetched && TxMinisign::VerifyFile(zipPath, signature, E.PublicKey, error)) {
+            result = UnZipAndRunMain(zipPath, R.ZipPassword, E);
+        } else {
+            TMsgSeam::MsgBox(QStringLiteral("升级包签名校验失败，已拒绝安装！#13#10"
+                                            "升级包可能已被篡改，或者下载不完整，请稍后再试。"),
+                             kFailedCaption, 16);
+            DeleteUpdateDir(E.ExeDir);
+        }
+    }
+    QFile::remove(zipPath);
+    return result;
+}
+
+bool TxFlashUpdateForMaster2019::UnZipAndRunMain(const QString& AZipPath, const QString& APassword,
+                                                 const TUpdateEnvironment& E)
+{
+    const QString outDir = UpdateDir(E.ExeDir);
+    QString problem;
+    const TxVclZip::TResult unzipped =
+        TxVclZip::UnZipAllFilesToDir(AZipPath, outDir, APassword, &problem);
+    const bool complete = unzipped == TxVclZip::TResult::Ok &&
+                          QFileInfo(outDir + QStringLiteral("_Main.exe")).isFile();
+    QFile::remove(AZipPath);
+    if (unzipped == TxVclZip::TResult::Unsafe) {
+        TMsgSeam::MsgBox(
+            QStringLiteral("升级包含有不安全的文件路径，已拒绝安装！#13#10%1").arg(problem),
+            kFailedCaption, 16);
+        DeleteUpdateDir(E.ExeDir);
+        return false;
+    }
+    if (!complete) {
+        TMsgSeam::MsgBox(QStringLiteral("升级包下载不完整，请稍后再试！"), kFailedCaption, 48);
+        DeleteUpdateDir(E.ExeDir);
+        return false;
+    }
+    if (E.CloseMainWindow)
+        E.CloseMainWindow();
+    RunMainExe(E);
+    if (E.Terminate)
+        E.Terminate();
+    return true;
+}
+
+bool TxFlashUpdateForMaster2019::RunMainExe(const TUpdateEnvironment& E)
+{
+    if (!E.StartProgram)
+        return false;
+    return E.StartProgram(UpdateDir(E.ExeDir) + QStringLiteral("_Main.exe"),
+                          {QStringLiteral("MasterExeName=") + E.MasterExeName}, E.ExeDir);
+}
+
+bool TxFlashUpdateForMaster2019::DeleteUpdateDir(const QString& AExeDir)
+{
+    QDir dir(UpdateDir(AExeDir));
+    if (dir.exists())
+        dir.removeRecursively();
+    return !dir.exists();
+}
+
+bool TxFlashUpdateForMaster2019::DeleteUpdateDir_WithTimer(QTimer* ATimer, const QString& AExeDir)
+{
+    if (ATimer == nullptr)
+        return true;
+    ATimer->setInterval(500);
+    const int attempts = ATimer->property(kTimerTag).toInt() + 1;
+    ATimer->setProperty(kTimerTag, attempts);
+    if (attempts > 10)
+        ATimer->stop();
+    if (DeleteUpdateDir(AExeDir))
+        ATimer->stop();
+    return true;
+}

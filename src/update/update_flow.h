@@ -1,0 +1,63 @@
+#pragma once
+// The master's side of an update: the automatic and the manual check, the
+// download, the signature check, unpacking, and handing over to the
+// replacement step; and the clean-up of the work folder on the next start.
+//
+// The windows (download dialog) and the end of the program are reached
+// through TUpdateEnvironment, which the update UI fills in; tests fill it
+// with their own functions. Every message box goes through the message seam.
+
+#include "update/update_rules.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QTimer;
+
+struct TUpdateEnvironment
+{
+    // The executable's folder with a trailing "/" and the executable's file
+    // name; the work folder "_TempUpdate" lies in that folder.
+    QString ExeDir;
+    QString MasterExeName;
+    // The minisign public key update archives must be signed with.
+    QString PublicKey;
+    // Shows the download dialog; true when the archive arrived.
+    std::function<bool(const QString& ARemoteUrl, const QString& ALocalPath)> ShowDownloadDialog;
+    // Closes the main window (its closing work runs).
+    std::function<void()> CloseMainWindow;
+    std::function<bool(const QString& AProgram, const QStringList& AArguments,
+                       const QString& AWorkingDir)>
+        StartProgram;
+    // Asks the application to end.
+    std::function<void()> Terminate;
+
+    // The running program's: its folder, name and built-in key, a detached
+    // start, and quitting the event loop.
+    static TUpdateEnvironment Default();
+};
+
+class TxFlashUpdateForMaster2019
+{
+public:
+    // True only when the replacement step was started and the program ends.
+    static bool Update_Auto(const TUpdateParamRecord& R, const TUpdateEnvironment& E);
+    static bool Update_Manual(const TUpdateParamRecord& R, const TUpdateEnvironment& E);
+    static bool DownloadZip_UnZip_WinExec(const TUpdateParamRecord& R, const TUpdateEnvironment& E);
+    static bool UnZipAndRunMain(const QString& AZipPath, const QString& APassword,
+                                const TUpdateEnvironment& E);
+    static bool RunMainExe(const TUpdateEnvironment& E);
+    static bool DeleteUpdateDir(const QString& AExeDir);
+    // One clean-up attempt per tick, at most 11 ticks 500 ms apart; the timer
+    // stops at the first tick that finds no work folder.
+    static bool DeleteUpdateDir_WithTimer(QTimer* ATimer, const QString& AExeDir);
+
+    static QString UpdateDir(const QString& AExeDir);
+    // The signature file's address for an archive address.
+    static QString SignatureUrl(const QString& AZipUrl);
+
+    // The texts the user reads.
+    static QString NewVersionCaption(const QString& AVersion);
+    static QString NewVersionText(const QString& AVersion);
+};

@@ -1,0 +1,826 @@
+// The update library without windows: addresses, the version file rules,
+// HTTP against a server on 127.0.0.1, signatures, unpacking, the file
+// replacement, and the check flows with the download done directly.
+
+#include "update/http_get.h"
+#include "update/update_download.h"
+#include "update/update_flow.h"
+#include "update/update_replace.h"
+#include "update/update_rules.h"
+#include "update/update_signature.h"
+#include "update/update_url.h"
+#include "update/update_zip.h"
+#include "update_test_server.h"
+#include "update_test_tools.h"
+#include "util/msg_seam.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace TUpdateTestTools;
+
+namespace {
+
+struct TMsg
+{
+    QString Text;
+    QString Caption;
+    int Flag = 0;
+};
+
+// Records every message box and answers from a queue (Yes when empty).
+class TMsgRecorder
+{
+public:
+    TMsgRecorder()
+    {
+        TMsgSeam::SetHandler([this](const QString& AText, const QString& ACaption, int AFlag) {
+            Shown << TMsg{AText, ACaption, AFlag};
+            return Answers.isEmpty() ? 6 : Answers.takeFirst();
+        });
+    }
+    ~TMsgRecorder() { TMsgSeam::SetHandler(nullptr); }
+    QStringList Texts() const
+    {
+        QStringList t;
+        for (const TMsg& m : Shown)
+            t << m.Text;
+        return t;
+    }
+    QList<TMsg> Shown;
+    QList<int> Answers;
+};
+
+} // namespace
+
+class TestUpdate : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void url_catUrl_data();
+    void url_catUrl();
+    void url_addValue_data();
+    void url_addValue();
+    void url_addRandAndSlash();
+
+    void rules_serverVersion_data();
+    void rules_serverVersion();
+    void rules_actionName_data();
+    void rules_actionName();
+
+    void http_get_data();
+    void http_get();
+    void http_sendsExactlyTheFixedHeaders();
+
+    void signature_data();
+    void signature();
+
+    void unzip_data();
+    void unzip();
+
+    void replace_fileListByNames();
+    void replace_success_keepsExecutableBit();
+    void replace_failures_restoreEverything_data();
+    void replace_failures_restoreEverything();
+
+    void replace_unrestorableBackupIsKept();
+    void check_flows_data();
+    void check_flows();
+    void archive_refusals_data();
+    void archive_refusals();
+    void cleanupTimer_elevenAttemptsAtMost();
+
+private:
+    QString Kitlet = QStringLiteral("001_Sum");
+};
+
+void TestUpdate::initTestCase()
+{
+    QVERIFY2(!Minisign().isEmpty(), "minisign is installed by scripts/install-deps.sh");
+    QVERIFY(!PublicKeyText().isEmpty());
+}
+
+void TestUpdate::url_catUrl_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("slash both sides") << "http://h/"
+                                      << "/a.txt"
+                                      << "http://h/a.txt";
+    QTest::newRow("slash on neither") << "http://h"
+                                      << "a.txt"
+                                      << "http://h/a.txt";
+    QTest::newRow("root slash only") << "http://h/"
+                                     << "a.txt"
+                                     << "http://h/a.txt";
+    QTest::newRow("path slash only") << "http://h"
+                                     << "/a.txt"
+                                     << "http://h/a.txt";
+    QTest::newRow("double slash keeps one") << "http://h"
+                                            << "//a"
+                                            << "http://h//a";
+    QTest::newRow("empty root") << ""
+                                << "a"
+                                << "/a";
+}
+
+void TestUpdate::url_catUrl()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(TxUrl::CatUrl(root, path), expected);
+}
+
+void TestUpdate::url_addValue_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("encode");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first pair uses ?") << "http://h/a"
+                                       << "hd"
+                                       << "1" << false << "http://h/a?hd=1";
+    QTest::newRow("second pair uses &") << "http://h/a?hd=1"
+                                        << "rand"
+                                        << "7" << false << "http://h/a?hd=1&rand=7";
+    QTest::newRow("present name kept") << "http://h/a?hd=1"
+                                       << "hd"
+                                       << "2" << false << "http://h/a?hd=1";
+    QTest::newRow("present ignoring case") << "http://h/a?HD=1"
+                                           << "hd"
+                                           << "2" << false << "http://h/a?HD=1";
+    QTest::newRow("tail of another name counts") << "http://h/a?id=1"
+                                                 << "d"
+                                                 << "2" << false << "http://h/a?id=1";
+    QTest::newRow("unencoded as it is") << "u"
+                                        << "t"
+                                        << "墨 桐" << false << "u?t=墨 桐";
+    QTest::newRow("encoded as UTF-8") << "u"
+                                      << "t"
+                                      << "墨 a" << true << "u?t=%E5%A2%A8%20a";
+}
+
+void TestUpdate::url_addValue()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(bool, encode);
+    QFETCH(QString, expected);
+    QCOMPARE(TxUrl::AddValue(url, name, value, encode), expected);
+}
+
+void TestUpdate::url_addRandAndSlash()
+{
+    const QString withRand = TxUrl::AddRand(QStringLiteral("http://h/a"));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^http://h/a\\?rand=\\d+$")).match(withRand).hasMatch(),
+        qPrintable(withRand));
+    QCOMPARE(TxUrl::AddRand(QStringLiteral("http://h/a?rand=5")),
+             QStringLiteral("http://h/a?rand=5"));
+    QCOMPARE(TxUrl::AddValue(QStringLiteral("u"), QStringLiteral("v"), 1.05),
+             QStringLiteral("u?v=1.05"));
+    QCOMPARE(TxUrl::AddValue(QStringLiteral("u"), QStringLiteral("v"), 1.0),
+             QStringLiteral("u?v=1"));
+    QCOMPARE(TxUrl::TryAddLastSlash(QStringLiteral("a/"), QStringLiteral("/")),
+             QStringLiteral("a/"));
+    QCOMPARE(TxUrl::TryAddLastSlash(QStringLiteral("a"), QStringLiteral("/")),
+             QStringLiteral("a/"));
+    QCOMPARE(TxUrl::TryAddLastSlash(QStringLiteral("aX"), QStringLiteral("x")),
+             QStringLiteral("aX"));
+}
+
+void TestUpdate::rules_serverVersion_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("equal") << "[Version]\r\nVersion1=1.06\r\nVersion2=1.06\r\n" << true << "1.06";
+    QTest::newRow("blanks trimmed, other key case") << "[version]\nversion1= 1.06 \nVERSION2=1.06\n"
+                                                    << true << "1.06";
+    QTest::newRow("1.06 vs 1.07") << "[Version]\nVersion1=1.06\nVersion2=1.07\n" << false << "";
+    QTest::newRow("same number, other text") << "[Version]\nVersion1=1.060\nVersion2=1.06\n"
+                                             << false << "";
+    QTest::newRow("two points is no number") << "[Version]\nVersion1=1.0.6\nVersion2=1.0.6\n"
+                                             << false << "";
+    QTest::newRow("zero") << "[Version]\nVersion1=0\nVersion2=0\n" << false << "";
+    QTest::newRow("missing") << "[Version]\nVersion1=1.06\n" << false << "";
+    QTest::newRow("empty text") << "" << false << "";
+}
+
+void TestUpdate::rules_serverVersion()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(QString, version);
+    QString v = QStringLiteral("unchanged");
+    double f = -1;
+    QCOMPARE(TMyIniUtils::GetServerVersion(text, v, f), ok);
+    QCOMPARE(v, ok ? version : QStringLiteral("unchanged"));
+    if (ok)
+        QCOMPARE(f, version.toDouble());
+}
+
+void TestUpdate::rules_actionName_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<double>("current");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("no rules") << "" << 1.05 << "";
+    QTest::newRow("single version") << "1.05=ask" << 1.05 << "ask";
+    QTest::newRow("other version") << "1.04=ask" << 1.05 << "";
+    QTest::newRow("first that applies wins") << "1.04=force\n1.05=ask\n1.05=force" << 1.05 << "ask";
+    QTest::newRow("@ prefix") << "@1.05=ask" << 1.05 << "ask";
+    QTest::newRow("question marks removed") << "?1.05?=?force" << 1.05 << "force";
+    QTest::newRow("range excludes its upper bound")
+        << "[1.0,1.05)=force\n1.05=ask" << 1.05 << "ask";
+    QTest::newRow("range includes") << "[1.0,1.05)=force\n1.05=ask" << 1.04 << "force";
+    QTest::newRow("closed range") << "(1.0,1.05]=force" << 1.05 << "force";
+    QTest::newRow("empty action skipped") << "1.05=\n1.05=ask" << 1.05 << "ask";
+    QTest::newRow("line without =") << "1.05\n1.05=ask" << 1.05 << "ask";
+    QTest::newRow("unknown action returned as is") << "1.05=later" << 1.05 << "later";
+}
+
+void TestUpdate::rules_actionName()
+{
+    QFETCH(QString, rules);
+    QFETCH(double, current);
+    QFETCH(QString, action);
+    const QString text =
+        QStringLiteral("[Version]\nVersion1=1.06\nVersion2=1.06\n[Rules]\n") + rules;
+    QCOMPARE(TMyIniUtils::GetActionName(text, current), action);
+}
+
+void TestUpdate::http_get_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("timeOut");
+    QTest::addColumn<bool>("ok");
+    // "<error>": a message of the client, "<unchanged>": the text as it was.
+    QTest::addColumn<QString>("text");
+    QTest::newRow("200 UTF-8 body") << "/ok" << 5000 << true << "墨桐 1.06";
+    QTest::newRow("UTF-8 body declared as GBK") << "/gbk" << 5000 << true << "墨桐 1.06";
+    QTest::newRow("404 gives the error text") << "/missing" << 5000 << false << "<error>";
+    QTest::newRow("redirect not followed") << "/redirect" << 5000 << false << "<unchanged>";
+    QTest::newRow("204 other status") << "/nocontent" << 5000 << false << "<unchanged>";
+    QTest::newRow("trickle stays alive") << "/trickle" << 800 << true << "abcdef";
+    QTest::newRow("silence times out") << "/silent" << 500 << false << "<error>";
+}
+
+void TestUpdate::http_get()
+{
+    QFETCH(QString, path);
+    QFETCH(int, timeOut);
+    QFETCH(bool, ok);
+    QFETCH(QString, text);
+    TTestHttpServer server;
+    QList<QTcpSocket*> held;
+    server.Handler = [&](const TTestHttpRequest& R, QTcpSocket* S) {
+        const QByteArray p = R.PathOnly();
+        if (p == "/ok")
+            TTestHttpServer::Answer(S, 200, QStringLiteral("墨桐 1.06").toUtf8(),
+                                    "text/plain; charset=utf-8");
+        else if (p == "/gbk")
+            TTestHttpServer::Answer(S, 200, QStringLiteral("墨桐 1.06").toUtf8(),
+                                    "text/plain; charset=gbk");
+        else if (p == "/redirect")
+            TTestHttpServer::Answer(S, 302, "moved", "text/plain", "Location: /ok\r\n");
+        else if (p == "/nocontent")
+            TTestHttpServer::Answer(S, 204, "");
+        else if (p == "/trickle") {
+            // Six bytes 300 ms apart: 1.8 s in all, never 800 ms without data.
+            S->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\n");
+            auto* t = new QTimer(S);
+            auto sent = std::make_shared<int>(0);
+            QObject::connect(t, &QTimer::timeout, S, [S, t, sent]() {
+                S->write(QByteArray(1, char('a' + (*sent)++)));
+                if (*sent == 6) {
+                    t->stop();
+                    S->disconnectFromHost();
+                }
+            });
+            t->start(300);
+        } else if (p == "/silent")
+            held << S;
+        else
+            return false;
+        return true;
+    };
+    QVERIFY(server.Listen());
+    QString out = QStringLiteral("before");
+    QCOMPARE(TxIdHttp::HttpGet_GetResponseText(server.RootUrl() + path, out, timeOut), ok);
+    if (text == QLatin1String("<error>")) {
+        QVERIFY(out != QLatin1String("before"));
+        QVERIFY(!out.isEmpty());
+        QVERIFY(!out.contains(QLatin1String("not found"))); // no body
+    } else if (text == QLatin1String("<unchanged>")) {
+        QCOMPARE(out, QStringLiteral("before"));
+    } else {
+        QCOMPARE(out, text);
+    }
+    if (path == QLatin1String("/redirect"))
+        QCOMPARE(server.Requests.size(), 1); // the Location was not asked for
+}
+
+void TestUpdate::http_sendsExactlyTheFixedHeaders()
+{
+    TTestHttpServer server;
+    server.Handler = [](const TTestHttpRequest&, QTcpSocket* S) {
+        TTestHttpServer::Answer(S, 200, "x");
+        return true;
+    };
+    QVERIFY(server.Listen());
+    QString out;
+    QVERIFY(TxIdHttp::HttpGet_GetResponseText(server.RootUrl() + "/v.txt?rand=1", out, 5000));
+    QCOMPARE(server.Requests.size(), 1);
+    const TTestHttpRequest& r = server.Requests.first();
+    QCOMPARE(r.Method, QByteArray("GET"));
+    QCOMPARE(r.Path, QByteArray("/v.txt?rand=1"));
+    QCOMPARE(r.Header("Accept"), QByteArray("image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
+                                            "application/x-shockwave-flash, */*"));
+    QCOMPARE(r.Header("Accept-Language"), QByteArray("zh-cn"));
+    QCOMPARE(r.Header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(r.Header("User-Agent"),
+             QByteArray("Mozilla/5.0 (Windows NT 6.2; Win64; x64) AppleWebKit/537.36 (KHTML, like "
+                        "Gecko) Chrome/32.0.1667.0 Safari/537.36"));
+    QVERIFY(r.Header("Cookie").isEmpty());
+    QVERIFY(r.Header("Authorization").isEmpty());
+}
+
+void TestUpdate::signature_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("hashed form") << "hashed" << true;
+    QTest::newRow("legacy form") << "legacy" << true;
+    QTest::newRow("archive changed after signing") << "tampered" << false;
+    QTest::newRow("signed with another key") << "otherkey" << false;
+    QTest::newRow("trusted comment changed") << "comment" << false;
+    QTest::newRow("not a signature") << "garbage" << false;
+    QTest::newRow("empty") << "empty" << false;
+}
+
+void TestUpdate::signature()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, valid);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("a.zip");
+    QVERIFY(WriteFile(file, QByteArray(100000, 'z') + "end"));
+    QString key = SecretKey();
+    if (how == QLatin1String("otherkey"))
+        key = NewKeyPair(dir.path());
+    QVERIFY(Sign(file, key, how == QLatin1String("legacy")));
+    QByteArray sig = ReadFile(file + ".minisig");
+    if (how == QLatin1String("tampered"))
+        QVERIFY(WriteFile(file, QByteArray(100000, 'z') + "enD"));
+    else if (how == QLatin1String("comment"))
+        sig.replace("trusted comment: ", "trusted comment: x");
+    else if (how == QLatin1String("garbage"))
+        sig = "untrusted comment: x\nnot base64!\ntrusted comment: y\nAAAA\n";
+    else if (how == QLatin1String("empty"))
+        sig.clear();
+    QString error;
+    QCOMPARE(TxMinisign::VerifyFile(file, sig, PublicKeyText(), error), valid);
+    QCOMPARE(error.isEmpty(), valid);
+}
+
+void TestUpdate::unzip_data()
+{
+    QTest::addColumn<QList<TEntry>>("entries");
+    QTest::addColumn<QString>("packPassword");
+    QTest::addColumn<int>("result");        // TxVclZip::TResult
+    QTest::addColumn<QStringList>("files"); // what exists afterwards
+    const int ok = int(TxVclZip::TResult::Ok);
+    const int failed = int(TxVclZip::TResult::Failed);
+    const int unsafe = int(TxVclZip::TResult::Unsafe);
+    const TEntry main{"_Main.exe", "program"};
+    QTest::newRow("files and folders")
+        << QList<TEntry>{main, {"sub/", {}, false, true}, {"sub/x.txt", "x"}} << "secret" << ok
+        << QStringList{"_Main.exe", "sub/x.txt"};
+    QTest::newRow("other password") << QList<TEntry>{main} << "other" << failed << QStringList{};
+    QTest::newRow("no entries") << QList<TEntry>{} << "secret" << failed << QStringList{};
+    QTest::newRow("climbs out") << QList<TEntry>{main, {"../x", "evil"}} << "secret" << unsafe
+                                << QStringList{};
+    QTest::newRow("climbs out inside")
+        << QList<TEntry>{main, {"a/../../x", "evil"}} << "secret" << unsafe << QStringList{};
+    QTest::newRow("backslash climb")
+        << QList<TEntry>{main, {"a\\..\\..\\x", "evil"}} << "secret" << unsafe << QStringList{};
+    QTest::newRow("absolute") << QList<TEntry>{main, {"/tmp/x", "evil"}} << "secret" << unsafe
+                              << QStringList{};
+    QTest::newRow("drive letter") << QList<TEntry>{main, {"C:x", "evil"}} << "secret" << unsafe
+                                  << QStringList{};
+    QTest::newRow("symbolic link") << QList<TEntry>{main, {"link", "/etc/passwd", true}} << "secret"
+                                   << unsafe << QStringList{};
+    QTest::newRow("dots in a name are fine")
+        << QList<TEntry>{main, {"a..b", "x"}} << "secret" << ok << QStringList{"_Main.exe", "a..b"};
+}
+
+void TestUpdate::unzip()
+{
+    QFETCH(QList<TEntry>, entries);
+    QFETCH(QString, packPassword);
+    QFETCH(int, result);
+    QFETCH(QStringList, files);
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("update.zip");
+    const QString out = dir.filePath("out/in");
+    QVERIFY(QDir().mkpath(out));
+    if (entries.isEmpty())
+        QVERIFY(WriteFile(zip, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')));
+    else
+        QVERIFY(MakeZip(zip, entries, packPassword));
+    QString problem;
+    QCOMPARE(int(TxVclZip::UnZipAllFilesToDir(zip, out, QStringLiteral("secret"), &problem)),
+             result);
+    if (result == int(TxVclZip::TResult::Unsafe)) {
+        // Refused before anything was written, inside or outside.
+        QVERIFY2(!problem.isEmpty(), "the refused entry is named");
+        QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        QVERIFY(!QFileInfo::exists(dir.filePath("out/x")));
+    }
+    for (const QString& f : files)
+        QVERIFY2(QFileInfo(out + "/" + f).isFile(), qPrintable(f));
+    if (!files.isEmpty()) {
+        QCOMPARE(ReadFile(out + "/_Main.exe"), QByteArray("program"));
+        QVERIFY(QFileInfo(out + "/_Main.exe").isExecutable());
+    }
+}
+
+void TestUpdate::replace_fileListByNames()
+{
+    QTemporaryDir dir;
+    const QString master = dir.path() + "/";
+    const QString up = master + "_TempUpdate/";
+    for (const char* n : {"_Main.exe", "_x.dll_", "readme.txt", "_", "__", "_a_b", "_sub_"})
+        QVERIFY(WriteFile(up + n, "n"));
+    const TUpFileList list = TUpFileList::Build(master, "MyRenamedSum", up);
+    QStringList pairs;
+    for (const TUpFile& f : list.Items)
+        pairs << QFileInfo(f.UpdateFilePath).fileName() + ">" + f.MasterFilePath.mid(master.size());
+    QCOMPARE(pairs.first(), QStringLiteral("_Main.exe>MyRenamedSum"));
+    pairs.removeFirst();
+    pairs.sort();
+    QCOMPARE(pairs, (QStringList{"_sub_>sub", "_x.dll_>x.dll"}));
+}
+
+void TestUpdate::replace_success_keepsExecutableBit()
+{
+    TMsgRecorder msgs;
+    QTemporaryDir dir;
+    const QString master = dir.path() + "/";
+    const QString up = master + "_TempUpdate/";
+    QVERIFY(WriteFile(master + "Sum", "old program"));
+    QVERIFY(WriteFile(master + "x.dll", "old dll"));
+    QVERIFY(WriteFile(master + "x.dll.bak", "very old"));
+    QVERIFY(WriteFile(up + "_Main.exe", "new program"));
+    QFile::setPermissions(up + "_Main.exe", QFile::permissions(up + "_Main.exe") | QFile::ExeOwner);
+    QVERIFY(WriteFile(up + "_x.dll_", "new dll"));
+    QVERIFY(WriteFile(up + "readme.txt", "r"));
+    TReplaceMaster r(master, "Sum", up);
+    QVERIFY(r.DoUpdate_01_CheckFiles());
+    QVERIFY(r.DoUpdate_04_ReplaceFiles());
+    QCOMPARE(ReadFile(master + "Sum"), QByteArray("new program"));
+    QVERIFY(QFileInfo(master + "Sum").isExecutable());
+    QCOMPARE(ReadFile(master + "x.dll"), QByteArray("new dll"));
+    QVERIFY(!QFileInfo::exists(master + "readme.txt"));
+    for (const char* gone :
+         {"Sum_bak", "x.dll_bak", "x.dll.bak", "_TempUpdate/_Main.exe", "_TempUpdate/_x.dll_"})
+        QVERIFY2(!QFileInfo::exists(master + gone), gone);
+    QCOMPARE(msgs.Shown.size(), 0);
+}
+
+void TestUpdate::replace_failures_restoreEverything_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("update file missing") << "missing"
+                                         << "升级失败！升级包不完整。缺少文件_x.dll_";
+    QTest::newRow("old backup cannot be deleted")
+        << "leftover"
+        << "升级失败！旧文件x.dll_bak正在使用中，无法升级替换。";
+    QTest::newRow("new file cannot be copied") << "copy"
+                                               << "升级失败！旧文件x.dll正在使用中，无法升级替换。";
+    QTest::newRow("master file cannot be renamed")
+        << "locked"
+        << "升级失败！旧文件x.dll正在使用中，无法升级替换。";
+}
+
+void TestUpdate::replace_failures_restoreEverything()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    TMsgRecorder msgs;
+    QTemporaryDir dir;
+    const QString master = dir.path() + "/";
+    const QString up = master + "_TempUpdate/";
+    QVERIFY(WriteFile(master + "Sum", "old program"));
+    QVERIFY(WriteFile(master + "x.dll", "old dll"));
+    QVERIFY(WriteFile(up + "_Main.exe", "new program"));
+    if (fault == QLatin1String("copy"))
+        QVERIFY(QDir().mkpath(up + "_x.dll_/inner")); // a folder cannot be copied as a file
+    else
+        QVERIFY(WriteFile(up + "_x.dll_", "new dll"));
+    if (fault == QLatin1String("leftover"))
+        QVERIFY(QDir().mkpath(master + "x.dll_bak/inner"));
+    bool immutable = false;
+    if (fault == QLatin1String("locked")) {
+        immutable = QProcess::execute("chattr", {"+i", master + "x.dll"}) == 0;
+        if (!immutable)
+            QSKIP("this file system cannot lock a file against renaming (chattr +i)");
+    }
+    TReplaceMaster r(master, "Sum", up);
+    bool ok = false;
+    if (fault == QLatin1String("missing")) {
+        QFile::remove(up + "_x.dll_"); // listed, then gone
+        ok = r.DoUpdate_01_CheckFiles();
+    } else {
+        QVERIFY(r.DoUpdate_01_CheckFiles());
+        ok = r.DoUpdate_04_ReplaceFiles();
+    }
+    if (immutable)
+        QProcess::execute("chattr", {"-i", master + "x.dll"});
+    QVERIFY(!ok);
+    QCOMPARE(msgs.Texts(), QStringList{message});
+    QCOMPARE(ReadFile(master + "Sum"), QByteArray("old program"));
+    QCOMPARE(ReadFile(master + "x.dll"), QByteArray("old dll"));
+    QVERIFY(!QFileInfo::exists(master + "Sum_bak"));
+    QVERIFY(r.KeptBackups().isEmpty());
+}
+
+void TestUpdate::replace_unrestorableBackupIsKept()
+{
+    TMsgRecorder msgs;
+    QTemporaryDir dir;
+    const QString master = dir.path() + "/";
+    const QString up = master + "_TempUpdate/";
+    QVERIFY(WriteFile(master + "Sum", "old program"));
+    QVERIFY(WriteFile(master + "x.dll", "old dll"));
+    QVERIFY(WriteFile(up + "_Main.exe", "new program"));
+    QVERIFY(QDir().mkpath(up + "_x.dll_/inner")); // its copy fails
+    // While the failure is reported, something takes the old name, so the
+    // backup cannot get it back.
+    TMsgSeam::SetHandler([&](const QString& AText, const QString&, int) {
+        msgs.Shown << TMsg{AText, QString(), 0};
+        if (msgs.Shown.size() == 1)
+            QDir().mkpath(master + "x.dll/inner");
+        return 1;
+    });
+    TReplaceMaster r(master, "Sum", up);
+    QVERIFY(!r.DoUpdate_04_ReplaceFiles());
+    QCOMPARE(r.KeptBackups(), QStringList{master + "x.dll_bak"});
+    QCOMPARE(msgs.Shown.size(), 2);
+    QVERIFY2(msgs.Shown.at(1).Text.contains("x.dll_bak"), qPrintable(msgs.Shown.at(1).Text));
+    // The only copy of the old file survives the clean-up of backups.
+    QCOMPARE(ReadFile(master + "x.dll_bak"), QByteArray("old dll"));
+    QCOMPARE(ReadFile(master + "Sum"), QByteArray("old program"));
+}
+
+void TestUpdate::check_flows_data()
+{
+    QTest::addColumn<QString>("versionFile"); // "<404>": not found, "<down>": no server
+    QTest::addColumn<double>("current");
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("messages"); // "caption|flag|text"
+    QTest::addColumn<bool>("download");
+    const QString v106 = "[Version]\r\nVersion1=1.06\r\nVersion2=1.06\r\n";
+    const QString offer = "发现新版本 V1.06|36|新版本软件 V1.06 "
+                          "已经发布，请立即升级到最新版本！#13#10升级会保留原有数据！";
+    const QString force = "发现新版本 V1.06|64|新版本软件 V1.06 "
+                          "已经发布，请立即升级到最新版本！#13#10升级会保留原有数据！";
+    const QString mismatch = "升级失败|16|配置文件校验失败，服务器的Version1和Version2不一致";
+    const QString upToDate = "升级|64|您使用的软件版本为V1.05，已经是最新版本，不需要升级！#13#10#"
+                             "13#10如果您对软件有任何意见或者建议，可以直接联系我们。";
+    const QString bad = "[Version]\nVersion1=1.06\nVersion2=1.07\n";
+    QTest::newRow("auto: 1.06 vs 1.07 silent")
+        << bad << 1.05 << false << QList<int>{} << QStringList{} << false;
+    QTest::newRow("manual: 1.06 vs 1.07")
+        << bad << 1.05 << true << QList<int>{} << QStringList{mismatch} << false;
+    const QString same = "[Version]\nVersion1=1.05\nVersion2=1.05\n[Rules]\n1.05=force\n";
+    QTest::newRow("auto: up to date silent")
+        << same << 1.05 << false << QList<int>{} << QStringList{} << false;
+    QTest::newRow("manual: up to date V1.05")
+        << same << 1.05 << true << QList<int>{} << QStringList{upToDate} << false;
+    QTest::newRow("auto: no rules silent")
+        << v106 << 1.05 << false << QList<int>{} << QStringList{} << false;
+    QTest::newRow("manual: no rules offers, yes")
+        << v106 << 1.05 << true << QList<int>{6} << QStringList{offer} << true;
+    QTest::newRow("manual: no rules offers, no")
+        << v106 << 1.05 << true << QList<int>{7} << QStringList{offer} << false;
+    const QString rules = v106 + "[Rules]\r\n1.04=force\r\n1.05=ask\r\n";
+    QTest::newRow("auto: 1.05=ask asks, yes")
+        << rules << 1.05 << false << QList<int>{6} << QStringList{offer} << true;
+    QTest::newRow("auto: 1.05=ask asks, no")
+        << rules << 1.05 << false << QList<int>{7} << QStringList{offer} << false;
+    QTest::newRow("auto: 1.04=force forces")
+        << rules << 1.04 << false << QList<int>{2} << QStringList{force} << true;
+    QTest::newRow("auto: @1.05=ask")
+        << v106 + "[Rules]\n@1.05=ask\n"
+        << 1.05 << false << QList<int>{6} << QStringList{offer} << true;
+    QTest::newRow("auto: range excludes 1.05")
+        << v106 + "[Rules]\n[1.0,1.05)=force\n1.05=ask\n"
+        << 1.05 << false << QList<int>{6} << QStringList{offer} << true;
+    QTest::newRow("auto: unknown action silent")
+        << v106 + "[Rules]\n1.05=later\n"
+        << 1.05 << false << QList<int>{} << QStringList{} << false;
+    QTest::newRow("auto: empty body silent")
+        << "" << 1.05 << false << QList<int>{} << QStringList{} << false;
+    QTest::newRow("manual: empty body")
+        << "" << 1.05 << true << QList<int>{} << QStringList{"升级失败|16|检测失败，升级信息为空"}
+        << false;
+    QTest::newRow("auto: 404 silent")
+        << "<404>" << 1.05 << false << QList<int>{} << QStringList{} << false;
+    QTest::newRow("auto: no server silent")
+        << "<down>" << 1.05 << false << QList<int>{} << QStringList{} << false;
+    QTest::newRow("manual: no server")
+        << "<down>" << 1.05 << true << QList<int>{} << QStringList{"<network>"} << false;
+}
+
+void TestUpdate::check_flows()
+{
+    QFETCH(QString, versionFile);
+    QFETCH(double, current);
+    QFETCH(bool, manual);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, download);
+    TMsgRecorder msgs;
+    msgs.Answers = answers;
+    QTemporaryDir site;
+    QTemporaryDir exe;
+    TTestHttpServer server;
+    server.Root = site.path();
+    QVERIFY(server.Listen());
+    const QString root =
+        versionFile == "<down>" ? QStringLiteral("http://127.0.0.1:1") : server.RootUrl();
+    if (versionFile != "<404>" && versionFile != "<down>")
+        QVERIFY(
+            WriteFile(site.filePath("update/Kitlets/001_Sum/001_Sum.txt"), versionFile.toUtf8()));
+    TUpdateParamRecord r{TUpdateSettings::RemoteTxtUrl(root, Kitlet),
+                         TUpdateSettings::RemoteZipUrl(root, Kitlet), current, "secret"};
+    TUpdateEnvironment e;
+    e.ExeDir = exe.path() + "/";
+    e.MasterExeName = "Sum";
+    QStringList asked;
+    e.ShowDownloadDialog = [&](const QString& AUrl, const QString&) {
+        asked << AUrl;
+        return false;
+    };
+    e.StartProgram = [](const QString&, const QStringList&, const QString&) { return true; };
+    const bool result = manual ? TxFlashUpdateForMaster2019::Update_Manual(r, e)
+                               : TxFlashUpdateForMaster2019::Update_Auto(r, e);
+    QVERIFY(!result);
+    QStringList shown;
+    for (const TMsg& m : msgs.Shown)
+        shown << m.Caption + "|" + QString::number(m.Flag) + "|" + m.Text;
+    if (messages == QStringList{"<network>"}) {
+        QCOMPARE(shown.size(), 1);
+        const QStringList lines = msgs.Shown.first().Text.split("#13#10");
+        QCOMPARE(msgs.Shown.first().Caption, QStringLiteral("升级失败"));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), QStringLiteral("网络连接失败，无法检测新版本，请重试！"));
+        QCOMPARE(lines.at(1), QString());
+        QVERIFY2(!lines.at(2).isEmpty(), "the client's error text is the third line");
+    } else {
+        QCOMPARE(shown, messages);
+    }
+    QCOMPARE(asked.size(), download ? 1 : 0);
+    if (download)
+        QCOMPARE(asked.first(), r.RemoteZipUrl);
+    if (versionFile != "<down>") {
+        QCOMPARE(server.Requests.size(), 1);
+        QCOMPARE(server.Requests.first().PathOnly(),
+                 QByteArray("/update/Kitlets/001_Sum/001_Sum.txt"));
+    }
+}
+
+void TestUpdate::archive_refusals_data()
+{
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QString>("message"); // empty: started
+    const QString incomplete = "升级失败|48|升级包下载不完整，请稍后再试！";
+    const QString unsigned_ = "升级失败|16|升级包签名校验失败，已拒绝安装！#13#"
+                              "10升级包可能已被篡改，或者下载不完整，请稍后再试。";
+    QTest::newRow("good archive starts the new program") << "good"
+                                                         << "";
+    QTest::newRow("program in a sub-folder") << "nomain" << incomplete;
+    QTest::newRow("another password") << "password" << incomplete;
+    QTest::newRow("bad signature") << "badsig" << unsigned_;
+    QTest::newRow("missing signature") << "nosig" << unsigned_;
+    QTest::newRow("signed by another key") << "otherkey" << unsigned_;
+    QTest::newRow("entry climbing out")
+        << "slip"
+        << "升级失败|16|升级包含有不安全的文件路径，已拒绝安装！#13#10../x";
+}
+
+void TestUpdate::archive_refusals()
+{
+    QFETCH(QString, archive);
+    QFETCH(QString, message);
+    TMsgRecorder msgs;
+    QTemporaryDir site;
+    QTemporaryDir exe;
+    TTestHttpServer server;
+    server.Root = site.path();
+    QVERIFY(server.Listen());
+    const QString zip = site.filePath("update/Kitlets/001_Sum/001_Sum.zip");
+    QVERIFY(QDir().mkpath(QFileInfo(zip).absolutePath()));
+    QList<TEntry> entries{{"_Main.exe", "#!/bin/sh\n"}, {"_x.dll_", "dll"}};
+    if (archive == "nomain")
+        entries = {{"bin/", {}, false, true}, {"bin/_Main.exe", "p"}};
+    if (archive == "slip")
+        entries << TEntry{"../x", "evil"};
+    QVERIFY(MakeZip(zip, entries, archive == "password" ? "other" : "secret"));
+    if (archive != "nosig")
+        QVERIFY(Sign(zip, archive == "otherkey" ? NewKeyPair(site.path()) : SecretKey()));
+    if (archive == "badsig") {
+        QByteArray data = ReadFile(zip);
+        data[data.size() / 2] = char(data[data.size() / 2] ^ 1);
+        QVERIFY(WriteFile(zip, data));
+    }
+    TUpdateParamRecord r{TUpdateSettings::RemoteTxtUrl(server.RootUrl(), Kitlet),
+                         TUpdateSettings::RemoteZipUrl(server.RootUrl(), Kitlet), 1.05, "secret"};
+    TUpdateEnvironment e;
+    e.ExeDir = exe.path() + "/";
+    e.MasterExeName = "My Sum";
+    e.PublicKey = PublicKeyText();
+    e.ShowDownloadDialog = [](const QString& AUrl, const QString& APath) {
+        TDownload d;
+        return d.Download(AUrl, APath);
+    };
+    QStringList started;
+    bool closed = false;
+    bool ended = false;
+    e.CloseMainWindow = [&]() { closed = true; };
+    e.StartProgram = [&](const QString& AProgram, const QStringList& AArgs, const QString&) {
+        started << AProgram << AArgs;
+        return true;
+    };
+    e.Terminate = [&]() { ended = true; };
+    const bool result = TxFlashUpdateForMaster2019::DownloadZip_UnZip_WinExec(r, e);
+    QStringList shown;
+    for (const TMsg& m : msgs.Shown)
+        shown << m.Caption + "|" + QString::number(m.Flag) + "|" + m.Text;
+    const QString work = exe.filePath("_TempUpdate");
+    QVERIFY(!QFileInfo::exists(work + "/update.zip"));
+    if (message.isEmpty()) {
+        QVERIFY(result);
+        QCOMPARE(shown, QStringList());
+        QVERIFY(closed && ended);
+        QCOMPARE(started, (QStringList{work + "/_Main.exe", "MasterExeName=My Sum"}));
+        QCOMPARE(ReadFile(work + "/_x.dll_"), QByteArray("dll"));
+        QVERIFY(QFileInfo(work + "/_Main.exe").isExecutable());
+    } else {
+        QVERIFY(!result);
+        QCOMPARE(shown, QStringList{message});
+        QVERIFY(!closed && !ended);
+        QCOMPARE(started, QStringList());
+        QVERIFY2(!QFileInfo::exists(work), "the work folder is removed");
+        QVERIFY(!QFileInfo::exists(exe.filePath("x")));
+    }
+    // The signature was fetched beside the archive, behind its own rand value.
+    if (archive != "nosig") {
+        QCOMPARE(server.RequestsFor("/update/Kitlets/001_Sum/001_Sum.zip.minisig").size(), 1);
+        QVERIFY(server.RequestsFor("/update/Kitlets/001_Sum/001_Sum.zip.minisig")
+                    .first()
+                    .Path.contains("?rand="));
+    }
+}
+
+void TestUpdate::cleanupTimer_elevenAttemptsAtMost()
+{
+    QTemporaryDir exe;
+    const QString work = exe.filePath("_TempUpdate");
+    QTimer timer;
+    timer.setInterval(10);
+    // A folder that cannot go (its parent is locked): 11 attempts, then stop.
+    QVERIFY(QDir().mkpath(work + "/sub"));
+    QVERIFY(WriteFile(work + "/sub/f", "x"));
+    const bool locked = QProcess::execute("chattr", {"+i", work + "/sub"}) == 0;
+    timer.start();
+    int ticks = 0;
+    for (; ticks < 20 && timer.isActive(); ++ticks)
+        TxFlashUpdateForMaster2019::DeleteUpdateDir_WithTimer(&timer, exe.path() + "/");
+    if (locked) {
+        QProcess::execute("chattr", {"-i", work + "/sub"});
+        QCOMPARE(ticks, 11);
+        QVERIFY(QFileInfo::exists(work));
+    }
+    QCOMPARE(timer.interval(), 500);
+    // A removable folder goes at the first tick, which stops the timer.
+    QTimer fresh;
+    fresh.start(10);
+    QVERIFY(QDir().mkpath(work + "/sub"));
+    TxFlashUpdateForMaster2019::DeleteUpdateDir_WithTimer(&fresh, exe.path() + "/");
+    QVERIFY(!QFileInfo::exists(work));
+    QVERIFY(!fresh.isActive());
+}
+
+QTEST_MAIN(TestUpdate)
+#include "tst_update.moc"

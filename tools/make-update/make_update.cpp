@@ -1,0 +1,164 @@
+// make-update: lays out one release for the vendor file server.
+//
+//   make-update --program build/bin/Kitlets_001_Sum --version 1.0.6 \
+//       --key release.key --out site [--extra x.dll]... [--rule 1.05=ask]...
+//
+// writes, under <out>/update/Kitlets/<kitlet>/:
+//   <kitlet>.zip          "_Main.exe" (the program) and "_<name>_" per extra
+//                         file, AES-256 encrypted with the update zip password
+//                         (KITLET_UPDATE_ZIP_PASSWORD, else the built-in one)
+//   <kitlet>.zip.minisig  its minisign signature, made by the minisign tool
+//                         with the given secret key (it asks for the key's
+//                         password on the terminal when it has one)
+//   <kitlet>.txt          [Version] Version1/Version2 and [Rules]
+// The password never appears on a command line or in the output.
+
+#include "update/update_rules.h"
+#include "util/number_text.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <cstdio>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+int Fail(const QString& AText)
+{
+    std::fprintf(stderr, "make-update: %s\n", qPrintable(AText));
+    return 1;
+}
+
+bool AddFile(zip_t* AZip, const QString& ASource, const QString& AEntry, const QByteArray& APass,
+             QString& AError)
+{
+    zip_source_t* src = zip_source_file(AZip, QFile::encodeName(ASource).constData(), 0, -1);
+    if (src == nullptr) {
+        AError = QStringLiteral("cannot read %1").arg(ASource);
+        return false;
+    }
+    const zip_int64_t index =
+        zip_file_add(AZip, AEntry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(src);
+        AError = QString::fromUtf8(zip_strerror(AZip));
+        return false;
+    }
+    // Unix permissions travel with the entry, so the program stays executable.
+    const mode_t mode = (QFileInfo(ASource).isExecutable() ? 0755 : 0644) | S_IFREG;
+    zip_file_set_external_attributes(AZip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                     zip_uint32_t(mode) << 16);
+    if (zip_file_set_encryption(AZip, zip_uint64_t(index), ZIP_EM_AES_256, APass.constData()) !=
+        0) {
+        AError = QString::fromUtf8(zip_strerror(AZip));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Makes a signed update for the file server."));
+    p.addHelpOption();
+    p.addOptions({
+        {QStringLiteral("program"), QStringLiteral("The built program (becomes _Main.exe)."),
+         QStringLiteral("file")},
+        {QStringLiteral("version"), QStringLiteral("The new version, e.g. 1.0.6 or 1.06."),
+         QStringLiteral("version")},
+        {QStringLiteral("key"), QStringLiteral("minisign secret key file."),
+         QStringLiteral("file")},
+        {QStringLiteral("out"), QStringLiteral("Root folder of the file server tree."),
+         QStringLiteral("folder")},
+        {QStringLiteral("kitlet"), QStringLiteral("Kitlet id (default 001_Sum)."),
+         QStringLiteral("id"), QStringLiteral("001_Sum")},
+        {QStringLiteral("extra"), QStringLiteral("An extra file, packed as _<name>_ (repeatable)."),
+         QStringLiteral("file")},
+        {QStringLiteral("rule"), QStringLiteral("A [Rules] line such as 1.05=ask (repeatable)."),
+         QStringLiteral("line")},
+        {QStringLiteral("minisign"), QStringLiteral("The minisign program (default: minisign)."),
+         QStringLiteral("file"), QStringLiteral("minisign")},
+    });
+    p.process(app);
+    for (const char* required : {"program", "version", "key", "out"})
+        if (!p.isSet(QLatin1String(required)))
+            return Fail(QStringLiteral("--%1 is required (see --help)").arg(required));
+
+    const QString program = p.value(QStringLiteral("program"));
+    if (!QFileInfo(program).isFile())
+        return Fail(QStringLiteral("no program at %1").arg(program));
+    const double version = TxVersionString::VersionStrToFloat(p.value(QStringLiteral("version")));
+    if (!(version > 0))
+        return Fail(QStringLiteral("the version must be a number above 0"));
+    const QString kitlet = p.value(QStringLiteral("kitlet"));
+    const QString dir =
+        QDir(p.value(QStringLiteral("out"))).filePath(QStringLiteral("update/Kitlets/") + kitlet);
+    if (!QDir().mkpath(dir))
+        return Fail(QStringLiteral("cannot create %1").arg(dir));
+    const QString zipPath = dir + QLatin1Char('/') + kitlet + QStringLiteral(".zip");
+    const QString sigPath = zipPath + QStringLiteral(".minisig");
+    const QString txtPath = dir + QLatin1Char('/') + kitlet + QStringLiteral(".txt");
+    QFile::remove(zipPath);
+    QFile::remove(sigPath);
+
+    const QByteArray password = TUpdateSettings::ZipPassword().toUtf8();
+    int error = 0;
+    zip_t* zip =
+        zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (zip == nullptr)
+        return Fail(QStringLiteral("cannot create %1").arg(zipPath));
+    QString problem;
+    bool ok = AddFile(zip, program, QStringLiteral("_Main.exe"), password, problem);
+    for (const QString& extra : p.values(QStringLiteral("extra"))) {
+        if (!ok)
+            break;
+        ok = AddFile(zip, extra, QLatin1Char('_') + QFileInfo(extra).fileName() + QLatin1Char('_'),
+                     password, problem);
+    }
+    if (!ok) {
+        zip_discard(zip);
+        return Fail(problem);
+    }
+    if (zip_close(zip) != 0) {
+        problem = QString::fromUtf8(zip_strerror(zip));
+        zip_discard(zip);
+        return Fail(problem);
+    }
+
+    // The signature is made by minisign itself; its prompt for the key's
+    // password reaches the terminal.
+    QProcess sign;
+    sign.setProcessChannelMode(QProcess::ForwardedChannels);
+    sign.setInputChannelMode(QProcess::ForwardedInputChannel);
+    const QString versionText = QString::number(version, 'g', QLocale::FloatingPointShortest);
+    sign.start(p.value(QStringLiteral("minisign")),
+               {QStringLiteral("-S"), QStringLiteral("-s"), p.value(QStringLiteral("key")),
+                QStringLiteral("-m"), zipPath, QStringLiteral("-x"), sigPath, QStringLiteral("-t"),
+                QStringLiteral("%1 %2").arg(kitlet, versionText)});
+    if (!sign.waitForFinished(-1) || sign.exitStatus() != QProcess::NormalExit ||
+        sign.exitCode() != 0 || !QFileInfo(sigPath).isFile()) {
+        QFile::remove(zipPath);
+        return Fail(QStringLiteral("signing failed"));
+    }
+
+    QString text = QStringLiteral("[Version]\r\nVersion1=%1\r\nVersion2=%1\r\n").arg(versionText);
+    const QStringList rules = p.values(QStringLiteral("rule"));
+    if (!rules.isEmpty())
+        text += QStringLiteral("\r\n[Rules]\r\n") + rules.join(QStringLiteral("\r\n")) +
+                QStringLiteral("\r\n");
+    QSaveFile txt(txtPath);
+    if (!txt.open(QIODevice::WriteOnly) || txt.write(text.toUtf8()) < 0 || !txt.commit())
+        return Fail(QStringLiteral("cannot write %1").arg(txtPath));
+
+    std::printf("%s\n%s\n%s\n", qPrintable(zipPath), qPrintable(sigPath), qPrintable(txtPath));
+    return 0;
+}
