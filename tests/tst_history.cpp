@@ -97,11 +97,13 @@ private:
     {
         FForm->frmTabs->SetAcitveTabModuleID(AModuleID);
         TForm* page = nullptr;
-        QTest::qWaitFor([&]() {
+        const bool shown = QTest::qWaitFor([&]() {
             QMdiSubWindow* sub = FForm->MdiArea->activeSubWindow();
             page = sub ? qobject_cast<TForm*>(sub->widget()) : nullptr;
             return page && !page->IsFirstActive;
         });
+        if (!shown)
+            return nullptr;
         return page;
     }
     void CloseMainForm();

@@ -1,6 +1,6 @@
 // make-update: lays out one release for the vendor file server.
 //
-//   make-update --program build/bin/Kitlets_001_Sum --version 1.0.6 \
+//   make-update --program build/bin/Kitlets_001_Sum --version 1.0.6
 //       --key release.key --out site [--extra x.dll]... [--rule 1.05=ask]...
 //
 // writes, under <out>/update/Kitlets/<kitlet>/:
