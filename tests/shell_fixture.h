@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QMessageBox>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -82,6 +84,20 @@ public:
     // Whether the desktop opens addresses; false as on a machine without a browser.
     bool BrowserInstalled = true;
 };
+
+// A file's text (UTF-8), empty when it cannot be read.
+inline QString ReadText(const QString& APath)
+{
+    QFile f(APath);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+inline void WriteText(const QString& APath, const QByteArray& AText)
+{
+    QFile f(APath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(AText);
+}
 
 // Sets the program-wide style and font as the program does.
 inline void InitShellTestApp()

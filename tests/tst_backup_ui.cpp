@@ -29,19 +29,6 @@
 
 namespace {
 
-QString ReadText(const QString& APath)
-{
-    QFile f(APath);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-void WriteText(const QString& APath, const QByteArray& AText)
-{
-    QFile f(APath);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(AText);
-}
-
 QStringList BakFiles(const QString& ADir)
 {
     QStringList files;
