@@ -255,32 +255,44 @@ void TFrameInputControl_1_Memo::btnCopyClick()
                              kHintMs);
 }
 
-void TFrameInputControl_1_Memo::btnAlignAndGroupClick()
+bool TFrameInputControl_1_Memo::Transform(const std::function<QString(const QString&)>& AJob,
+                                          QString& AResult)
 {
     const QString text = Memo1->text();
+    QPointer<TFrameInputControl_1_Memo> self(this);
+    AResult = TxBusyRun::Run(text.size(), [text, AJob]() { return AJob(text); });
+    return !self.isNull();
+}
+
+void TFrameInputControl_1_Memo::btnAlignAndGroupClick()
+{
     // Right-aligned unless it is so already; then back to the left.
-    const QString result = TxBusyRun::Run(text.size(), [text]() {
-        QString right = TMyUtils::GetText_AlignRight(text);
-        if (TrimRight(right) != TrimRight(text))
-            return right;
-        return TMyUtils::GetText_AlignLeft(text);
-    });
+    QString result;
+    if (!Transform(
+            [](const QString& AText) {
+                QString right = TMyUtils::GetText_AlignRight(AText);
+                if (TrimRight(right) != TrimRight(AText))
+                    return right;
+                return TMyUtils::GetText_AlignLeft(AText);
+            },
+            result))
+        return;
     Memo1->setText(result);
     Memo1->setCursorPosition(0, 0);
 }
 
 void TFrameInputControl_1_Memo::popFormatLines_AlignLeftClick()
 {
-    const QString text = Memo1->text();
-    SetTextIfChanged(
-        TxBusyRun::Run(text.size(), [text]() { return TMyUtils::GetText_AlignLeft(text); }));
+    QString result;
+    if (Transform(&TMyUtils::GetText_AlignLeft, result))
+        SetTextIfChanged(result);
 }
 
 void TFrameInputControl_1_Memo::popFormatLines_AlignRightClick()
 {
-    const QString text = Memo1->text();
-    SetTextIfChanged(
-        TxBusyRun::Run(text.size(), [text]() { return TMyUtils::GetText_AlignRight(text); }));
+    QString result;
+    if (Transform(&TMyUtils::GetText_AlignRight, result))
+        SetTextIfChanged(result);
 }
 
 void TFrameInputControl_1_Memo::Action_AlignLeftExecute()
@@ -295,9 +307,10 @@ void TFrameInputControl_1_Memo::Action_AlignRightExecute()
 
 void TFrameInputControl_1_Memo::popFormatLines_GroupByClick(int ATag)
 {
-    const QString text = Memo1->text();
-    SetTextIfChanged(TxBusyRun::Run(
-        text.size(), [text, ATag]() { return TMyUtils::GetText_GroupN(text, ATag); }));
+    QString result;
+    if (Transform([ATag](const QString& AText) { return TMyUtils::GetText_GroupN(AText, ATag); },
+                  result))
+        SetTextIfChanged(result);
 }
 
 void TFrameInputControl_1_Memo::SortLines(bool AAscending)

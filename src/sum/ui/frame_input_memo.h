@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,9 @@ public:
     void Sub_InputDemoData();
 
 private:
+    // Runs AJob on the memo's text (on a worker thread when it is long);
+    // false when the page went away meanwhile.
+    bool Transform(const std::function<QString(const QString&)>& AJob, QString& AResult);
     // Replaces the memo's text when the new one differs.
     void SetTextIfChanged(const QString& AText);
     void SortLines(bool AAscending);
