@@ -7,6 +7,7 @@
 #include "shell/class_registry.h"
 #include "shell/frame_factory.h"
 #include "shell/frame_general_menu_tree.h"
+#include "shell/frame_status_bar.h"
 #include "shell/frame_tabs.h"
 #include "shell/hint_panel.h"
 #include "shell/procedure.h"
@@ -83,6 +84,10 @@ private slots:
     void tabColor();
     void varMan_freesInReverseOrder();
     void shellFactory_picksRegisteredClass();
+    void statusBar_panels_data();
+    void statusBar_panels();
+    void statusBar_middleTakesTheRest();
+    void statusBar_clockAndLink();
 };
 
 void TestShellWidgets::initTestCase()
@@ -906,4 +911,79 @@ void TestShellWidgets::shellFactory_picksRegisteredClass()
 }
 
 QTEST_MAIN(TestShellWidgets)
+// ---- status bar -------------------------------------------------------------------
+
+void TestShellWidgets::statusBar_panels_data()
+{
+    QTest::addColumn<QString>("widths");
+    QTest::addColumn<QList<int>>("extra");
+    QTest::newRow("empty: three panels") << "" << QList<int>{};
+    QTest::newRow("none") << " NONE " << QList<int>{};
+    QTest::newRow("blanks, zero and text skipped") << " 80, 0, x ,120" << QList<int>{80, 120};
+    QTest::newRow("question marks removed") << "1?00,abc,0,60" << QList<int>{100, 60};
+    QTest::newRow("full-width comma does not split") << "80，90" << QList<int>{};
+}
+
+void TestShellWidgets::statusBar_panels()
+{
+    QFETCH(QString, widths);
+    QFETCH(QList<int>, extra);
+    TFrameStatusBar bar;
+    bar.resize(1000, bar.height());
+    bar.show();
+    bar.AddStatusPanels(widths);
+    const QList<QFrame*> panels = bar.Panels();
+    QCOMPARE(panels.size(), 3 + extra.size());
+    QCOMPARE(panels.first(), bar.FWebsitePanel);
+    QCOMPARE(panels.at(1), bar.FMiddlePanel);
+    QCOMPARE(panels.last(), bar.FDateTimePanel);
+    for (int i = 0; i < extra.size(); ++i)
+        QCOMPARE(panels.at(2 + i)->width(), extra.at(i));
+    // Side by side, the clock panel ending at the bar's right edge.
+    int left = 0;
+    for (QFrame* p : panels) {
+        QCOMPARE(p->x(), left);
+        left += p->width();
+    }
+    QCOMPARE(left, bar.StatusBar1->width());
+}
+
+void TestShellWidgets::statusBar_middleTakesTheRest()
+{
+    TFrameStatusBar bar;
+    bar.AddStatusPanels("80");
+    bar.resize(1000, bar.height());
+    bar.show();
+    QTRY_COMPARE(bar.StatusBar1->width(), 1000);
+    const int web = bar.FWebsitePanel->width();
+    const int clock = bar.FDateTimePanel->width();
+    const int middle = bar.FMiddlePanel->width();
+    QCOMPARE(web + middle + 80 + clock, 1000);
+    bar.resize(700, bar.height());
+    QTRY_COMPARE(bar.StatusBar1->width(), 700);
+    QCOMPARE(bar.FWebsitePanel->width(), web);
+    QCOMPARE(bar.FDateTimePanel->width(), clock);
+    QCOMPARE(bar.FMiddlePanel->width(), middle - 300);
+    QCOMPARE(bar.FDateTimePanel->x() + clock, 700);
+    bar.Display_Middle("状态");
+    QCOMPARE(bar.MiddleStatusText(), QString("状态"));
+}
+
+void TestShellWidgets::statusBar_clockAndLink()
+{
+    QCOMPARE(TFrameStatusBar::ClockText(QDateTime(QDate(2019, 3, 17), QTime(9, 5, 59))),
+             QString("2019-03-17 09:05 星期天"));
+    QCOMPARE(TFrameStatusBar::ClockText(QDateTime(QDate(2019, 3, 18), QTime(23, 0))),
+             QString("2019-03-18 23:00 星期一"));
+    TFrameStatusBar::SetClock([]() { return QDateTime(QDate(2019, 3, 16), QTime(12, 30)); });
+    const auto restore = qScopeGuard([] { TFrameStatusBar::SetClock(nullptr); });
+    TFrameStatusBar bar;
+    bar.show();
+    QCOMPARE(bar.TimerClock->interval(), 300);
+    QTRY_COMPARE_WITH_TIMEOUT(bar.lblDateTime->text(), QString("2019-03-16 12:30 星期六"), 400);
+    QCOMPARE(bar.Label1->text(), QString("更多软件，请访问墨桐网站："));
+    QTest::mouseClick(bar.lblWebsite, Qt::LeftButton);
+    QCOMPARE(F->OpenedUrls, QStringList{bar.lblWebsite->text()});
+}
+
 #include "tst_shell_widgets.moc"
