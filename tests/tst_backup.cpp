@@ -11,6 +11,7 @@
 #include "data/db_file.h"
 #include "data/firebird_env.h"
 #include "data/sys_record.h"
+#include "db_session.h"
 #include "history/sum_record.h"
 #include "util/msg_seam.h"
 
@@ -29,19 +30,6 @@ struct TBox
     QString Text;
     QString Caption;
     int Flag;
-};
-
-// One program start on a database file.
-struct TSession
-{
-    TDmDB Dm;
-    TAnyDB_Firedac_Firebird DB;
-    TSys Sys;
-    TDatabaseStartResult Start(const QString& APath)
-    {
-        DB.BindConnection(&Dm.FDConnection1, &Dm.FDTransaction1);
-        return TDatabaseStartup::Run(DB, APath, Sys, false);
-    }
 };
 
 T001_Sum MakeSum(int ANumber)

@@ -10,6 +10,7 @@
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
 #include "data/sys_record.h"
+#include "db_session.h"
 #include "history/sum_record.h"
 #include "shell/main_form.h"
 #include "shell/right_timer.h"
@@ -54,18 +55,6 @@ bool RowsHidden(QGroupBox* AGroup)
         all = all && w->isHidden();
     return all;
 }
-
-struct TSession
-{
-    TDmDB Dm;
-    TAnyDB_Firedac_Firebird DB;
-    TSys Sys;
-    TDatabaseStartResult Start(const QString& APath)
-    {
-        DB.BindConnection(&Dm.FDConnection1, &Dm.FDTransaction1);
-        return TDatabaseStartup::Run(DB, APath, Sys, false);
-    }
-};
 
 bool InsertSums(TAnyDB_Firedac_Firebird& ADB, const QString& ATitle, int ACount)
 {

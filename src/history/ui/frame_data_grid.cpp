@@ -2,6 +2,7 @@
 
 #include "shell/frame_factory.h"
 #include "shell/procedure.h"
+#include "sum/ui/busy_run.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -140,9 +141,7 @@ void TBaseFrameDataGrid::GoToLastRow()
 void TBaseFrameDataGrid::RefreshAllRecords_Manual()
 {
     QCoreApplication::processEvents();
-    QEventLoop loop;
-    QTimer::singleShot(100, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    TxBusyRun::PauseMs(100, QEventLoop::ExcludeUserInputEvents);
     LoadRecords_All();
 }
 

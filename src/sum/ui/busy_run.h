@@ -7,11 +7,22 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 class TxBusyRun
 {
 public:
+    // Waits while the window goes on painting (and, unless excluded, taking
+    // the user's input).
+    static void PauseMs(int AMilliSeconds,
+                        QEventLoop::ProcessEventsFlags AFlags = QEventLoop::AllEvents)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(AMilliSeconds, &loop, &QEventLoop::quit);
+        loop.exec(AFlags);
+    }
+
     // Texts shorter than this are handled at once on the GUI thread.
     static constexpr qsizetype kThreshold = 200000;
 

@@ -2,6 +2,7 @@
 
 #include "shell/procedure.h"
 #include "sum/input_values_text.h"
+#include "sum/ui/busy_run.h"
 #include "sum/ui/string_grid.h"
 #include "util/number_text.h"
 
@@ -19,13 +20,6 @@ namespace {
 constexpr int kIconInformation = 64;
 constexpr int kHintMs = 1500;
 constexpr int kDeleteRowPauseMs = 200;
-
-void PauseMs(int AMilliSeconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(AMilliSeconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
 
 // Rows at line breaks (a final break adds none), cells at tabs.
 QList<QStringList> SplitPasted(const QString& AText)
@@ -146,7 +140,7 @@ void TFrameInputControl_GridBase::btnDeleteCurrentRowClick()
     const auto behavior = Grid1->selectionBehavior();
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->selectRow(row - 1);
-    PauseMs(kDeleteRowPauseMs);
+    TxBusyRun::PauseMs(kDeleteRowPauseMs, QEventLoop::ExcludeUserInputEvents);
     Grid1->ChangeCells([row](TGridCells& ACells) { ACells.DeleteRow(row); });
     Grid1->EnsureEmptyRowsAtEnd(2);
     Grid1->setSelectionBehavior(behavior);

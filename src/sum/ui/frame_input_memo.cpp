@@ -40,14 +40,6 @@ QStringView TrimRight(QStringView S)
     return S.first(e);
 }
 
-// Waits while the window goes on painting and answering.
-void DelayMs(int AMilliSeconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(AMilliSeconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 } // namespace
 
 TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent)
@@ -363,14 +355,14 @@ void TFrameInputControl_1_Memo::Sub_InputDemoData()
     Memo1->clear();
     Memo1->repaint();
     TimerDelayCalcTimer();
-    DelayMs(200);
+    TxBusyRun::PauseMs(200);
     if (!self)
         return;
     Memo1->setFocus();
     for (int v = 100; v <= 900; v += 100) {
         Memo1->append(QStringLiteral("%1\r\n").arg(v));
         Memo1->repaint();
-        DelayMs(100);
+        TxBusyRun::PauseMs(100);
         if (!self)
             return;
     }

@@ -1,5 +1,7 @@
 #include "sum/ui/string_grid.h"
 
+#include "sum/ui/busy_run.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -50,18 +52,6 @@ public:
 private:
     TStringGrid* FGrid;
 };
-
-namespace {
-
-// Waits while the window goes on painting.
-void PauseMs(int AMilliSeconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(AMilliSeconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-} // namespace
 
 // ---- model -------------------------------------------------------------------
 
@@ -267,7 +257,7 @@ void TStringGrid::SweepRows()
     for (int r = 1; r <= rows && elapsed.elapsed() < kSweepMaxMs; ++r) {
         selectRow(r - 1);
         viewport()->repaint();
-        PauseMs(pause);
+        TxBusyRun::PauseMs(pause, QEventLoop::ExcludeUserInputEvents);
     }
     setSelectionBehavior(behavior);
     clearSelection();
