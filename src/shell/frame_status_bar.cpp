@@ -74,6 +74,7 @@ TFrameStatusBar::TFrameStatusBar(QWidget* AParent) : QFrame(AParent)
     FMiddlePanel = NewPanel(StatusBar1, 500);
     FMiddleLabel = new QLabel(FMiddlePanel);
     FMiddleLabel->setObjectName(QStringLiteral("lblMiddle"));
+    FMiddleLabel->setAccessibleName(QStringLiteral("状态"));
     FMiddleLabel->setGeometry(4, 0, 500, kBarHeight);
 
     FDateTimePanel = NewPanel(StatusBar1, 200);
