@@ -3,8 +3,8 @@
 #
 # Builds a release build, then starts the program RUNS times (default 9) on a
 # virtual display (Xvfb) with KITLET_STARTUP_TRACE set, in a scratch folder:
-# once with no data.fdb (it is written from the template), then with the
-# existing one. For each run it reads the time from the process's start to
+# RUNS times in a fresh folder (data.fdb written from the template), then
+# RUNS times with the existing one. For each run it reads the time from the process's start to
 # the main window's first paint (the window on the screen, tabs and tree
 # drawn) and to its paint with its page (once the database is open), ends the
 # program and prints the medians, the fastest and slowest first paint, and the
@@ -19,9 +19,11 @@ RUNS="${1:-9}"
 EXE="${STARTUP_EXE:-}"
 if [ -z "$EXE" ]; then
   BUILD_DIR=build/release
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKITLET_BUILD_TESTS=OFF >/dev/null
+  # The same build as run.sh's, so that neither reconfigures the other's.
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$PWD/build/bin" -DKITLET_BUILD_TESTS=OFF >/dev/null
   cmake --build "$BUILD_DIR" --target Kitlets_001_Sum >/dev/null
-  EXE="$PWD/$BUILD_DIR/bin/Kitlets_001_Sum"
+  EXE="$PWD/build/bin/Kitlets_001_Sum"
 fi
 
 # A free display number.
@@ -64,10 +66,19 @@ step_ms() { grep "$1" | awk '{print $2}'; }
 
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
-rm -f "$WORK/data.fdb" "$WORK/Options.ini"
-FRESH=$(run_once)
-echo "fresh data.fdb:    window on the screen after $(echo "$FRESH" | step_ms "first painted") ms," \
-  "with its page after $(echo "$FRESH" | step_ms "painted with its page") ms"
+# A fresh folder each time: no data.fdb (written from the template), no Options.ini.
+FRESH_SHOWN=""
+FRESH_PAGE=""
+for _ in $(seq "$RUNS"); do
+  rm -f "$WORK/data.fdb" "$WORK/Options.ini"
+  rm -rf "$WORK/disk_d"
+  T=$(run_once)
+  FRESH_SHOWN+="$(echo "$T" | step_ms "first painted")"$'\n'
+  FRESH_PAGE+="$(echo "$T" | step_ms "painted with its page")"$'\n'
+done
+echo "fresh folder ($RUNS runs):"
+echo "  window on the screen (first paint): median $(printf '%s' "$FRESH_SHOWN" | median) ms"
+echo "  with its page (database written):   median $(printf '%s' "$FRESH_PAGE" | median) ms"
 
 declare -a TRACES=()
 SHOWN=""
