@@ -1,6 +1,7 @@
 // Number, text and date helpers: each rule checked against a table of cases.
 
 #include "util/date_text.h"
+#include "util/hard_code_utils.h"
 #include "util/number_text.h"
 #include "util/text_utils.h"
 
@@ -51,6 +52,12 @@ private slots:
     void todaySuffix();
     void dayNumbers_data();
     void dayNumbers();
+
+    void hardwareCode_halfTextDigest_data();
+    void hardwareCode_halfTextDigest();
+    void hardwareCode_fromInputs();
+    void hardwareCode_machinesDifferingInNameDifferInPcNameOnly();
+    void hardwareCode_thisMachine();
 };
 
 void TestUtil::strToFloatDef_data()
@@ -569,6 +576,85 @@ void TestUtil::dayNumbers()
     QFETCH(QDateTime, dateTime);
     QCOMPARE(TxDateTime::FromDayNumber(days), dateTime);
     QCOMPARE(TxDateTime::ToDayNumber(dateTime), days);
+}
+
+// ---- hardware code ------------------------------------------------------------
+
+// The expected digests were computed apart from the program, with
+//   printf '%s' "$TEXT" | iconv -f UTF-8 -t UTF-16LE | head -c $CHARS | md5sum
+// where CHARS is the text's character count (half of its UTF-16LE bytes).
+void TestUtil::hardwareCode_halfTextDigest_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("digest");
+    QTest::newRow("empty: zero bytes") << ""
+                                       << "D41D8CD98F00B204E9800998ECF8427E";
+    QTest::newRow("CCC: bytes 43 00 43") << "CCC"
+                                         << "992E8FD5B58A4B72FF2753D9A49E34F9";
+    QTest::newRow("Chinese: 5 of 10 bytes") << "墨桐AAA"
+                                            << "726AE4C36A78AAA218F8118C7B3FBB6D";
+}
+
+void TestUtil::hardwareCode_halfTextDigest()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, digest);
+    QCOMPARE(THardCodeUtils::HalfTextMd5(text), digest);
+}
+
+void TestUtil::hardwareCode_fromInputs()
+{
+    // Digests computed as above:
+    //   "03/17/2019AAA" 87DA9A873DB9627A989B8726AD0F22B7 -> characters 6..9   A873
+    //   "BBB"           DE6719A75AB7903001C69CD507F34E26 -> characters 12..15 7903
+    //   "CCC"           992E8FD5B58A4B72FF2753D9A49E34F9 -> characters 10..17 58A4B72F
+    //   CPU + "DDD"     DDB28135B3D9FA916ABA8D6CDADA1C38 -> characters 12..19 9FA916AB
+    THardwareInputs in;
+    in.SystemBiosDate = "03/17/2019";
+    in.CpuId = "000906EA-FFFAB203-1F8BFBFF-GENUINEINTEL";
+    in.PcName = "  PC-墨桐 ";
+    QCOMPARE(THardCodeUtils::HardwareCodeFrom(in),
+             QString("{Kit}{A873790358A4B72F9FA916AB}{PC-墨桐}"));
+    in.PcName = QString(200, QLatin1Char('n'));
+    QCOMPARE(THardCodeUtils::HardwareCodeFrom(in),
+             "{Kit}{A873790358A4B72F9FA916AB}{" + QString(128, QLatin1Char('n')) + "}");
+}
+
+void TestUtil::hardwareCode_machinesDifferingInNameDifferInPcNameOnly()
+{
+    THardwareInputs a;
+    a.SystemBiosDate = "06/23/99";
+    a.VideoBiosDate = "01/01/01";
+    a.CpuId = THardCodeUtils::CpuIdText();
+    a.PcName = "OFFICE-1";
+    THardwareInputs b = a;
+    b.PcName = "HOME";
+    const QString codeA = THardCodeUtils::HardwareCodeFrom(a);
+    const QString codeB = THardCodeUtils::HardwareCodeFrom(b);
+    QVERIFY(codeA.endsWith("{OFFICE-1}"));
+    QVERIFY(codeB.endsWith("{HOME}"));
+    QCOMPARE(codeA.chopped(10), codeB.chopped(6));
+    // Any machine value does change the groups.
+    b.CpuId += "X";
+    QVERIFY(THardCodeUtils::HardwareCodeFrom(b).left(31) != codeA.left(31));
+}
+
+void TestUtil::hardwareCode_thisMachine()
+{
+    const QString code = THardCodeUtils::GetHardwareCode_Kit();
+    const QRegularExpression shape("^\\{Kit\\}\\{[0-9A-F]{24}\\}\\{(.*)\\}$");
+    const QRegularExpressionMatch m = shape.match(code);
+    QVERIFY2(m.hasMatch(), qPrintable(code));
+    QCOMPARE(m.captured(1), QSysInfo::machineHostName().left(128).trimmed());
+    // The same every time it is asked.
+    QCOMPARE(THardCodeUtils::GetHardwareCode_Kit(), code);
+#if defined(__i386__) || defined(__x86_64__)
+    const QString cpu = THardCodeUtils::CpuIdText();
+    QVERIFY2(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{8}-[0-9A-F]{8}-[^a-z]{12}$")
+                 .match(cpu)
+                 .hasMatch(),
+             qPrintable(cpu));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestUtil)
