@@ -3,6 +3,7 @@
 // replacement, and the check flows with the download done directly.
 
 #include "update/http_get.h"
+#include "update/popular_kitlets.h"
 #include "update/update_download.h"
 #include "update/update_flow.h"
 #include "update/update_replace.h"
@@ -14,8 +15,10 @@
 #include "update_test_tools.h"
 #include "util/msg_seam.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 using namespace TUpdateTestTools;
 
@@ -91,6 +94,11 @@ private slots:
     void archive_refusals_data();
     void archive_refusals();
     void cleanupTimer_elevenAttemptsAtMost();
+
+    void popularKitlets_fromAnswer_data();
+    void popularKitlets_fromAnswer();
+    void popularKitlets_noRepeat();
+    void popularKitlets_asyncWaitsForNothingAndEndsWithItsContext();
 
 private:
     QString Kitlet = QStringLiteral("001_Sum");
@@ -820,6 +828,156 @@ void TestUpdate::cleanupTimer_elevenAttemptsAtMost()
     TxFlashUpdateForMaster2019::DeleteUpdateDir_WithTimer(&fresh, exe.path() + "/");
     QVERIFY(!QFileInfo::exists(work));
     QVERIFY(!fresh.isActive());
+}
+
+// ---- popular kitlets ----------------------------------------------------------
+
+namespace {
+
+// Points the client API root at AUrl for the life of the object.
+class TClientRootOverride
+{
+public:
+    explicit TClientRootOverride(const QString& AUrl)
+        : FOld(qgetenv("KITLET_CLIENT_ROOT_URL")),
+          FHad(qEnvironmentVariableIsSet("KITLET_CLIENT_ROOT_URL"))
+    {
+        qputenv("KITLET_CLIENT_ROOT_URL", AUrl.toUtf8());
+    }
+    ~TClientRootOverride()
+    {
+        if (FHad)
+            qputenv("KITLET_CLIENT_ROOT_URL", FOld);
+        else
+            qunsetenv("KITLET_CLIENT_ROOT_URL");
+    }
+
+private:
+    QByteArray FOld;
+    bool FHad;
+};
+
+QStringList Entries(const TPopularKitletList& AList)
+{
+    QStringList out;
+    for (int i = 0; i < AList.Count(); ++i)
+        out << AList.Items(i)->GetAppIDName() + "/" + AList.Items(i)->ChsName;
+    return out;
+}
+
+} // namespace
+
+void TestUpdate::popularKitlets_fromAnswer_data()
+{
+    QTest::addColumn<int>("status"); // 0: no server listening
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("one entry of five sections")
+        << 200
+        << QStringLiteral("[1_Sum_求和计算器]\r\nUrl=x\r\n; note\r\n[0_Zero_零]\r\n[2_MoneyChs]\r\n"
+                          "[1_SUM_大写求和]\r\n[1_ sum _其他]\r\n")
+               .toUtf8()
+        << QStringList{"001_Sum/求和计算器"};
+    QTest::newRow("pieces trimmed, Chinese name cut at _, order kept")
+        << 200
+        << QStringLiteral(
+               " \n[ 4 _ Arith _ 口算_练习 ]\n[-3_Neg_负]\n[x_Bad_坏]\n[2_MoneyChs_金额大写]\n")
+               .toUtf8()
+        << QStringList{"004_Arith/口算", "002_MoneyChs/金额大写"};
+    QTest::newRow("blank answer") << 200 << QByteArray(" \r\n ") << QStringList{};
+    QTest::newRow("error status") << 500 << QByteArray("[1_Sum_求和计算器]") << QStringList{};
+    QTest::newRow("server down") << 0 << QByteArray() << QStringList{};
+}
+
+void TestUpdate::popularKitlets_fromAnswer()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, entries);
+    auto server = std::make_unique<TTestHttpServer>();
+    server->Handler = [&](const TTestHttpRequest&, QTcpSocket* S) {
+        TTestHttpServer::Answer(S, status, body, "text/plain; charset=utf-8");
+        return true;
+    };
+    QVERIFY(server->Listen());
+    TClientRootOverride root(server->RootUrl() + "/api");
+    if (status == 0)
+        server.reset(); // the port is closed: the connection is refused
+
+    TPopularKitletList list;
+    QCOMPARE(list.ReadFromWeb(), status == 200 && !body.trimmed().isEmpty());
+    QCOMPARE(Entries(list), entries);
+
+    std::optional<QStringList> async;
+    QObject context;
+    TPopularKitletList::ReadFromWebAsync(
+        &context, [&](const TPopularKitletList& AList) { async = Entries(AList); });
+    QTRY_VERIFY(async.has_value());
+    QCOMPARE(*async, entries);
+
+    if (server) {
+        QCOMPARE(server->Requests.size(), 2);
+        for (const TTestHttpRequest& r : server->Requests) {
+            QCOMPARE(r.PathOnly(), QByteArray("/api/Kitlets/GetPopularKitletsString"));
+            QVERIFY(r.Path.contains("?rand="));
+            QCOMPARE(r.Header("Accept-Language"), QByteArray("zh-cn"));
+        }
+    }
+}
+
+void TestUpdate::popularKitlets_noRepeat()
+{
+    TPopularKitletList list;
+    TPopularKitlet* sum = list.AddOne_NoRepeat(1, " Sum ", " 求和计算器 ");
+    QVERIFY(sum != nullptr);
+    QCOMPARE(sum->AppName, QString("Sum"));
+    QCOMPARE(sum->ChsName, QString("求和计算器"));
+    QCOMPARE(list.AddOne_NoRepeat(1, "sUM", "别名"), nullptr);
+    QCOMPARE(list.Find_ByAppID(1, " SUM"), sum);
+    QVERIFY(list.AddOne_NoRepeat(2, "Sum", "求和二") != nullptr);  // another AppID
+    QVERIFY(list.AddOne_NoRepeat(1, "Sum2", "求和三") != nullptr); // another AppName
+    list.AddOne(1, "Sum", "不查重");
+    QCOMPARE(list.Count(), 4);
+    QCOMPARE(list.Items(3)->ChsName, QString("不查重"));
+}
+
+void TestUpdate::popularKitlets_asyncWaitsForNothingAndEndsWithItsContext()
+{
+    TTestHttpServer server;
+    QList<QTcpSocket*> held; // answered only when the test says so
+    server.Handler = [&](const TTestHttpRequest&, QTcpSocket* S) {
+        held << S;
+        return true;
+    };
+    QVERIFY(server.Listen());
+    TClientRootOverride root(server.RootUrl());
+
+    int calls = 0;
+    QStringList got;
+    QObject context;
+    TPopularKitletList::ReadFromWebAsync(&context, [&](const TPopularKitletList& AList) {
+        ++calls;
+        got = Entries(AList);
+    });
+    // Back at once, the request under way.
+    QCOMPARE(calls, 0);
+    QTRY_COMPARE(held.size(), 1);
+    QCOMPARE(calls, 0);
+    TTestHttpServer::Answer(held.takeFirst(), 200, "[3_DateChs_日期大写]");
+    QTRY_COMPARE(calls, 1);
+    QCOMPARE(got, QStringList{"003_DateChs/日期大写"});
+
+    // A context that ends first takes the request with it.
+    auto shortLived = std::make_unique<QObject>();
+    TPopularKitletList::ReadFromWebAsync(shortLived.get(),
+                                         [&](const TPopularKitletList&) { ++calls; });
+    QTRY_COMPARE(held.size(), 1);
+    const QPointer<QTcpSocket> pending = held.takeFirst();
+    shortLived.reset();
+    // The client hung up (the server frees a socket once it is disconnected),
+    // so no answer can reach the callback any more.
+    QTRY_VERIFY(pending.isNull());
+    QCOMPARE(calls, 1);
 }
 
 QTEST_MAIN(TestUpdate)

@@ -18,13 +18,57 @@ enum class TGetResult
     Error
 };
 
+TGetResult Outcome(QNetworkReply* AReply, QByteArray& ABody, QString& AError)
+{
+    const int status = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (AReply->error() != QNetworkReply::NoError) {
+        AError = AReply->errorString();
+        return TGetResult::Error;
+    }
+    if (status != 200)
+        return TGetResult::OtherStatus;
+    ABody = AReply->readAll();
+    return TGetResult::Ok;
+}
+
 TGetResult DoGet(const QString& AUrl, QByteArray& ABody, QString& AError, int ATimeOut)
 {
     // A manager per request: no cookies, credentials or connections are kept.
     QNetworkAccessManager manager;
     manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = manager.get(TxIdHttp::MakeRequest(AUrl, ATimeOut));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const TGetResult result = Outcome(reply, ABody, AError);
+    delete reply;
+    return result;
+}
+
+// Answers the text outcome as HttpGet_GetResponseText does; AText is left
+// alone on a status other than 200 without a network error.
+bool TextOutcome(TGetResult AResult, const QByteArray& ABody, const QString& AError, QString& AText)
+{
+    switch (AResult) {
+    case TGetResult::Ok:
+        AText = QString::fromUtf8(ABody);
+        return true;
+    case TGetResult::Error:
+        AText = AError;
+        return false;
+    case TGetResult::OtherStatus:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+QNetworkRequest TxIdHttp::MakeRequest(const QString& AUrl, int ATimeOutMillSeconds)
+{
     QNetworkRequest request{QUrl(AUrl)};
-    for (const auto& h : TxIdHttp::RequestHeaders())
+    for (const auto& h : RequestHeaders())
         request.setRawHeader(h.first, h.second);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
@@ -33,28 +77,9 @@ TGetResult DoGet(const QString& AUrl, QByteArray& ABody, QString& AError, int AT
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     // Qt aborts when no byte moves for this long: the inactivity time-out.
-    request.setTransferTimeout(qMax(1, ATimeOut));
-
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    TGetResult result = TGetResult::OtherStatus;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
-        AError = reply->errorString();
-        result = TGetResult::Error;
-    } else if (status == 200) {
-        ABody = reply->readAll();
-        result = TGetResult::Ok;
-    }
-    delete reply;
-    return result;
+    request.setTransferTimeout(qMax(1, ATimeOutMillSeconds));
+    return request;
 }
-
-} // namespace
 
 const QList<QPair<QByteArray, QByteArray>>& TxIdHttp::RequestHeaders()
 {
@@ -73,17 +98,27 @@ bool TxIdHttp::HttpGet_GetResponseText(const QString& AUrl, QString& AText, int 
 {
     QByteArray body;
     QString error;
-    switch (DoGet(AUrl, body, error, ATimeOutMillSeconds)) {
-    case TGetResult::Ok:
-        AText = QString::fromUtf8(body);
-        return true;
-    case TGetResult::Error:
-        AText = error;
-        return false;
-    case TGetResult::OtherStatus:
-        return false;
-    }
-    return false;
+    return TextOutcome(DoGet(AUrl, body, error, ATimeOutMillSeconds), body, error, AText);
+}
+
+void TxIdHttp::HttpGet_GetResponseText_Async(const QString& AUrl, int ATimeOutMillSeconds,
+                                             QObject* AContext, TTextDone ADone)
+{
+    // The manager belongs to the context, so the context's end aborts the
+    // request and drops the answer.
+    auto* manager = new QNetworkAccessManager(AContext);
+    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = manager->get(MakeRequest(AUrl, ATimeOutMillSeconds));
+    QObject::connect(
+        reply, &QNetworkReply::finished, manager, [manager, reply, done = std::move(ADone)]() {
+            QByteArray body;
+            QString error;
+            QString text;
+            const bool ok = TextOutcome(Outcome(reply, body, error), body, error, text);
+            manager->deleteLater();
+            if (done)
+                done(ok, text);
+        });
 }
 
 bool TxIdHttp::HttpGet_GetResponseBytes(const QString& AUrl, QByteArray& ABody, QString& AError,
@@ -92,13 +127,17 @@ bool TxIdHttp::HttpGet_GetResponseBytes(const QString& AUrl, QByteArray& ABody, 
     return DoGet(AUrl, ABody, AError, ATimeOutMillSeconds) == TGetResult::Ok;
 }
 
+QString TMyHttpUtils::PopularKitletsUrl()
+{
+    return TxUrl::AddRand(TxUrl::CatUrl(TCopyright().ClientRootUrl,
+                                        QStringLiteral("/Kitlets/GetPopularKitletsString")));
+}
+
 bool TMyHttpUtils::DoHttp_GetPopularKitletsString(QString& AText)
 {
     AText.clear();
-    const QString url = TxUrl::AddRand(TxUrl::CatUrl(
-        TCopyright().ClientRootUrl, QStringLiteral("/Kitlets/GetPopularKitletsString")));
     QString body;
-    if (!TxIdHttp::HttpGet_GetResponseText(url, body, 5000))
+    if (!TxIdHttp::HttpGet_GetResponseText(PopularKitletsUrl(), body, PopularKitletsTimeOut))
         return false;
     AText = body;
     return true;

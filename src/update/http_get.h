@@ -10,6 +10,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
+
+class QNetworkRequest;
+class QObject;
 
 class TxIdHttp
 {
@@ -23,8 +27,17 @@ public:
     static bool HttpGet_GetResponseBytes(const QString& AUrl, QByteArray& ABody, QString& AError,
                                          int ATimeOutMillSeconds);
 
+    // The same GET without waiting: ADone runs later on AContext's thread
+    // with the outcome of HttpGet_GetResponseText. Nothing runs when
+    // AContext is destroyed first (the request is then aborted).
+    using TTextDone = std::function<void(bool AOk, const QString& AText)>;
+    static void HttpGet_GetResponseText_Async(const QString& AUrl, int ATimeOutMillSeconds,
+                                              QObject* AContext, TTextDone ADone);
+
     // The request headers, name and value, in the order they are set.
     static const QList<QPair<QByteArray, QByteArray>>& RequestHeaders();
+    // A GET request with those headers, no redirects, no cache, no cookies.
+    static QNetworkRequest MakeRequest(const QString& AUrl, int ATimeOutMillSeconds);
 };
 
 class TMyHttpUtils
@@ -32,4 +45,7 @@ class TMyHttpUtils
 public:
     // The body of <client root>/Kitlets/GetPopularKitletsString; empty on any failure.
     static bool DoHttp_GetPopularKitletsString(QString& AText);
+    // That address, with a fresh "rand" value.
+    static QString PopularKitletsUrl();
+    static constexpr int PopularKitletsTimeOut = 5000;
 };
