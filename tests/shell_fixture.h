@@ -1,6 +1,7 @@
 #pragma once
 // Test fixture for the shell's windows: a temporary folder standing in for
-// the executable's folder, message boxes answered through TMsgBoxSeam, and a
+// the executable's folder, message boxes answered through TMsgBoxSeam, the
+// desktop's browser and file manager replaced by lists, and a
 // watchdog that closes any modal window nobody expected and remembers it, so
 // that a test fails instead of hanging.
 
@@ -9,6 +10,7 @@
 #include "shell/program_style.h"
 #include "shell/shell_hooks.h"
 #include "shell/web_site.h"
+#include "shell/xwin.h"
 #include "sum/ui/sum_page_classes.h"
 
 #include <QApplication>
@@ -67,11 +69,20 @@ public:
             OpenedUrls << AUrl;
             return BrowserInstalled;
         });
+        TxWin::SetShellSeam([this](TxWin::TShellTarget AKind, const QString& ATarget) {
+            if (AKind == TxWin::TShellTarget::Folder) {
+                OpenedFolders << ATarget;
+                return true;
+            }
+            OpenedUrls << ATarget;
+            return BrowserInstalled;
+        });
         TProcedure::InstallMsgSeam();
     }
     ~TShellFixture()
     {
         TWebSite::SetOpener(nullptr);
+        TxWin::SetShellSeam(nullptr);
         TShellHooks::Get() = TShellHooks();
         TMsgBoxSeam::Reset();
         TApp::SetExeDirOverride(QString());
@@ -80,7 +91,10 @@ public:
 
     QTemporaryDir Dir;
     TModalWatchdog Watchdog;
+    // What the desktop was asked to open: addresses (through TWebSite or
+    // TxWin) and folders (TxWin).
     QStringList OpenedUrls;
+    QStringList OpenedFolders;
     // Whether the desktop opens addresses; false as on a machine without a browser.
     bool BrowserInstalled = true;
 };

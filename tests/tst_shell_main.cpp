@@ -636,6 +636,7 @@ void TestShellMain::leftTree_readmeWithoutBrowser()
         QFile::setPermissions(F->Path("bin/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
         qputenv("PATH", QFile::encodeName(F->Path("bin")) + ":" + path);
         TWebSite::SetOpener(nullptr);
+        TxWin::SetShellSeam(nullptr);
     }
     QGuiApplication::clipboard()->setText("before");
     TMainForm form;

@@ -3,13 +3,11 @@
 #include "shell/global_objects.h"
 #include "shell/procedure.h"
 #include "shell/shell_hooks.h"
+#include "shell/xwin.h"
+#include "update/update_url.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QUrl>
 
 namespace {
 
@@ -17,6 +15,24 @@ TWebSite::TOpener& Opener()
 {
     static TWebSite::TOpener opener;
     return opener;
+}
+
+QString CompanyWebsiteWithSlash()
+{
+    return VendorInfo ? VendorInfo->GetCompanyWebsiteWithSlash()
+                      : TCopyright().GetCompanyWebsiteWithSlash();
+}
+
+// Tells the user that no browser took the address; otherwise the click would
+// seem to do nothing.
+void TellCannotOpen(const QString& AUrl)
+{
+    QGuiApplication::clipboard()->setText(AUrl);
+    TProcedure::MsgBox(QApplication::activeWindow(),
+                       QStringLiteral("没有找到可以打开网址的浏览器。#13#10#13#10"
+                                      "网址已复制到剪贴板，请粘贴到浏览器中打开：#13#10%1")
+                           .arg(AUrl),
+                       QStringLiteral("打开网址"), 64);
 }
 
 } // namespace
@@ -29,9 +45,17 @@ TShellHooks& TShellHooks::Get()
 
 QString TWebSite::KitletsUrl(const QString& AAppIDName)
 {
-    const QString root = VendorInfo ? VendorInfo->GetCompanyWebsiteWithSlash()
-                                    : TCopyright().GetCompanyWebsiteWithSlash();
-    return root + QStringLiteral("Home/Kitlets?AppIDName=%1").arg(AAppIDName);
+    return CompanyWebsiteWithSlash() + QStringLiteral("Home/Kitlets?AppIDName=%1").arg(AAppIDName);
+}
+
+QString TWebSite::ShortUrl(const QString& AShortUrl)
+{
+    return TxUrl::CatUrl(CompanyWebsiteWithSlash(), AShortUrl);
+}
+
+void TWebSite::OpenWebSite_ShortUrl(const QString& AShortUrl)
+{
+    OpenUrl(ShortUrl(AShortUrl));
 }
 
 void TWebSite::OpenWebSite_Kitlets(const QString& AAppIDName)
@@ -52,48 +76,12 @@ TWebSite::TOpener TWebSite::SetOpener(TOpener AOpener)
     return previous;
 }
 
-namespace {
-
-// Tells the user that no browser took the address; otherwise the click would
-// seem to do nothing.
-void TellCannotOpen(const QString& AUrl)
-{
-    QGuiApplication::clipboard()->setText(AUrl);
-    TProcedure::MsgBox(QApplication::activeWindow(),
-                       QStringLiteral("没有找到可以打开网址的浏览器。#13#10#13#10"
-                                      "网址已复制到剪贴板，请粘贴到浏览器中打开：#13#10%1")
-                           .arg(AUrl),
-                       QStringLiteral("打开网址"), 64);
-}
-
-// The desktop's opener. xdg-open starts even when it finds no browser and
-// says so only by its exit status, which arrives later; a browser that it
-// runs in the foreground keeps it running, which is success.
-bool OpenWithDesktop(const QString& AUrl)
-{
-    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (xdgOpen.isEmpty())
-        return QDesktopServices::openUrl(QUrl(AUrl));
-    auto* p = new QProcess(qApp);
-    QObject::connect(p, &QProcess::finished, p, [p, AUrl](int ACode, QProcess::ExitStatus AStatus) {
-        p->deleteLater();
-        if (AStatus != QProcess::NormalExit || ACode != 0)
-            TellCannotOpen(AUrl);
-    });
-    QObject::connect(p, &QProcess::errorOccurred, p, [p, AUrl](QProcess::ProcessError AError) {
-        if (AError == QProcess::FailedToStart) {
-            p->deleteLater();
-            TellCannotOpen(AUrl);
-        }
-    });
-    p->start(xdgOpen, {AUrl});
-    return true;
-}
-
-} // namespace
-
 void TWebSite::OpenUrl(const QString& AUrl)
 {
-    if (!(Opener() ? Opener()(AUrl) : OpenWithDesktop(AUrl)))
+    const bool handed =
+        Opener()
+            ? Opener()(AUrl)
+            : TxWin::Shell_OpenUrl_WithDefaultBrowser(AUrl, [AUrl]() { TellCannotOpen(AUrl); });
+    if (!handed)
         TellCannotOpen(AUrl);
 }

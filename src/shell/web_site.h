@@ -1,11 +1,10 @@
 #pragma once
-// Pages of the vendor web site opened in the default browser. When the
-// desktop cannot open an address (no browser installed), the user is told
-// and finds the address on the clipboard. Tests replace the opener to see
-// the address instead of starting a browser.
+// Pages of the vendor web site opened in the default browser (through
+// TxWin). When the desktop cannot open an address (no browser installed),
+// the user is told and finds the address on the clipboard. Tests replace the
+// opener to see the address instead of starting a browser.
 
 #include <QString>
-
 #include <functional>
 
 class TWebSite
@@ -14,11 +13,15 @@ public:
     // Answers whether the address was handed to a browser.
     using TOpener = std::function<bool(const QString& AUrl)>;
 
+    // The vendor web site + AShortUrl ("Home/Contact"), one slash between.
+    static void OpenWebSite_ShortUrl(const QString& AShortUrl);
+    static QString ShortUrl(const QString& AShortUrl);
+    // The kitlet's page: the web site + "Home/Kitlets?AppIDName=" + the name.
     static void OpenWebSite_Kitlets(const QString& AAppIDName);
     static void OpenWebSite_CurrentKitletIntroduce();
     static QString KitletsUrl(const QString& AAppIDName);
 
-    // Installs AOpener and returns the one it replaces (empty = the desktop's).
+    // Installs AOpener and returns the one it replaces (empty = TxWin's).
     static TOpener SetOpener(TOpener AOpener);
     static void OpenUrl(const QString& AUrl);
 };
