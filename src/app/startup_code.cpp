@@ -6,12 +6,14 @@
 #include "shell/procedure.h"
 #include "shell/program_style.h"
 #include "shell/shell_hooks.h"
+#include "shell/web_browser_version.h"
 #include "sum/ui/sum_page_classes.h"
 #include "update/ui/update_ui.h"
 #include "util/startup_trace.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -85,6 +87,8 @@ int TStartupCode::Sub_Run()
     TxProgramStyle::Install();
     TxStartupTrace::Mark("style and fonts");
     TProcedure::InstallMsgSeam();
+    TxWebBrowserVersion::SetWebBrowserVersion_11(
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     TSumPageClasses::RegisterAll();
     TFormSumHistory_UI::InstallHook();
     TBackupShellLink::Install();
