@@ -1,6 +1,7 @@
 // The update library without windows: addresses, the version file rules,
 // HTTP against a server on 127.0.0.1, signatures, unpacking, the file
-// replacement, and the check flows with the download done directly.
+// replacement, the check flows with the download done directly, and the
+// popular kitlets list.
 
 #include "update/http_get.h"
 #include "update/popular_kitlets.h"
