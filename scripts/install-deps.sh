@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-qpa-plugins
+  qt6-webengine-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libboost-dev
   libqscintilla2-qt6-dev

@@ -1,0 +1,60 @@
+#pragma once
+// A view of one of the vendor's client pages (the banner, the home page) that
+// never shows a browser error page: when a page cannot be fetched, the
+// server answers with an HTTP error or nothing arrives within the time-out,
+// the view shows the page's offline content of our own instead.
+//
+// The browser is made on the first load, not before; without the web engine
+// module the offline content shows in a plain label.
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+class QLabel;
+class QTimer;
+class QWidget;
+class TWebViewPort;
+
+class TClientWebView : public QObject
+{
+    Q_OBJECT
+public:
+    // The view fills AHost (which has a layout). AOfflineHtml gives the
+    // offline page; its links go through OnBeforeNavigate as well.
+    TClientWebView(QWidget* AHost, std::function<QString()> AOfflineHtml);
+
+    std::function<bool(const QUrl& AUrl)> OnBeforeNavigate;
+    std::function<void(const QUrl& AUrl)> OnNewWindow;
+
+    void LoadOnline(const QUrl& AUrl);
+    // Hands AUrl to the default browser once the view's own event handling
+    // is over (a message box or a slow browser start must not run inside it).
+    void OpenInDefaultBrowser(const QUrl& AUrl);
+    void ShowOffline();
+    bool IsOfflineShown() const { return FOfflineShown; }
+    bool IsCreated() const { return FPort != nullptr || FFallback != nullptr; }
+    // The web view, or nullptr before the first load or without the module.
+    TWebViewPort* Port() const { return FPort; }
+
+    // How long a client page may take before the offline page replaces it.
+    int LoadTimeoutMs = 15000;
+    // Base address of the offline pages, whose links are "qrc:" addresses.
+    static QUrl OfflineBaseUrl();
+
+signals:
+    // A client page arrived (true) or the offline page replaced it (false).
+    void LoadDone(bool AOnline);
+
+private:
+    void EnsureCreated();
+    void LoadFinished(const QUrl& AUrl, bool AOk);
+
+    QWidget* FHost;
+    std::function<QString()> FOfflineHtml;
+    TWebViewPort* FPort = nullptr;
+    QLabel* FFallback = nullptr;
+    QTimer* FTimeout;
+    bool FOfflineShown = false;
+};
