@@ -4,6 +4,7 @@
 #include "shell/frame_factory.h"
 #include "shell/frame_status_bar.h"
 #include "shell/frame_tabs.h"
+#include "shell/frame_top_web.h"
 #include "shell/global_objects.h"
 #include "shell/main_form_instance.h"
 #include "shell/procedure.h"
@@ -212,7 +213,7 @@ void TMainForm::BuildLayout()
 
 void TMainForm::CreateFrames()
 {
-    frmTopWeb = nullptr; // the banner module fills layoutTopWeb
+    frmTopWeb = TFrameFactory::CreateAndShow<TFrameTopWeb>(layoutTopWeb, TAlign::alClient);
     frmTabs = TFrameFactory::CreateAndShow<TFrameTabs>(layoutTabs, TAlign::alClient);
     FrameTabs = frmTabs;
     layoutTabs->setVisible(frmTabs && frmTabs->GetTabCount() > 0);
@@ -406,8 +407,12 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent)
         return QMainWindow::eventFilter(AWatched, AEvent);
     const auto* key = static_cast<QKeyEvent*>(AEvent);
     const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    // The receiver is looked at only for Ctrl+Tab: the browser sends other
+    // keys to its windows while they are being destroyed.
+    if (!tab || !(key->modifiers() & Qt::ControlModifier))
+        return QMainWindow::eventFilter(AWatched, AEvent);
     const auto* w = qobject_cast<QWidget*>(AWatched);
-    if (!tab || !(key->modifiers() & Qt::ControlModifier) || w == nullptr || w->window() != this)
+    if (w == nullptr || w->window() != this)
         return QMainWindow::eventFilter(AWatched, AEvent);
     const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
     frmTabs->SelectNeighbourTab(back ? -1 : 1);

@@ -24,6 +24,7 @@ class QMdiArea;
 class QSplitter;
 class QTimer;
 class TFrameStatusBar;
+class TFrameTopWeb;
 class TFrameTabs;
 class TRightTimer;
 class TxWindowSlot;
@@ -44,7 +45,7 @@ public:
     QFrame* pnlBack;
     QSplitter* SplitterLeft;
     QMdiArea* MdiArea;
-    QWidget* frmTopWeb = nullptr;
+    TFrameTopWeb* frmTopWeb = nullptr;
     TFrameTabs* frmTabs = nullptr;
     TFrameStatusBar* frmStatusBar = nullptr;
 

@@ -18,6 +18,8 @@ struct TShellHooks
     std::function<void(QWidget* AOwner)> ShowSumHistory;
     // 2000 ms after the first activation.
     std::function<void()> UpdateAuto;
+    // The update check the user asked for (the banner's "UpdateNow" links).
+    std::function<void()> UpdateManual;
     // Closing after a successful start, when the kitlet uses the database.
     std::function<void()> TryBackup_OnExit;
     std::function<void()> TryDeleteExpiredBakFiles;

@@ -49,6 +49,7 @@ void TUpdate_UI::RegisterHooks()
 {
     TShellHooks& hooks = TShellHooks::Get();
     hooks.UpdateAuto = []() { Update_Auto(); };
+    hooks.UpdateManual = []() { Update_Manual(); };
     hooks.DeleteUpdateDir_WithTimer = [](QTimer* ATimer) {
         TxFlashUpdateForMaster2019::DeleteUpdateDir_WithTimer(ATimer, TApp::GetExeDirWithSlant());
     };
