@@ -11,8 +11,11 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKITLET_SANITIZE=O
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
-# Leaks inside system libraries (fontconfig, the Firebird client) are not ours.
+# Leaks inside system libraries (fontconfig, the Firebird client, Qt WebEngine)
+# are not ours.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-export ASAN_OPTIONS="detect_odr_violation=0"
+# Qt WebEngine's browser runs inside the program and frees some of its
+# objects through a base of another size, which ASan would stop on.
+export ASAN_OPTIONS="detect_odr_violation=0:new_delete_type_mismatch=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 900

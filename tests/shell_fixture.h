@@ -11,6 +11,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/web_site.h"
 #include "shell/xwin.h"
+#include "shell/web_view_port.h"
 #include "sum/ui/sum_page_classes.h"
 
 #include <QApplication>
@@ -78,9 +79,13 @@ public:
             return BrowserInstalled;
         });
         TProcedure::InstallMsgSeam();
+        // The banner and the home page show their offline content in a label;
+        // tst_web drives the real browser.
+        TWebViewFactory::SetCreator([](QWidget*) { return nullptr; });
     }
     ~TShellFixture()
     {
+        TWebViewFactory::SetCreator(nullptr);
         TWebSite::SetOpener(nullptr);
         TxWin::SetShellSeam(nullptr);
         TShellHooks::Get() = TShellHooks();

@@ -12,7 +12,7 @@
 #include "update/update_signature.h"
 #include "update/update_url.h"
 #include "update/update_zip.h"
-#include "update_test_server.h"
+#include "test_http_server.h"
 #include "update_test_tools.h"
 #include "util/msg_seam.h"
 

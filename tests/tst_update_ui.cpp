@@ -10,7 +10,7 @@
 #include "update/ui/dlg_replace_master.h"
 #include "update/ui/update_ui.h"
 #include "update/update_download.h"
-#include "update_test_server.h"
+#include "test_http_server.h"
 #include "update_test_tools.h"
 
 #include <QLabel>

@@ -1,5 +1,6 @@
 #pragma once
-// A small HTTP/1.1 server for the update tests, listening on 127.0.0.1 only.
+// A small HTTP/1.1 server for the tests that talk to the vendor's servers,
+// listening on 127.0.0.1 only.
 // It serves the files under Root, records every request with its headers,
 // and lets a test answer chosen paths itself (redirects, odd character sets,
 // servers that trickle or fall silent).

@@ -1,0 +1,398 @@
+// The web banner and the home page in the real main window, with the real
+// browser engine, against a client server the test runs on 127.0.0.1: the
+// addresses they ask for, where their links lead, and the offline pages.
+
+#include "shell/client_web_view.h"
+#include "shell/form_home.h"
+#include "shell/frame_tabs.h"
+#include "shell/frame_top_web.h"
+#include "shell/global_objects.h"
+#include "shell/main_form.h"
+#include "shell/procedure.h"
+#include "shell_fixture.h"
+#include "test_http_server.h"
+
+#include <QLabel>
+#include <QUrlQuery>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+
+namespace {
+
+// The browser draws through a context shared with the application's, which
+// must be asked for before the application object exists.
+const bool SharedContexts = []() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
+
+const int PageWaitMs = 30000;
+
+QString PlainText(QWebEngineView* AView)
+{
+    QString text;
+    bool done = false;
+    AView->page()->toPlainText([&](const QString& AText) {
+        text = AText;
+        done = true;
+    });
+    return QTest::qWaitFor([&done]() { return done; }, 10000) ? text : QString();
+}
+
+// Clicks the element with that id the way a user's click would start a
+// navigation (the page's own script, not a load by the program).
+void ClickElement(QWebEngineView* AView, const QString& AId)
+{
+    AView->page()->runJavaScript(
+        QStringLiteral("document.getElementById('%1').click();").arg(AId));
+}
+
+bool WaitForText(QWebEngineView* AView, const QString& APart)
+{
+    return QTest::qWaitFor([&]() { return PlainText(AView).contains(APart); }, PageWaitMs);
+}
+
+QByteArray Page(const QString& ARoot, const QString& ATitle)
+{
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset='utf-8'></head><body>"
+                          "<p>%2</p>"
+                          "<a id='update' href='%1/Kitlets/updatenow'>u</a>"
+                          "<a id='other' href='https://other.example/page?a=1'>o</a>"
+                          "<a id='inside' href='%1/Kitlets/Next'>i</a>"
+                          "<a id='popup' target='_blank' href='https://popup.example/'>p</a>"
+                          "<a id='action' href='%1/Kitlets/Act#ActionName=Sum2'>a</a>"
+                          "</body></html>")
+        .arg(ARoot, ATitle)
+        .toUtf8();
+}
+
+} // namespace
+
+class TestWeb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TShellFixture> F;
+    std::unique_ptr<TTestHttpServer> Server;
+    // What the server does with the client pages.
+    enum class TMode { Pages, Refused, Reset, Error, Silent } Mode = TMode::Pages;
+
+    void StartServer();
+    QWebEngineView* BannerView(TMainForm& AForm);
+    QWebEngineView* HomeView();
+    QUrlQuery QueryOf(const QByteArray& APath) const;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void navigationRules_banner_data();
+    void navigationRules_banner();
+    void navigationRules_home_data();
+    void navigationRules_home();
+
+    void banner_asksOnceWithKitletVersionAndHardwareCode();
+    void banner_linksNeverLeaveTheStrip();
+    void home_staysOnItsPage();
+    void offline_pagesOfOurOwn_data();
+    void offline_pagesOfOurOwn();
+    void offline_homeLinksOpenPagesAndRetries();
+};
+
+void TestWeb::initTestCase()
+{
+    InitShellTestApp();
+    QVERIFY(SharedContexts);
+}
+
+void TestWeb::init()
+{
+    F = std::make_unique<TShellFixture>();
+    TWebViewFactory::SetCreator(nullptr); // the real browser
+    Mode = TMode::Pages;
+    StartServer();
+}
+
+void TestWeb::cleanup()
+{
+    const QStringList unexpected = F->Watchdog.Unexpected;
+    F.reset();
+    Server.reset();
+    qunsetenv("KITLET_CLIENT_ROOT_URL");
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
+}
+
+void TestWeb::StartServer()
+{
+    Server = std::make_unique<TTestHttpServer>();
+    QVERIFY(Server->Listen());
+    const QString root = Server->RootUrl() + QStringLiteral("/api");
+    qputenv("KITLET_CLIENT_ROOT_URL", root.toUtf8());
+    Server->Handler = [this, root](const TTestHttpRequest& ARequest, QTcpSocket* ASocket) {
+        switch (Mode) {
+        case TMode::Refused:
+        case TMode::Reset:
+            ASocket->abort();
+            return true;
+        case TMode::Error:
+            TTestHttpServer::Answer(ASocket, 500, Page(root, "server error"), "text/html");
+            return true;
+        case TMode::Silent:
+            return true; // keeps the connection open and never answers
+        case TMode::Pages:
+            break;
+        }
+        const QByteArray path = ARequest.PathOnly();
+        if (path == "/api/Kitlets/Top" || path == "/api/Kitlets/Home" ||
+            path == "/api/Kitlets/Next")
+            TTestHttpServer::Answer(ASocket, 200, Page(root, QString::fromUtf8(path)),
+                                    "text/html; charset=utf-8");
+        else
+            TTestHttpServer::Answer(ASocket, 404, "not found");
+        return true;
+    };
+}
+
+QWebEngineView* TestWeb::BannerView(TMainForm& AForm)
+{
+    QWebEngineView* view = nullptr;
+    const bool made = QTest::qWaitFor(
+        [&]() { return (view = AForm.frmTopWeb->findChild<QWebEngineView*>()) != nullptr; },
+        PageWaitMs);
+    return made ? view : nullptr;
+}
+
+QWebEngineView* TestWeb::HomeView()
+{
+    QWebEngineView* view = nullptr;
+    const bool made = QTest::qWaitFor(
+        [&]() {
+            auto* home = qobject_cast<TFormHome*>(
+                TProcedure::FindMdiChildForm(&TFormHome::staticMetaObject));
+            return home && (view = home->findChild<QWebEngineView*>()) != nullptr;
+        },
+        PageWaitMs);
+    return made ? view : nullptr;
+}
+
+QUrlQuery TestWeb::QueryOf(const QByteArray& APath) const
+{
+    return QUrlQuery(QUrl(QString::fromUtf8(APath)).query(QUrl::FullyEncoded));
+}
+
+void TestWeb::navigationRules_banner_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("expected");
+    using N = TFrameTopWeb::TNavigation;
+    const QString root = "https://client.motong.example/api";
+    QTest::newRow("update, small letters") << root + "/x/updatenow" << int(N::UpdateNow);
+    QTest::newRow("update on another site") << "https://a.example/UpdateNow" << int(N::UpdateNow);
+    QTest::newRow("update not at the end") << root + "/UpdateNow?x=1" << int(N::Follow);
+    QTest::newRow("client page") << root + "/Kitlets/Next" << int(N::Follow);
+    QTest::newRow("client root in capitals") << "HTTPS://CLIENT.MOTONG.EXAMPLE/API/x"
+                                             << int(N::Follow);
+    QTest::newRow("another site") << "https://other.example/" << int(N::DefaultBrowser);
+    QTest::newRow("vendor web site") << "https://www.motong.example/" << int(N::DefaultBrowser);
+}
+
+void TestWeb::navigationRules_banner()
+{
+    QFETCH(QString, url);
+    QFETCH(int, expected);
+    QCOMPARE(int(TFrameTopWeb::NavigationOf(url, "https://client.motong.example/api")),
+             expected);
+}
+
+void TestWeb::navigationRules_home_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("expected");
+    using N = TFormHome::TNavigation;
+    const QString home = "https://client.motong.example/api/Kitlets/Home?AppIDName=001_Sum";
+    QTest::newRow("the home page") << home << int(N::Follow);
+    QTest::newRow("the home page, other case, blanks") << "  " + home.toUpper() + " "
+                                                       << int(N::Follow);
+    QTest::newRow("res: address") << "RES://x.dll/page.htm" << int(N::Follow);
+    QTest::newRow("action") << home + "&p=1#actionname=OpenSum" << int(N::Ignore);
+    QTest::newRow("other client page") << "https://client.motong.example/api/Kitlets/Next"
+                                       << int(N::DefaultBrowser);
+    QTest::newRow("offline page link") << "qrc:/res/web/open-page?module=2" << int(N::OpenPage);
+    QTest::newRow("offline page link without module") << "qrc:/res/web/open-page"
+                                                      << int(N::DefaultBrowser);
+}
+
+void TestWeb::navigationRules_home()
+{
+    QFETCH(QString, url);
+    QFETCH(int, expected);
+    QCOMPARE(int(TFormHome::NavigationOf(
+                 url, "https://client.motong.example/api/Kitlets/Home?AppIDName=001_Sum")),
+             expected);
+}
+
+void TestWeb::banner_asksOnceWithKitletVersionAndHardwareCode()
+{
+    TMainForm form;
+    form.show();
+    // Nothing is asked for before the two seconds are up, and no browser is
+    // made before then.
+    QTest::qWait(1500);
+    QVERIFY(form.frmTopWeb->findChild<QWebEngineView*>() == nullptr);
+    QVERIFY(Server->RequestsFor("/api/Kitlets/Top").isEmpty());
+    QWebEngineView* view = BannerView(form);
+    QVERIFY(view);
+    QVERIFY(WaitForText(view, "/api/Kitlets/Top"));
+
+    const QList<TTestHttpRequest> requests = Server->RequestsFor("/api/Kitlets/Top");
+    QCOMPARE(requests.size(), 1);
+    const QByteArray path = requests.first().Path;
+    const QUrlQuery q = QueryOf(path);
+    QCOMPARE(q.queryItemValue("AppIDName"), QString("001_Sum"));
+    QCOMPARE(q.queryItemValue("ver1"), QString("1.0.5"));
+    QCOMPARE(q.queryItemValue("ver2"), QString("1.05"));
+    QVERIFY(!q.queryItemValue("rand").isEmpty());
+    // The hardware code travels encoded: its braces never appear as such.
+    QVERIFY2(path.contains("hd=%7BKit%7D%7B"), path.constData());
+    QVERIFY(!path.contains('{'));
+    QCOMPARE(q.queryItemValue("hd", QUrl::FullyDecoded).left(6), QString("{Kit}{"));
+    QVERIFY(!form.frmTopWeb->wbTop->IsOfflineShown());
+}
+
+void TestWeb::banner_linksNeverLeaveTheStrip()
+{
+    int updateChecks = 0;
+    TShellHooks::Get().UpdateManual = [&updateChecks]() { ++updateChecks; };
+    TMainForm form;
+    form.show();
+    QWebEngineView* view = BannerView(form);
+    QVERIFY(view);
+    QVERIFY(WaitForText(view, "/api/Kitlets/Top"));
+    const QUrl bannerUrl = view->url();
+
+    ClickElement(view, "update");
+    QTRY_COMPARE_WITH_TIMEOUT(updateChecks, 1, PageWaitMs);
+    QCOMPARE(F->OpenedUrls, QStringList());
+
+    ClickElement(view, "other");
+    QTRY_COMPARE_WITH_TIMEOUT(F->OpenedUrls, QStringList{"https://other.example/page?a=1"},
+                              PageWaitMs);
+
+    ClickElement(view, "popup");
+    QTRY_COMPARE_WITH_TIMEOUT(F->OpenedUrls.size(), 2, PageWaitMs);
+    QCOMPARE(F->OpenedUrls.last(), QString("https://popup.example/"));
+
+    // None of them was loaded in the banner, which kept its page.
+    QTest::qWait(300);
+    QCOMPARE(view->url(), bannerUrl);
+    QVERIFY(PlainText(view).contains("/api/Kitlets/Top"));
+    QCOMPARE(updateChecks, 1);
+
+    // A page of the client server itself opens in the banner.
+    ClickElement(view, "inside");
+    QVERIFY(WaitForText(view, "/api/Kitlets/Next"));
+    QCOMPARE(F->OpenedUrls.size(), 2);
+}
+
+void TestWeb::home_staysOnItsPage()
+{
+    TMainForm form;
+    form.show();
+    form.frmTabs->SetAcitveTabModuleID(801);
+    QWebEngineView* view = HomeView();
+    QVERIFY(view);
+    QVERIFY(WaitForText(view, "/api/Kitlets/Home"));
+    const QList<TTestHttpRequest> requests = Server->RequestsFor("/api/Kitlets/Home");
+    QCOMPARE(requests.size(), 1);
+    const QUrlQuery q = QueryOf(requests.first().Path);
+    QCOMPARE(q.queryItemValue("AppIDName"), QString("001_Sum"));
+    QCOMPARE(q.queryItemValue("ver1"), QString("1.0.5"));
+    QCOMPARE(q.queryItemValue("ver2"), QString("1.05"));
+    QVERIFY(!q.hasQueryItem("hd"));
+    QVERIFY(!q.hasQueryItem("rand"));
+    const QUrl homeUrl = view->url();
+
+    // An action of the vendor's Windows client: nothing happens.
+    ClickElement(view, "action");
+    // Another client page: the default browser, not the home tab.
+    ClickElement(view, "inside");
+    QTRY_COMPARE_WITH_TIMEOUT(F->OpenedUrls.size(), 1, PageWaitMs);
+    QVERIFY2(F->OpenedUrls.first().endsWith("/api/Kitlets/Next"), qPrintable(F->OpenedUrls.first()));
+    QTest::qWait(300);
+    QCOMPARE(F->OpenedUrls.size(), 1);
+    QVERIFY(Server->RequestsFor("/api/Kitlets/Act").isEmpty());
+    QVERIFY(Server->RequestsFor("/api/Kitlets/Next").isEmpty());
+    QCOMPARE(view->url(), homeUrl);
+}
+
+void TestWeb::offline_pagesOfOurOwn_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("nothing listening") << int(TMode::Refused);
+    QTest::newRow("connection reset") << int(TMode::Reset);
+    QTest::newRow("HTTP error") << int(TMode::Error);
+    QTest::newRow("no answer") << int(TMode::Silent);
+}
+
+void TestWeb::offline_pagesOfOurOwn()
+{
+    QFETCH(int, mode);
+    Mode = TMode(mode);
+    if (Mode == TMode::Refused) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        qputenv("KITLET_CLIENT_ROOT_URL",
+                QByteArray("http://127.0.0.1:") + QByteArray::number(closed.serverPort()));
+    }
+    TMainForm form;
+    form.frmTopWeb->wbTop->LoadTimeoutMs = 1500;
+    form.show();
+    form.frmTabs->SetAcitveTabModuleID(801);
+    auto* home = qobject_cast<TFormHome*>(TProcedure::FindMdiChildForm(&TFormHome::staticMetaObject));
+    QVERIFY(home);
+    home->wbMain->LoadTimeoutMs = 1500;
+
+    QWebEngineView* banner = BannerView(form);
+    QVERIFY(banner);
+    QVERIFY(WaitForText(banner, "墨桐·求和计算器"));
+    QVERIFY(form.frmTopWeb->wbTop->IsOfflineShown());
+    QVERIFY(!PlainText(banner).contains("server error"));
+
+    QWebEngineView* view = HomeView();
+    QVERIFY(view);
+    QVERIFY(WaitForText(view, "暂时无法连接墨桐网站"));
+    const QString text = PlainText(view);
+    QVERIFY2(text.contains("数字求和") && text.contains("单列求和") && text.contains("金额求和"),
+             qPrintable(text));
+    QVERIFY(home->wbMain->IsOfflineShown());
+    QCOMPARE(Server->RequestsFor("/api/Kitlets/Home").isEmpty(), Mode == TMode::Refused);
+    QCOMPARE(F->OpenedUrls, QStringList());
+}
+
+void TestWeb::offline_homeLinksOpenPagesAndRetries()
+{
+    Mode = TMode::Reset;
+    TMainForm form;
+    form.show();
+    form.frmTabs->SetAcitveTabModuleID(801);
+    QWebEngineView* view = HomeView();
+    QVERIFY(view);
+    QVERIFY(WaitForText(view, "暂时无法连接墨桐网站"));
+
+    // The start page's links open the kitlet's pages inside the program.
+    view->page()->runJavaScript("document.querySelectorAll('a')[1].click();");
+    QTRY_COMPARE_WITH_TIMEOUT(form.frmTabs->GetAcitveTabModuleID(), 2, PageWaitMs);
+    QCOMPARE(F->OpenedUrls, QStringList());
+
+    // Back on the home tab, the online page is tried again.
+    Mode = TMode::Pages;
+    form.frmTabs->SetAcitveTabModuleID(801);
+    QVERIFY(WaitForText(view, "/api/Kitlets/Home"));
+    auto* home = qobject_cast<TFormHome*>(TProcedure::FindMdiChildForm(&TFormHome::staticMetaObject));
+    QVERIFY(!home->wbMain->IsOfflineShown());
+}
+
+QTEST_MAIN(TestWeb)
+#include "tst_web.moc"
