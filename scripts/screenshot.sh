@@ -55,6 +55,8 @@ if [ -z "$WID" ]; then
   echo "no window showed within 30 seconds" >&2
   exit 1
 fi
-sleep 1.5 # let it paint
+# The banner loads two seconds after the window shows; give it time to
+# arrive (or to fall back to its offline page) and paint.
+sleep "${SCREENSHOT_DELAY:-6}"
 import -window root "$OUT"
 echo "screenshot saved to $OUT"
