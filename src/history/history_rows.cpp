@@ -3,37 +3,100 @@
 #include "data/any_db.h"
 #include "data/fd_components.h"
 
+#include "sum/exact_sum.h"
+#include "sum/sum_format.h"
+
 #include <algorithm>
 
-bool TSumHistoryRows::Load(TAnyDB& ADB)
+namespace {
+
+// The keys of LIST(SumID), sorted (LIST keeps no promised order).
+void ParseKeyList(const QByteArray& AText, std::vector<int>& AKeys)
 {
-    FKeys.clear();
-    FBlocks.clear();
-    // All keys as one text made inside the engine: fetching 100,000 rows one
-    // by one through the client costs far more than the list itself.
-    ADB.ClearSqlTextAndParams();
-    ADB.SqlNewLine(QStringLiteral("select list(SumID) from t_001_Sum"));
-    const auto ds = ADB.DoSelect_DataSet();
-    if (!ds || !ds->Active())
-        return false;
-    if (ds->IsEmpty())
-        return true;
-    const QByteArray text = ds->FieldValue(0).toByteArray();
     int value = 0;
     bool inNumber = false;
-    for (const char c : text) {
+    for (const char c : AText) {
         if (c >= '0' && c <= '9') {
             value = value * 10 + (c - '0');
             inNumber = true;
         } else if (inNumber) {
-            FKeys.push_back(value);
+            AKeys.push_back(value);
             value = 0;
             inNumber = false;
         }
     }
     if (inNumber)
-        FKeys.push_back(value);
-    std::sort(FKeys.begin(), FKeys.end()); // LIST keeps no promised order
+        AKeys.push_back(value);
+    std::sort(AKeys.begin(), AKeys.end());
+}
+
+// The exact sum of LIST(SumValue): the engine writes each double with 16
+// significant digits ("0.1000000000000000", "1.500000000000000e+300"),
+// enough to give back the value the page stored; adding those decimals
+// exactly keeps 100,000 additions from drifting in the last digits.
+double SumOfValueList(const QByteArray& AText)
+{
+    const QString text = QString::fromLatin1(AText);
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* end = p + text.size();
+    TExactSum sum;
+    while (p < end) {
+        const char16_t* comma = std::find(p, end, u',');
+        TParsedNumber n;
+        // Sixteen digits always fit the narrow mantissa.
+        if (TxNumberConv::Parse(p, comma, u'.', n) && !n.WideMantissa)
+            sum.Add(n);
+        p = comma + 1;
+    }
+    return sum.ToDouble();
+}
+
+} // namespace
+
+QString TSumHistoryTotal::Text() const
+{
+    const QString sum =
+        AllMoney ? TxSumFormat::FormatMoney(SumValue) : TxSumFormat::FormatG(SumValue);
+    return QStringLiteral("共 %1 条记录，合计：%2").arg(Count).arg(sum);
+}
+
+bool TSumHistoryRows::Load(TAnyDB& ADB, const TSumHistoryFilter& AFilter)
+{
+    FFilter = AFilter;
+    FKeys.clear();
+    FBlocks.clear();
+    FTotal = TSumHistoryTotal();
+    return ReadKeysAndTotal(ADB, true);
+}
+
+bool TSumHistoryRows::LoadTotal(TAnyDB& ADB)
+{
+    return ReadKeysAndTotal(ADB, false);
+}
+
+bool TSumHistoryRows::ReadKeysAndTotal(TAnyDB& ADB, bool AWithKeys)
+{
+    // Keys and values as texts made inside the engine: fetching 100,000 rows
+    // one by one through the client costs far more than the list itself.
+    ADB.ClearSqlTextAndParams();
+    ADB.SqlNewLine(QStringLiteral("select count(*), min(coalesce(Kind, 0)), "
+                                  "max(coalesce(Kind, 0)), list(SumValue)") +
+                   (AWithKeys ? QStringLiteral(", list(SumID)") : QString()));
+    ADB.SqlNewLine(QStringLiteral("from t_001_Sum"));
+    FFilter.AddWhere(ADB);
+    const auto ds = ADB.DoSelect_DataSet();
+    if (!ds || !ds->Active())
+        return false;
+    TSumHistoryTotal total;
+    if (!ds->IsEmpty()) {
+        total.Count = ds->FieldValue(0).toInt();
+        total.AllMoney =
+            total.Count > 0 && ds->FieldValue(1).toInt() == 3 && ds->FieldValue(2).toInt() == 3;
+        total.SumValue = SumOfValueList(ds->FieldValue(3).toByteArray());
+        if (AWithKeys)
+            ParseKeyList(ds->FieldValue(4).toByteArray(), FKeys);
+    }
+    FTotal = total;
     return true;
 }
 
