@@ -7,6 +7,8 @@
 #include "sum/sum_format.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 namespace {
 
@@ -33,20 +35,37 @@ void ParseKeyList(const QByteArray& AText, std::vector<int>& AKeys)
 // The exact sum of LIST(SumValue): the engine writes each double with 16
 // significant digits ("0.1000000000000000", "1.500000000000000e+300"),
 // enough to give back the value the page stored; adding those decimals
-// exactly keeps 100,000 additions from drifting in the last digits.
+// exactly keeps 100,000 additions from drifting in the last digits. Values
+// of one power of ten add up as 128-bit integers (16 digits each leave room
+// for far more rows than a table holds); only the few partial sums meet in
+// the exact sum.
 double SumOfValueList(const QByteArray& AText)
 {
     const QString text = QString::fromLatin1(AText);
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* end = p + text.size();
-    TExactSum sum;
+    std::map<std::int64_t, __int128> byExponent;
     while (p < end) {
         const char16_t* comma = std::find(p, end, u',');
         TParsedNumber n;
         // Sixteen digits always fit the narrow mantissa.
-        if (TxNumberConv::Parse(p, comma, u'.', n) && !n.WideMantissa)
-            sum.Add(n);
+        if (TxNumberConv::Parse(p, comma, u'.', n) && !n.WideMantissa && n.Mantissa != 0) {
+            const __int128 m = static_cast<__int128>(n.Mantissa);
+            byExponent[n.Exponent] += n.Negative ? -m : m;
+        }
         p = comma + 1;
+    }
+    TExactSum sum;
+    for (const auto& [exponent, value] : byExponent) {
+        const bool negative = value < 0;
+        unsigned __int128 rest = negative ? -static_cast<unsigned __int128>(value) : value;
+        char digits[48];
+        char* d = digits + sizeof digits;
+        do {
+            *--d = char('0' + int(rest % 10));
+            rest /= 10;
+        } while (rest != 0);
+        sum.AddDigits(negative, std::string_view(d, size_t(digits + sizeof digits - d)), exponent);
     }
     return sum.ToDouble();
 }
