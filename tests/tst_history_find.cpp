@@ -198,20 +198,28 @@ void TestHistoryFind::keywordBar_showsCancelsAndHides()
 void TestHistoryFind::totalLine_data()
 {
     QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<QList<double>>("values");
     QTest::addColumn<QString>("line");
-    // 1e15 + 0.3 - 1e15 is 0.25 when added as doubles.
-    QTest::newRow("mixed kinds, %g") << QList<int>{1, 3, 2} << "共 3 条记录，合计：0.3";
-    QTest::newRow("money only, %.2f") << QList<int>{3, 3, 3} << "共 3 条记录，合计：0.30";
-    QTest::newRow("no records") << QList<int>{} << "共 0 条记录，合计：0";
+    // Added as doubles, 1e11 + 0.3 - 1e11 gives 0.300003051757812.
+    const QList<double> cancel{1e11, 0.3, -1e11};
+    QTest::newRow("mixed kinds, %g") << QList<int>{1, 3, 2} << cancel << "共 3 条记录，合计：0.3";
+    QTest::newRow("money only, %.2f") << QList<int>{3, 3, 3} << cancel << "共 3 条记录，合计：0.30";
+    QTest::newRow("seven decimals") << QList<int>{1, 1, 1} << QList<double>{1e11, 0.1234567, -1e11}
+                                    << "共 3 条记录，合计：0.1234567";
+    QTest::newRow("values beyond 10^12") << QList<int>{1, 2, 3} << QList<double>{1e15, 0.3, -1e15}
+                                         << "共 3 条记录，合计：0.3";
+    QTest::newRow("a total beyond 10^12")
+        << QList<int>(11, 1) << QList<double>(11, 9e11) << "共 11 条记录，合计：9900000000000";
+    QTest::newRow("no records") << QList<int>{} << QList<double>{} << "共 0 条记录，合计：0";
 }
 
 void TestHistoryFind::totalLine()
 {
     QFETCH(QList<int>, kinds);
+    QFETCH(QList<double>, values);
     QFETCH(QString, line);
-    const double values[] = {1e15, 0.3, -1e15};
     for (int i = 0; i < kinds.size(); ++i)
-        QVERIFY(Insert({kinds.at(i), "x", "1", "1", "", values[i], {}}));
+        QVERIFY(Insert({kinds.at(i), "x", "1", "1", "", values.at(i), {}}));
     TFrameSumHistoryGrid* frame = OpenHistory();
     QVERIFY(frame);
     QCOMPARE(frame->lblTotal->text(), line);

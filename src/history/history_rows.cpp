@@ -32,7 +32,8 @@ void ParseKeyList(const QByteArray& AText, std::vector<int>& AKeys)
     std::sort(AKeys.begin(), AKeys.end());
 }
 
-// The exact sum of LIST(SumValue): the engine writes each double with 16
+// The exact sum of a list of decimals: the engine's sum of scaled integers
+// ("7499175162.500000"), or LIST(SumValue), which writes each double with 16
 // significant digits ("0.1000000000000000", "1.500000000000000e+300"),
 // enough to give back the value the page stored; adding those decimals
 // exactly keeps 100,000 additions from drifting in the last digits. Values
@@ -48,7 +49,7 @@ double SumOfValueList(const QByteArray& AText)
     while (p < end) {
         const char16_t* comma = std::find(p, end, u',');
         TParsedNumber n;
-        // Sixteen digits always fit the narrow mantissa.
+        // At most 19 digits: they always fit the narrow mantissa.
         if (TxNumberConv::Parse(p, comma, u'.', n) && !n.WideMantissa && n.Mantissa != 0) {
             const __int128 m = static_cast<__int128>(n.Mantissa);
             byExponent[n.Exponent] += n.Negative ? -m : m;
@@ -95,15 +96,35 @@ bool TSumHistoryRows::LoadTotal(TAnyDB& ADB)
 
 bool TSumHistoryRows::ReadKeysAndTotal(TAnyDB& ADB, bool AWithKeys)
 {
-    // Keys and values as texts made inside the engine: fetching 100,000 rows
-    // one by one through the client costs far more than the list itself.
-    ADB.ClearSqlTextAndParams();
-    ADB.SqlNewLine(QStringLiteral("select count(*), min(coalesce(Kind, 0)), "
-                                  "max(coalesce(Kind, 0)), list(SumValue)") +
-                   (AWithKeys ? QStringLiteral(", list(SumID)") : QString()));
-    ADB.SqlNewLine(QStringLiteral("from t_001_Sum"));
-    FFilter.AddWhere(ADB);
-    const auto ds = ADB.DoSelect_DataSet();
+    // Most sums have at most six decimals and stay below 10^12: the engine
+    // adds those as scaled 64-bit integers while it picks the keys, and
+    // counts the values that do not fit. Only then, or when that sum
+    // overflows, the values come as one text and are added up here, which
+    // costs several times more (the engine writes every double as text).
+    auto select = [&](bool AFastSum, bool AKeys) {
+        ADB.ClearSqlTextAndParams();
+        ADB.SqlNewLine(QStringLiteral("select count(*), min(coalesce(Kind, 0)), "
+                                      "max(coalesce(Kind, 0)),"));
+        if (AFastSum)
+            ADB.SqlNewLine(QStringLiteral(
+                "  cast(sum(case when abs(SumValue) < 1e12 then cast(SumValue as numeric(18, 6)) "
+                "end) as varchar(32)),\r\n"
+                "  sum(case when SumValue is null then 0 when abs(SumValue) >= 1e12 then 1\r\n"
+                "    when SumValue = cast(SumValue as numeric(18, 6)) then 0 else 1 end)"));
+        else
+            ADB.SqlNewLine(QStringLiteral("  list(SumValue), 0"));
+        if (AKeys)
+            ADB.SqlNewLine(QStringLiteral("  , list(SumID)"));
+        ADB.SqlNewLine(QStringLiteral("from t_001_Sum"));
+        FFilter.AddWhere(ADB);
+        return ADB.DoSelect_DataSet();
+    };
+    bool fast = true;
+    auto ds = select(true, AWithKeys);
+    if (!ds || !ds->Active()) {
+        fast = false; // the scaled sum overflowed
+        ds = select(false, AWithKeys);
+    }
     if (!ds || !ds->Active())
         return false;
     TSumHistoryTotal total;
@@ -111,9 +132,16 @@ bool TSumHistoryRows::ReadKeysAndTotal(TAnyDB& ADB, bool AWithKeys)
         total.Count = ds->FieldValue(0).toInt();
         total.AllMoney =
             total.Count > 0 && ds->FieldValue(1).toInt() == 3 && ds->FieldValue(2).toInt() == 3;
-        total.SumValue = SumOfValueList(ds->FieldValue(3).toByteArray());
         if (AWithKeys)
-            ParseKeyList(ds->FieldValue(4).toByteArray(), FKeys);
+            ParseKeyList(ds->FieldValue(5).toByteArray(), FKeys);
+        if (fast && ds->FieldValue(4).toInt() == 0) {
+            total.SumValue = SumOfValueList(ds->FieldValue(3).toByteArray());
+        } else {
+            const auto values = fast ? select(false, false) : std::move(ds);
+            if (!values || !values->Active() || values->IsEmpty())
+                return false;
+            total.SumValue = SumOfValueList(values->FieldValue(3).toByteArray());
+        }
     }
     FTotal = total;
     return true;
