@@ -177,12 +177,12 @@ int main(int argc, char* argv[])
     auto range = [&](const char* AName, const QDateTime& AStart, const QDateTime& AEnd) {
         const double apply = timed([&] {
             frame->FFilter.SetRange(AStart, AEnd, QString::fromUtf8(AName));
-            frame->ApplyFilter();
+            frame->RefreshAllRecords_HoldOld();
         });
         const int shown = frame->Model->rowCount();
         const double clear = timed([&] {
             frame->FFilter.ClearRange();
-            frame->ApplyFilter();
+            frame->RefreshAllRecords_HoldOld();
         });
         std::printf("range %s: apply %.0f ms (%d shown), clear %.0f ms [<= 300 each]\n", AName,
                     apply, shown, clear);

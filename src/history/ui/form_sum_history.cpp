@@ -4,10 +4,10 @@
 #include "data/dataset_translator.h"
 #include "history/sum_dataset.h"
 #include "history/ui/dlg_sum_review.h"
+#include "shell/dlg_select_date_time_range.h"
 #include "shell/frame_factory.h"
 #include "shell/procedure.h"
 #include "shell/shell_hooks.h"
-#include "shell/dlg_select_date_time_range.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -342,24 +342,16 @@ void TFrameSumHistoryGrid::Sub_Delete()
     }
 }
 
-void TFrameSumHistoryGrid::ApplyFilter()
-{
-    const int key = CurrentSumID();
-    LoadRecords_All();
-    if (key > 0)
-        SelectKey(key);
-}
-
 void TFrameSumHistoryGrid::SearchRecords(const QString& AKeywords)
 {
     FFilter.SetKeywords(AKeywords);
-    ApplyFilter();
+    RefreshAllRecords_HoldOld();
 }
 
 void TFrameSumHistoryGrid::SearchCancel()
 {
     FFilter.Keywords.clear();
-    ApplyFilter();
+    RefreshAllRecords_HoldOld();
 }
 
 void TFrameSumHistoryGrid::Sub_SelectDateRange()
@@ -379,7 +371,7 @@ void TFrameSumHistoryGrid::Sub_SelectDateRange()
         FFilter.ClearRange(); // also keeps records without a creation time
     else
         FFilter.SetRange(start, end, name);
-    ApplyFilter();
+    RefreshAllRecords_HoldOld();
 }
 
 void TFrameSumHistoryGrid::DisplayFilterAndTotal()

@@ -72,6 +72,8 @@ public:
     QLabel* lblDateRange; // the range in force, by name or by its days
     QLabel* lblTotal;     // "共 N 条记录，合计：S" of the records shown
     TSumHistoryModel* Model;
+    // What the list shows; applied by the next load (RefreshAllRecords_HoldOld
+    // keeps the current record when it stays).
     TSumHistoryFilter FFilter;
 
     bool LoadRecords_All() override;
@@ -85,9 +87,6 @@ public:
     void Sub_Delete();
     // Asks for a range ("全部" removes it) and applies it.
     void Sub_SelectDateRange();
-    // Shows the records FFilter lets through, keeping the current one when
-    // it stays.
-    void ApplyFilter();
 
 protected:
     void SearchRecords(const QString& AKeywords) override;
