@@ -1,7 +1,8 @@
 // The history with 100,000 records: opening the window until the last row is
 // current and painted (and the memory that takes), saving as new and to the
 // previous record at that size, and retitling, deleting and refreshing the
-// list keeping its position.
+// list keeping its position, and finding records: a keyword filter and a
+// time-range filter applied and cleared, with the count and exact total.
 //
 // Run on the offscreen platform: QT_QPA_PLATFORM=offscreen bench_history
 
@@ -16,7 +17,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -149,6 +153,43 @@ int main(int argc, char* argv[])
     std::printf("retitle %.0f ms, delete %.0f ms, refresh keeping the position %.0f ms "
                 "(medians) [<= 200 each]\n",
                 retitle, remove, refresh);
+    // Finding: each step until the list and its total line are repainted.
+    auto timed = [&](auto AStep) {
+        return MedianMs(5, [&](int) {
+            AStep();
+            QCoreApplication::processEvents();
+        });
+    };
+    auto keyword = [&](const QString& AText) {
+        const double apply = timed([&] {
+            frame->cboKey->setEditText(AText);
+            frame->btnSearchOK->click();
+        });
+        const int shown = frame->Model->rowCount();
+        const double clear = timed([&] { frame->btnSearchCancel->click(); });
+        std::printf("keyword \"%s\": apply %.0f ms (%d shown), clear %.0f ms [<= 300 each]\n",
+                    qPrintable(AText), apply, shown, clear);
+    };
+    keyword(QStringLiteral("99"));                // titles only, a few thousand rows
+    keyword(QStringLiteral("房租"));              // no match: every record's data is read
+    keyword(QStringLiteral("记录 1 2 3"));        // three keywords, all must occur
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    auto range = [&](const char* AName, const QDateTime& AStart, const QDateTime& AEnd) {
+        const double apply = timed([&] {
+            frame->FFilter.SetRange(AStart, AEnd, QString::fromUtf8(AName));
+            frame->RefreshAllRecords_HoldOld();
+        });
+        const int shown = frame->Model->rowCount();
+        const double clear = timed([&] {
+            frame->FFilter.ClearRange();
+            frame->RefreshAllRecords_HoldOld();
+        });
+        std::printf("range %s: apply %.0f ms (%d shown), clear %.0f ms [<= 300 each]\n", AName,
+                    apply, shown, clear);
+    };
+    range("今天", today, today.addDays(1));      // every record
+    range("昨天", today.addDays(-1), today);     // none
+    std::printf("total line: %s\n", qPrintable(frame->lblTotal->text()));
     delete form;
     TAnyDB::SetGlobal(nullptr);
     return 0;

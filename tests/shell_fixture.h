@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class TModalWatchdog : public QObject
 {
 public:
@@ -116,6 +118,25 @@ inline void WriteText(const QString& APath, const QByteArray& AText)
     QFile f(APath);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(AText);
+}
+
+// Runs AAct once on the next modal window that shows (polling, so that it
+// also works for a window that opens after some work).
+inline void OnNextModal(std::function<void(QWidget*)> AAct)
+{
+    auto* timer = new QTimer();
+    auto* seen = new QWidget*(nullptr);
+    *seen = QApplication::activeModalWidget();
+    QObject::connect(timer, &QTimer::timeout, [timer, seen, AAct]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == *seen || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete seen;
+        AAct(modal);
+    });
+    timer->start(20);
 }
 
 // Sets the program-wide style and font as the program does.

@@ -42,25 +42,6 @@
 
 namespace {
 
-// Runs AAct once on the next modal window that shows (polling, so that it
-// also works for a window that opens after some work).
-void OnNextModal(std::function<void(QWidget*)> AAct)
-{
-    auto* timer = new QTimer();
-    auto* seen = new QWidget*(nullptr);
-    *seen = QApplication::activeModalWidget();
-    QObject::connect(timer, &QTimer::timeout, [timer, seen, AAct]() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == *seen || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete seen;
-        AAct(modal);
-    });
-    timer->start(20);
-}
-
 // Answers the title dialog with a title and remark.
 void AnswerTitle(const QString& ATitle, const QString& ARemark = QString())
 {

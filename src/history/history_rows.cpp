@@ -3,37 +3,147 @@
 #include "data/any_db.h"
 #include "data/fd_components.h"
 
-#include <algorithm>
+#include "sum/exact_sum.h"
+#include "sum/sum_format.h"
 
-bool TSumHistoryRows::Load(TAnyDB& ADB)
+#include <algorithm>
+#include <map>
+#include <string_view>
+
+namespace {
+
+// The keys of LIST(SumID), sorted (LIST keeps no promised order).
+void ParseKeyList(const QByteArray& AText, std::vector<int>& AKeys)
 {
-    FKeys.clear();
-    FBlocks.clear();
-    // All keys as one text made inside the engine: fetching 100,000 rows one
-    // by one through the client costs far more than the list itself.
-    ADB.ClearSqlTextAndParams();
-    ADB.SqlNewLine(QStringLiteral("select list(SumID) from t_001_Sum"));
-    const auto ds = ADB.DoSelect_DataSet();
-    if (!ds || !ds->Active())
-        return false;
-    if (ds->IsEmpty())
-        return true;
-    const QByteArray text = ds->FieldValue(0).toByteArray();
     int value = 0;
     bool inNumber = false;
-    for (const char c : text) {
+    for (const char c : AText) {
         if (c >= '0' && c <= '9') {
             value = value * 10 + (c - '0');
             inNumber = true;
         } else if (inNumber) {
-            FKeys.push_back(value);
+            AKeys.push_back(value);
             value = 0;
             inNumber = false;
         }
     }
     if (inNumber)
-        FKeys.push_back(value);
-    std::sort(FKeys.begin(), FKeys.end()); // LIST keeps no promised order
+        AKeys.push_back(value);
+    std::sort(AKeys.begin(), AKeys.end());
+}
+
+// The exact sum of a list of decimals: the engine's sum of scaled integers
+// ("7499175162.500000"), or LIST(SumValue), which writes each double with 16
+// significant digits ("0.1000000000000000", "1.500000000000000e+300"),
+// enough to give back the value the page stored; adding those decimals
+// exactly keeps 100,000 additions from drifting in the last digits. Values
+// of one power of ten add up as 128-bit integers (16 digits each leave room
+// for far more rows than a table holds); only the few partial sums meet in
+// the exact sum.
+double SumOfValueList(const QByteArray& AText)
+{
+    const QString text = QString::fromLatin1(AText);
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* end = p + text.size();
+    std::map<std::int64_t, __int128> byExponent;
+    while (p < end) {
+        const char16_t* comma = std::find(p, end, u',');
+        TParsedNumber n;
+        // At most 19 digits: they always fit the narrow mantissa.
+        if (TxNumberConv::Parse(p, comma, u'.', n) && !n.WideMantissa && n.Mantissa != 0) {
+            const __int128 m = static_cast<__int128>(n.Mantissa);
+            byExponent[n.Exponent] += n.Negative ? -m : m;
+        }
+        p = comma + 1;
+    }
+    TExactSum sum;
+    for (const auto& [exponent, value] : byExponent) {
+        const bool negative = value < 0;
+        unsigned __int128 rest = negative ? -static_cast<unsigned __int128>(value) : value;
+        char digits[48];
+        char* d = digits + sizeof digits;
+        do {
+            *--d = char('0' + int(rest % 10));
+            rest /= 10;
+        } while (rest != 0);
+        sum.AddDigits(negative, std::string_view(d, size_t(digits + sizeof digits - d)), exponent);
+    }
+    return sum.ToDouble();
+}
+
+} // namespace
+
+QString TSumHistoryTotal::Text() const
+{
+    const QString sum =
+        AllMoney ? TxSumFormat::FormatMoney(SumValue) : TxSumFormat::FormatG(SumValue);
+    return QStringLiteral("共 %1 条记录，合计：%2").arg(Count).arg(sum);
+}
+
+bool TSumHistoryRows::Load(TAnyDB& ADB, const TSumHistoryFilter& AFilter)
+{
+    FFilter = AFilter;
+    FKeys.clear();
+    FBlocks.clear();
+    FTotal = TSumHistoryTotal();
+    return ReadKeysAndTotal(ADB, true);
+}
+
+bool TSumHistoryRows::LoadTotal(TAnyDB& ADB)
+{
+    return ReadKeysAndTotal(ADB, false);
+}
+
+bool TSumHistoryRows::ReadKeysAndTotal(TAnyDB& ADB, bool AWithKeys)
+{
+    // Most sums have at most six decimals and stay below 10^12: the engine
+    // adds those as scaled 64-bit integers while it picks the keys, and
+    // counts the values that do not fit. Only then, or when that sum
+    // overflows, the values come as one text and are added up here, which
+    // costs several times more (the engine writes every double as text).
+    auto select = [&](bool AFastSum, bool AKeys) {
+        ADB.ClearSqlTextAndParams();
+        ADB.SqlNewLine(QStringLiteral("select count(*), min(coalesce(Kind, 0)), "
+                                      "max(coalesce(Kind, 0)),"));
+        if (AFastSum)
+            ADB.SqlNewLine(QStringLiteral(
+                "  cast(sum(case when abs(SumValue) < 1e12 then cast(SumValue as numeric(18, 6)) "
+                "end) as varchar(32)),\r\n"
+                "  sum(case when SumValue is null then 0 when abs(SumValue) >= 1e12 then 1\r\n"
+                "    when SumValue = cast(SumValue as numeric(18, 6)) then 0 else 1 end)"));
+        else
+            ADB.SqlNewLine(QStringLiteral("  list(SumValue), 0"));
+        if (AKeys)
+            ADB.SqlNewLine(QStringLiteral("  , list(SumID)"));
+        ADB.SqlNewLine(QStringLiteral("from t_001_Sum"));
+        FFilter.AddWhere(ADB);
+        return ADB.DoSelect_DataSet();
+    };
+    bool fast = true;
+    auto ds = select(true, AWithKeys);
+    if (!ds || !ds->Active()) {
+        fast = false; // the scaled sum overflowed
+        ds = select(false, AWithKeys);
+    }
+    if (!ds || !ds->Active())
+        return false;
+    TSumHistoryTotal total;
+    if (!ds->IsEmpty()) {
+        total.Count = ds->FieldValue(0).toInt();
+        total.AllMoney =
+            total.Count > 0 && ds->FieldValue(1).toInt() == 3 && ds->FieldValue(2).toInt() == 3;
+        if (AWithKeys)
+            ParseKeyList(ds->FieldValue(5).toByteArray(), FKeys);
+        if (fast && ds->FieldValue(4).toInt() == 0) {
+            total.SumValue = SumOfValueList(ds->FieldValue(3).toByteArray());
+        } else {
+            const auto values = fast ? select(false, false) : std::move(ds);
+            if (!values || !values->Active() || values->IsEmpty())
+                return false;
+            total.SumValue = SumOfValueList(values->FieldValue(3).toByteArray());
+        }
+    }
+    FTotal = total;
     return true;
 }
 

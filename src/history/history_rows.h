@@ -1,7 +1,11 @@
 #pragma once
 // The rows of the history list, read as they are needed: the keys of all
 // records at once (in key order), the columns the list shows in blocks by
-// key range. The input text (a blob) is never read for the list.
+// key range. The input text (a blob) is never read for the list. A filter
+// narrows the key query; the same query counts the rows and brings their
+// SUMVALUEs as one text, which are summed exactly here.
+
+#include "history/history_filter.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,11 +27,26 @@ struct TSumHistoryRow
     QString Remark;
 };
 
+// The records shown: how many, and the exact sum of their SUMVALUE.
+struct TSumHistoryTotal
+{
+    int Count = 0;
+    double SumValue = 0;
+    bool AllMoney = false; // every record shown is a money record (and there is one)
+    // "共 N 条记录，合计：S", S as "%.2f" when all are money records, else "%g".
+    QString Text() const;
+};
+
 class TSumHistoryRows
 {
 public:
-    // Reads the keys again and forgets every row read so far.
-    bool Load(TAnyDB& ADB);
+    // Reads the keys (of the records AFilter lets through) and their total
+    // again and forgets every row read so far.
+    bool Load(TAnyDB& ADB, const TSumHistoryFilter& AFilter = {});
+    const TSumHistoryFilter& Filter() const { return FFilter; }
+    const TSumHistoryTotal& Total() const { return FTotal; }
+    // Reads the total again (after a record was deleted from the list).
+    bool LoadTotal(TAnyDB& ADB);
     int Count() const { return int(FKeys.size()); }
     int KeyAt(int ARow) const { return ARow >= 0 && ARow < Count() ? FKeys[size_t(ARow)] : 0; }
     // The row index of a key, or -1.
@@ -45,6 +64,10 @@ public:
 
 private:
     bool ReadBlock(TAnyDB& ADB, int ABlock);
+    // Runs the aggregate query; with AWithKeys the keys come too.
+    bool ReadKeysAndTotal(TAnyDB& ADB, bool AWithKeys);
+    TSumHistoryFilter FFilter;
+    TSumHistoryTotal FTotal;
     std::vector<int> FKeys;
     std::map<int, std::vector<TSumHistoryRow>> FBlocks;
 };

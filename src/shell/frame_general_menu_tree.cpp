@@ -1,8 +1,10 @@
 #include "shell/frame_general_menu_tree.h"
 
+#include "shell/dlg_select_date_time_range.h"
 #include "shell/menu_tree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -103,4 +105,33 @@ void TFrameGeneralMenuTree::AttachSubMenuItems(QTreeWidgetItem* AParentNode, QMe
         if (idx >= 0 && idx < images.size())
             node->setIcon(0, images.at(idx));
     }
+}
+
+bool TFrameGeneralMenuTree::Get_SS_EE(QAction* AMenuItem, QDateTime& SS, QDateTime& EE)
+{
+    if (AMenuItem == nullptr)
+        return false;
+    using T = TDateRangeType;
+    static const std::pair<const char*, T> kEndings[] = {
+        {"_Today", T::dtToday},         {"_Yesterday", T::dtYesterday},
+        {"_10Days", T::dtRecent10Days}, {"_30Days", T::dtRecent30Days},
+        {"_ThisMonth", T::dtThisMonth}, {"_PreMonth", T::dtPreMonth},
+        {"_AllDays", T::dtAllDays}};
+    const QString name = AMenuItem->objectName();
+    const QDateTime now = TDlgSelectDateTimeRange::Now();
+    for (const auto& [ending, type] : kEndings) {
+        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive)) {
+            TxDateTime::MakeDateTimeRange(type, SS, EE, now);
+            return true;
+        }
+    }
+    if (!name.endsWith(QLatin1String("_OtherDays"), Qt::CaseInsensitive))
+        return false;
+    TxDateTime::MakeDateTimeRange(T::dtThisYear, SS, EE, now);
+    return TxDateTime::SelectDateRange(SS, EE, nullptr, QApplication::activeWindow());
+}
+
+bool TFrameGeneralMenuTree::Get_SS_EE(QObject* ASender, QDateTime& SS, QDateTime& EE)
+{
+    return Get_SS_EE(qobject_cast<QAction*>(ASender), SS, EE);
 }

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QWidget;
+
 enum class TDateRangeType {
     dtToday,
     dtYesterday,
@@ -74,6 +76,16 @@ public:
     // the time of day as fraction (wall-clock time, so no daylight-saving shift).
     static double ToDayNumber(const QDateTime& ADateTime);
     static QDateTime FromDayNumber(double ADays);
+
+    // Asks for a range in "选择起止时间范围", starting from AS_Date and AE_Date.
+    // On OK both receive the chosen range cut to whole days, ARangeName (when
+    // given) the name of the named range used or empty, and the answer is
+    // true; on cancel nothing changes. AIsDateOnly shows dates only, the end
+    // as the last day of the range. Asking needs widgets: this one is defined
+    // with the dialog in the shell library (kitlet_shell).
+    static bool SelectDateRange(QDateTime& AS_Date, QDateTime& AE_Date,
+                                QString* ARangeName = nullptr, QWidget* AOwner = nullptr,
+                                bool AIsDateOnly = false);
 };
 
 class TxWeek

@@ -4,6 +4,7 @@
 #include "data/dataset_translator.h"
 #include "history/sum_dataset.h"
 #include "history/ui/dlg_sum_review.h"
+#include "shell/dlg_select_date_time_range.h"
 #include "shell/frame_factory.h"
 #include "shell/procedure.h"
 #include "shell/shell_hooks.h"
@@ -13,6 +14,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
@@ -105,10 +108,10 @@ QStringList TSumHistoryModel::FieldDescription()
             QStringLiteral("Remark,备注,30,left")};
 }
 
-bool TSumHistoryModel::Reload()
+bool TSumHistoryModel::Reload(const TSumHistoryFilter& AFilter)
 {
     beginResetModel();
-    const bool ok = Db() && FRows.Load(*Db());
+    const bool ok = Db() && FRows.Load(*Db(), AFilter);
     endResetModel();
     return ok;
 }
@@ -128,6 +131,8 @@ void TSumHistoryModel::RowRemoved(int AKey)
         return;
     beginRemoveRows({}, row, row);
     FRows.Remove(AKey);
+    if (Db())
+        FRows.LoadTotal(*Db());
     endRemoveRows();
 }
 
@@ -190,6 +195,15 @@ TFrameSumHistoryGrid::TFrameSumHistoryGrid(QWidget* AParent) : TBaseFrameDataGri
     btnModify = AddToolButton("btnModify", QStringLiteral("修改数据"), 81);
     btnInputRemark = AddToolButton("btnInputRemark", QStringLiteral("修改备注"), 97);
     btnDelete = AddToolButton("btnDelete", QStringLiteral("删除"), 56);
+    btnSearch = AddToolButton("btnSearch", QStringLiteral("查找"), 56);
+    btnDateRange = AddToolButton("btnDateRange", QStringLiteral("时间范围"), 81);
+    lblDateRange = AddToolLabel("lblDateRange", QStringLiteral("时间范围"));
+    lblTotal = new QLabel(this);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    lblTotal->setAccessibleName(QStringLiteral("合计"));
+    lblTotal->setContentsMargins(8, 3, 8, 3);
+    lblTotal->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout()->addWidget(lblTotal);
 
     ActionModify = new QAction(QStringLiteral("修改当前记录"), this);
     ActionInputTitle = new QAction(QStringLiteral("修改标题"), this);
@@ -220,11 +234,17 @@ TFrameSumHistoryGrid::TFrameSumHistoryGrid(QWidget* AParent) : TBaseFrameDataGri
     connect(ActionInputTitle, &QAction::triggered, this, &TFrameSumHistoryGrid::Sub_ModifyTitle);
     connect(ActionInputRemark, &QAction::triggered, this, &TFrameSumHistoryGrid::Sub_ModifyRemark);
     connect(ActionDelete, &QAction::triggered, this, &TFrameSumHistoryGrid::Sub_Delete);
+    connect(btnSearch, &QToolButton::clicked, BaseAction_BaseControl_Search, &QAction::trigger);
+    connect(btnDateRange, &QToolButton::clicked, this, &TFrameSumHistoryGrid::Sub_SelectDateRange);
+    connect(Model, &QAbstractItemModel::modelReset, this,
+            &TFrameSumHistoryGrid::DisplayFilterAndTotal);
+    connect(Model, &QAbstractItemModel::rowsRemoved, this,
+            &TFrameSumHistoryGrid::DisplayFilterAndTotal);
 }
 
 bool TFrameSumHistoryGrid::LoadRecords_All()
 {
-    const bool ok = Model->Reload();
+    const bool ok = Model->Reload(FFilter);
     GoToLastRow();
     return ok;
 }
@@ -320,6 +340,45 @@ void TFrameSumHistoryGrid::Sub_Delete()
         Grid1->setCurrentIndex(next);
         Grid1->scrollTo(next);
     }
+}
+
+void TFrameSumHistoryGrid::SearchRecords(const QString& AKeywords)
+{
+    FFilter.SetKeywords(AKeywords);
+    RefreshAllRecords_HoldOld();
+}
+
+void TFrameSumHistoryGrid::SearchCancel()
+{
+    FFilter.Keywords.clear();
+    RefreshAllRecords_HoldOld();
+}
+
+void TFrameSumHistoryGrid::Sub_SelectDateRange()
+{
+    QDateTime start = FFilter.S_DateTime;
+    QDateTime end = FFilter.E_DateTime;
+    if (!FFilter.HasRange) {
+        start = QDateTime(TDlgSelectDateTimeRange::Now().date(), QTime(0, 0));
+        end = start.addDays(1);
+    }
+    QString name;
+    // Dates only: the range ends with the last day shown, and whole days are
+    // all the answer keeps.
+    if (!TxDateTime::SelectDateRange(start, end, &name, window(), true))
+        return;
+    if (name == QStringLiteral("全部"))
+        FFilter.ClearRange(); // also keeps records without a creation time
+    else
+        FFilter.SetRange(start, end, name);
+    RefreshAllRecords_HoldOld();
+}
+
+void TFrameSumHistoryGrid::DisplayFilterAndTotal()
+{
+    const QString range = FFilter.RangeText();
+    lblDateRange->setText(range.isEmpty() ? QString() : QStringLiteral("时间范围：") + range);
+    lblTotal->setText(Model->Rows().Total().Text());
 }
 
 // ---- window -----------------------------------------------------------------------

@@ -4,6 +4,11 @@
 // review dialog that hosts the input page of the record's kind; a record can
 // be deleted. The list reads its rows as they are shown, so a table of
 // 100,000 records opens at once.
+//
+// Finding: "查找" opens the keyword bar (all keywords, ignoring case, in the
+// title, the data or the remark), "时间范围" keeps the records created in a
+// range chosen in the date-range dialog. Both narrow the key query itself;
+// the line under the list counts and sums the records shown.
 
 #include "history/history_rows.h"
 #include "history/ui/frame_data_grid.h"
@@ -12,6 +17,7 @@
 #include <QAbstractTableModel>
 
 class QAction;
+class QLabel;
 
 // The five shown columns: 时间, 名称标题, 数据内容, 合计结果, 备注.
 class TSumHistoryModel : public QAbstractTableModel
@@ -20,7 +26,7 @@ class TSumHistoryModel : public QAbstractTableModel
 public:
     explicit TSumHistoryModel(QObject* AParent = nullptr);
 
-    bool Reload();
+    bool Reload(const TSumHistoryFilter& AFilter = {});
     // One record changed or was deleted from the list.
     void RowChanged(int AKey);
     void RowRemoved(int AKey);
@@ -61,7 +67,14 @@ public:
     QAction* ActionInputTitle;
     QAction* ActionInputRemark;
     QAction* ActionDelete;
+    QToolButton* btnSearch;
+    QToolButton* btnDateRange;
+    QLabel* lblDateRange; // the range in force, by name or by its days
+    QLabel* lblTotal;     // "共 N 条记录，合计：S" of the records shown
     TSumHistoryModel* Model;
+    // What the list shows; applied by the next load (RefreshAllRecords_HoldOld
+    // keeps the current record when it stays).
+    TSumHistoryFilter FFilter;
 
     bool LoadRecords_All() override;
     void RefreshAllRecords_HoldOld() override;
@@ -72,8 +85,15 @@ public:
     void Sub_ModifyTitle();
     void Sub_ModifyRemark();
     void Sub_Delete();
+    // Asks for a range ("全部" removes it) and applies it.
+    void Sub_SelectDateRange();
+
+protected:
+    void SearchRecords(const QString& AKeywords) override;
+    void SearchCancel() override;
 
 private:
+    void DisplayFilterAndTotal();
     void ModifyText(const QString& AField, const QString& ACaption, const QString& APrompt);
     void SelectKey(int AKey);
 };

@@ -6,6 +6,10 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -47,6 +51,70 @@ TBaseFrameDataControl::TBaseFrameDataControl(QWidget* AParent) : QFrame(AParent)
     pnlBasicToolBar->setFixedHeight(41);
     connect(btnBaseRoot_Close, &QToolButton::clicked, this,
             &TBaseFrameDataControl::btnBaseRoot_CloseClick);
+
+    pnlSearch = new QFrame(this);
+    pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
+    auto* bar = new QHBoxLayout(pnlSearch);
+    bar->setContentsMargins(8, 2, 8, 4);
+    bar->setSpacing(6);
+    lblKeywords = new QLabel(QStringLiteral("关键词："), pnlSearch);
+    cboKey = new QComboBox(pnlSearch);
+    cboKey->setObjectName(QStringLiteral("cboKey"));
+    cboKey->setAccessibleName(QStringLiteral("关键词"));
+    cboKey->setEditable(true);
+    cboKey->setInsertPolicy(QComboBox::NoInsert); // kept by SearchOK, newest first
+    cboKey->setMaxCount(20);
+    cboKey->setMinimumWidth(260);
+    lblKeywords->setBuddy(cboKey);
+    btnSearchOK = new QPushButton(QStringLiteral("查找"), pnlSearch);
+    btnSearchOK->setObjectName(QStringLiteral("btnSearchOK"));
+    btnSearchCancel = new QPushButton(QStringLiteral("取消"), pnlSearch);
+    btnSearchCancel->setObjectName(QStringLiteral("btnSearchCancel"));
+    bar->addWidget(lblKeywords);
+    bar->addWidget(cboKey);
+    bar->addWidget(btnSearchOK);
+    bar->addWidget(btnSearchCancel);
+    bar->addStretch(1);
+    pnlSearch->hide();
+    v->addWidget(pnlSearch);
+
+    BaseAction_BaseControl_Search = new QAction(QStringLiteral("查找"), this);
+    connect(BaseAction_BaseControl_Search, &QAction::triggered, this, [this]() {
+        if (pnlSearch->isVisible()) {
+            pnlSearch->hide();
+            btnSearchCancel->click();
+            return;
+        }
+        pnlSearch->show();
+        cboKey->setFocus();
+        cboKey->lineEdit()->selectAll();
+    });
+    connect(btnSearchOK, &QPushButton::clicked, this, [this]() {
+        const QString text = cboKey->currentText();
+        if (!text.trimmed().isEmpty()) {
+            const int old = cboKey->findText(text);
+            if (old >= 0)
+                cboKey->removeItem(old);
+            cboKey->insertItem(0, text);
+            cboKey->setCurrentIndex(0);
+        }
+        SearchRecords(text);
+    });
+    connect(btnSearchCancel, &QPushButton::clicked, this, [this]() {
+        cboKey->setEditText(QString());
+        SearchCancel();
+    });
+    connect(cboKey->lineEdit(), &QLineEdit::returnPressed, btnSearchOK, &QPushButton::click);
+}
+
+QLabel* TBaseFrameDataControl::AddToolLabel(const char* AName, const QString& AAccessibleName)
+{
+    auto* l = new QLabel(pnlBasicToolBar);
+    l->setObjectName(QLatin1String(AName));
+    l->setAccessibleName(AAccessibleName);
+    l->setContentsMargins(8, 0, 0, 0);
+    FToolBarLayout->insertWidget(FToolBarLayout->count() - 2, l);
+    return l;
 }
 
 QToolButton* TBaseFrameDataControl::AddToolButton(const char* AName, const QString& ACaption,

@@ -1,0 +1,42 @@
+#pragma once
+// Finding records in the history: keywords that must all occur, ignoring
+// case, in a record's title, data or remark, and a range of creation times.
+//
+//   typed text → Keywords ─┐
+//   date-range dialog → S/E ┴→ AddWhere: conditions with bound parameters
+//                              → the key query of TSumHistoryRows
+//
+// The engine picks the rows, so the list still reads only the keys of what
+// it shows. Firebird's CONTAINING compares ignoring case (beyond ASCII too,
+// blobs included) and knows no wildcards: "%", "_" and quotes in a keyword
+// are plain characters.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class TAnyDB;
+
+struct TSumHistoryFilter
+{
+    QStringList Keywords;
+    bool HasRange = false;
+    QDateTime S_DateTime; // from
+    QDateTime E_DateTime; // up to, not including
+    QString RangeName;    // the named range's caption, or empty
+
+    // The longest keyword compared; longer ones are cut.
+    static constexpr int kMaxKeywordLength = 8191;
+
+    bool IsEmpty() const { return Keywords.isEmpty() && !HasRange; }
+    // The pieces of a typed text between blanks (full-width ones too).
+    static QStringList SplitKeywords(const QString& AText);
+    void SetKeywords(const QString& AText) { Keywords = SplitKeywords(AText); }
+    void SetRange(const QDateTime& AStart, const QDateTime& AEnd, const QString& AName);
+    void ClearRange();
+    // The range as the tool bar shows it: its name, else its days
+    // ("2019-05-01 至 2019-05-03", the last day included) or moments.
+    QString RangeText() const;
+    // Appends "where …" (nothing when empty) to the statement being composed.
+    void AddWhere(TAnyDB& ADB) const;
+};

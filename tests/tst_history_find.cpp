@@ -1,0 +1,323 @@
+// Finding records in the history window on the real database: keywords
+// (all of them, ignoring case, in title, data or remark, taken literally),
+// the time range chosen in the date-range dialog and shown in the tool bar,
+// both together, and the count and exact total under the list.
+
+#include "history/sum_record.h"
+#include "history/ui/form_sum_history.h"
+#include "db_session.h"
+#include "shell/dlg_select_date_time_range.h"
+#include "shell_fixture.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0)
+{
+    return QDateTime(QDate(AYear, AMonth, ADay), QTime(AHour, AMinute));
+}
+
+struct TRecord
+{
+    int Kind;
+    QString Title;
+    QString Text;
+    QString Desc;
+    QString Remark;
+    double Value;
+    QDateTime Created;
+};
+
+int Insert(const TRecord& R)
+{
+    T001_Sum s;
+    s.Kind = R.Kind;
+    s.Title = R.Title;
+    s.InputValuesText = R.Text;
+    s.InputValuesDesc = R.Desc;
+    s.Remark = R.Remark;
+    s.SumValue = R.Value;
+    s.CreationDateTime = R.Created.isValid() ? R.Created : At(2019, 5, 6, 9);
+    return s.DB_Insert() ? s.SumID : 0;
+}
+
+} // namespace
+
+class TestHistoryFind : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TShellFixture> F;
+    std::unique_ptr<TSession> FSession;
+    std::unique_ptr<TFormSumHistory> FForm;
+
+    TFrameSumHistoryGrid* OpenHistory()
+    {
+        FForm = std::make_unique<TFormSumHistory>();
+        FForm->Init_AsDialog();
+        FForm->show();
+        FForm->activateWindow();
+        if (!QTest::qWaitForWindowActive(FForm.get()))
+            return nullptr;
+        return FForm->frmGrid;
+    }
+    static QList<int> ShownKeys(TFrameSumHistoryGrid* AFrame)
+    {
+        QList<int> keys;
+        for (int r = 0; r < AFrame->Model->rowCount(); ++r)
+            keys << AFrame->Model->Rows().KeyAt(r);
+        return keys;
+    }
+    // Types the keywords as a user does and presses Enter.
+    static void Search(TFrameSumHistoryGrid* AFrame, const QString& AText)
+    {
+        if (!AFrame->pnlSearch->isVisible())
+            QTest::mouseClick(AFrame->btnSearch, Qt::LeftButton);
+        QLineEdit* edit = AFrame->cboKey->lineEdit();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        bool ascii = true;
+        for (const QChar c : AText)
+            ascii = ascii && c.unicode() < 128;
+        if (ascii)
+            QTest::keyClicks(edit, AText);
+        else
+            edit->insert(AText); // keyClicks types ASCII only
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() { InitShellTestApp(); }
+    void init()
+    {
+        F = std::make_unique<TShellFixture>();
+        FSession = std::make_unique<TSession>();
+        QCOMPARE(FSession->Start(F->Path("data.fdb")), TDatabaseStartResult::dsOK);
+        TAnyDB::SetGlobal(&FSession->DB);
+        TDlgSelectDateTimeRange::SetClock([]() { return At(2019, 5, 6, 14, 30); });
+    }
+    void cleanup()
+    {
+        FForm.reset();
+        TDlgSelectDateTimeRange::SetClock(nullptr);
+        TAnyDB::SetGlobal(nullptr);
+        FSession.reset();
+        const QStringList unexpected = F->Watchdog.Unexpected;
+        F.reset();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
+    }
+
+    void keywords_data();
+    void keywords();
+    void keywordBar_showsCancelsAndHides();
+    void totalLine_data();
+    void totalLine();
+    void range_fromTheDialogShownInTheToolBar();
+    void combined_keepTheCurrentRecordAndTheTotal();
+};
+
+void TestHistoryFind::keywords_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("title, any case") << "aPPLE" << QList<int>{1};
+    QTest::newRow("every keyword must occur") << "APPLE 苹果" << QList<int>{1};
+    QTest::newRow("one keyword missing") << "apple 香蕉" << QList<int>{};
+    QTest::newRow("full-width blank splits too") << "apple\u3000苹果" << QList<int>{1};
+    QTest::newRow("remark, any case") << "FRESH" << QList<int>{2};
+    QTest::newRow("memo content") << "房租" << QList<int>{4};
+    QTest::newRow("grid cell") << "梨子" << QList<int>{2};
+    QTest::newRow("grid keys are no content") << "name" << QList<int>{5};
+    QTest::newRow("grid value typed") << "1@Value=5" << QList<int>{};
+    QTest::newRow("non-ASCII case") << "äPFEL" << QList<int>{6};
+    QTest::newRow("percent is literal") << "%" << QList<int>{3};
+    QTest::newRow("underscore is literal") << "n_x" << QList<int>{3};
+    QTest::newRow("underscore is no wildcard") << "a_ple" << QList<int>{};
+    QTest::newRow("quote is literal") << "o'brien" << QList<int>{3};
+    QTest::newRow("longer than any title") << QString(60, 'x') << QList<int>{4};
+    QTest::newRow("blanks only: all") << "   " << QList<int>{1, 2, 3, 4, 5, 6};
+}
+
+void TestHistoryFind::keywords()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, keys);
+    QVERIFY(Insert({1, "Apple 苹果", "10\r\n20\r\n", "10，20", "", 30, {}}));
+    QVERIFY(Insert({2, "香蕉", "RowCount=2\r\n1@Name=梨子\r\n1@Value=5\r\n", "梨子5", "水果 Fresh", 5,
+                    {}}));
+    QVERIFY(Insert({3, "50% off", "RowCount=1\r\n", "", "O'Brien_x", 12.5, {}}));
+    QVERIFY(Insert({1, "预算", "100 // 房租\r\n" + QString(61, 'x') + "\r\n", "100", "", 100, {}}));
+    QVERIFY(Insert({3, "Name list", "RowCount=1\r\n", "", "", 1, {}}));
+    QVERIFY(Insert({1, "ÄPFEL", "1", "1", "", 1, {}}));
+    TFrameSumHistoryGrid* frame = OpenHistory();
+    QVERIFY(frame);
+    Search(frame, typed);
+    QCOMPARE(ShownKeys(frame), keys);
+    QCOMPARE(frame->lblTotal->text().left(5), QStringLiteral("共 %1 条").arg(keys.size()));
+
+    // 取消 shows all again.
+    QTest::mouseClick(frame->btnSearchCancel, Qt::LeftButton);
+    QCOMPARE(ShownKeys(frame), (QList<int>{1, 2, 3, 4, 5, 6}));
+    QCOMPARE(frame->cboKey->currentText(), QString());
+}
+
+void TestHistoryFind::keywordBar_showsCancelsAndHides()
+{
+    QVERIFY(Insert({1, "甲", "1", "1", "", 1, {}}));
+    QVERIFY(Insert({1, "乙", "2", "2", "", 2, {}}));
+    TFrameSumHistoryGrid* frame = OpenHistory();
+    QVERIFY(frame);
+    QVERIFY(!frame->pnlSearch->isVisible());
+    QCOMPARE(frame->cboKey->accessibleName(), QString("关键词"));
+    QCOMPARE(frame->lblTotal->accessibleName(), QString("合计"));
+    QTest::mouseClick(frame->btnSearch, Qt::LeftButton);
+    QVERIFY(frame->pnlSearch->isVisible());
+    QCOMPARE(frame->lblKeywords->text(), QString("关键词："));
+    QCOMPARE(frame->btnSearchOK->text(), QString("查找"));
+    QCOMPARE(frame->btnSearchCancel->text(), QString("取消"));
+    QVERIFY(frame->cboKey->hasFocus());
+    frame->cboKey->lineEdit()->insert("乙");
+    QTest::mouseClick(frame->btnSearchOK, Qt::LeftButton);
+    QCOMPARE(ShownKeys(frame), QList<int>{2});
+    QCOMPARE(frame->cboKey->itemText(0), QString("乙")); // kept for the next search
+    // Hiding the bar gives up the search: no hidden filter remains.
+    QTest::mouseClick(frame->btnSearch, Qt::LeftButton);
+    QVERIFY(!frame->pnlSearch->isVisible());
+    QCOMPARE(ShownKeys(frame), (QList<int>{1, 2}));
+}
+
+void TestHistoryFind::totalLine_data()
+{
+    QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QString>("line");
+    // Added as doubles, 1e11 + 0.3 - 1e11 gives 0.300003051757812.
+    const QList<double> cancel{1e11, 0.3, -1e11};
+    QTest::newRow("mixed kinds, %g") << QList<int>{1, 3, 2} << cancel << "共 3 条记录，合计：0.3";
+    QTest::newRow("money only, %.2f") << QList<int>{3, 3, 3} << cancel << "共 3 条记录，合计：0.30";
+    QTest::newRow("seven decimals") << QList<int>{1, 1, 1} << QList<double>{1e11, 0.1234567, -1e11}
+                                    << "共 3 条记录，合计：0.1234567";
+    QTest::newRow("values beyond 10^12") << QList<int>{1, 2, 3} << QList<double>{1e15, 0.3, -1e15}
+                                         << "共 3 条记录，合计：0.3";
+    QTest::newRow("a total beyond 10^12")
+        << QList<int>(11, 1) << QList<double>(11, 9e11) << "共 11 条记录，合计：9900000000000";
+    QTest::newRow("no records") << QList<int>{} << QList<double>{} << "共 0 条记录，合计：0";
+}
+
+void TestHistoryFind::totalLine()
+{
+    QFETCH(QList<int>, kinds);
+    QFETCH(QList<double>, values);
+    QFETCH(QString, line);
+    for (int i = 0; i < kinds.size(); ++i)
+        QVERIFY(Insert({kinds.at(i), "x", "1", "1", "", values.at(i), {}}));
+    TFrameSumHistoryGrid* frame = OpenHistory();
+    QVERIFY(frame);
+    QCOMPARE(frame->lblTotal->text(), line);
+    QVERIFY(frame->lblTotal->isVisible());
+}
+
+void TestHistoryFind::range_fromTheDialogShownInTheToolBar()
+{
+    QVERIFY(Insert({1, "今天早上", "1", "1", "", 1, At(2019, 5, 6, 9)}));
+    QVERIFY(Insert({1, "昨天深夜", "2", "2", "", 2, At(2019, 5, 5, 23, 59)}));
+    QVERIFY(Insert({1, "五一", "4", "4", "", 4, At(2019, 5, 1)}));
+    QVERIFY(Insert({1, "去年", "8", "8", "", 8, At(2018, 12, 31, 12)}));
+    TFrameSumHistoryGrid* frame = OpenHistory();
+    QVERIFY(frame);
+    QCOMPARE(frame->lblDateRange->text(), QString());
+    F->Watchdog.Expecting = true;
+
+    OnNextModal([](QWidget* W) {
+        auto* dlg = qobject_cast<TDlgSelectDateTimeRange*>(W);
+        QVERIFY(dlg && dlg->IsDateOnly());
+        QTest::mouseClick(dlg->findChild<QPushButton*>("btnToday"), Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->btnDateRange, Qt::LeftButton);
+    QCOMPARE(ShownKeys(frame), QList<int>{1});
+    QCOMPARE(frame->lblDateRange->text(), QString("时间范围：今天"));
+    QCOMPARE(frame->lblTotal->text(), QString("共 1 条记录，合计：1"));
+
+    // Typed days: the dialog starts from the range in force; the last day
+    // counts, and the tool bar names the days.
+    OnNextModal([](QWidget* W) {
+        auto* dlg = qobject_cast<TDlgSelectDateTimeRange*>(W);
+        QVERIFY(dlg);
+        QCOMPARE(dlg->dtpBeginDate->date(), QDate(2019, 5, 6));
+        QCOMPARE(dlg->dtpEndDate->date(), QDate(2019, 5, 6));
+        dlg->dtpBeginDate->setDate(QDate(2019, 5, 1));
+        dlg->dtpEndDate->setDate(QDate(2019, 5, 5));
+        QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->btnDateRange, Qt::LeftButton);
+    QCOMPARE(ShownKeys(frame), (QList<int>{2, 3}));
+    QCOMPARE(frame->lblDateRange->text(), QString("时间范围：2019-05-01 至 2019-05-05"));
+    QCOMPARE(frame->lblTotal->text(), QString("共 2 条记录，合计：6"));
+
+    // Cancel keeps the range; 全部 removes it.
+    OnNextModal([](QWidget* W) { QTest::keyClick(W, Qt::Key_Escape); });
+    QTest::mouseClick(frame->btnDateRange, Qt::LeftButton);
+    QCOMPARE(ShownKeys(frame), (QList<int>{2, 3}));
+    OnNextModal([](QWidget* W) {
+        QTest::mouseClick(W->findChild<QPushButton*>("btnAll"), Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->btnDateRange, Qt::LeftButton);
+    QCOMPARE(ShownKeys(frame), (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(frame->lblDateRange->text(), QString());
+    F->Watchdog.Expecting = false;
+}
+
+void TestHistoryFind::combined_keepTheCurrentRecordAndTheTotal()
+{
+    QVERIFY(Insert({3, "房租 五月", "", "", "", 1500.1, At(2019, 5, 3)}));
+    QVERIFY(Insert({3, "水电 五月", "", "", "", 200.2, At(2019, 5, 4)}));
+    QVERIFY(Insert({3, "房租 四月", "", "", "", 1500.1, At(2019, 4, 3)}));
+    QVERIFY(Insert({1, "房租 五月 备忘", "1500", "1500", "", 1500, At(2019, 5, 5)}));
+    TFrameSumHistoryGrid* frame = OpenHistory();
+    QVERIFY(frame);
+    F->Watchdog.Expecting = true;
+    OnNextModal([](QWidget* W) {
+        QTest::mouseClick(W->findChild<QPushButton*>("btnThisMonth"), Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->btnDateRange, Qt::LeftButton);
+    F->Watchdog.Expecting = false;
+    QCOMPARE(ShownKeys(frame), (QList<int>{1, 2, 4}));
+    QCOMPARE(frame->lblTotal->text(), QString("共 3 条记录，合计：3200.3"));
+
+    // The current record stays current when the keywords keep it ...
+    frame->Grid1->setCurrentIndex(frame->Model->index(0, 0));
+    Search(frame, "房租");
+    QCOMPARE(ShownKeys(frame), (QList<int>{1, 4}));
+    QCOMPARE(frame->CurrentSumID(), 1);
+    Search(frame, "房租 五月");
+    QCOMPARE(frame->CurrentSumID(), 1);
+    QCOMPARE(frame->lblTotal->text(), QString("共 2 条记录，合计：3000.1"));
+    // ... only money records shown: two decimals.
+    Search(frame, "五月 水电");
+    QCOMPARE(frame->lblTotal->text(), QString("共 1 条记录，合计：200.20"));
+    // ... and the newest shown one is current when it is gone.
+    QCOMPARE(frame->CurrentSumID(), 2);
+
+    // Deleting a shown record updates the line; 取消 keeps the range.
+    Search(frame, "五月");
+    QCOMPARE(ShownKeys(frame), (QList<int>{1, 2, 4}));
+    frame->Grid1->setCurrentIndex(frame->Model->index(2, 0));
+    TMsgBoxSeam::SetNextAnswer(6);
+    QTest::mouseClick(frame->btnDelete, Qt::LeftButton);
+    QCOMPARE(frame->lblTotal->text(), QString("共 2 条记录，合计：1700.30"));
+    QTest::mouseClick(frame->btnSearchCancel, Qt::LeftButton);
+    QCOMPARE(ShownKeys(frame), (QList<int>{1, 2}));
+    QCOMPARE(frame->lblDateRange->text(), QString("时间范围：本月"));
+}
+
+QTEST_MAIN(TestHistoryFind)
+#include "tst_history_find.moc"
