@@ -2,6 +2,7 @@
 
 #include "util/msg_seam.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,18 @@ bool TxFile::CopyFile(const QString& ASrcPath, const QString& ADestPath)
     if (!QFile::copy(ASrcPath, ADestPath))
         return false;
     return QFile::setPermissions(ADestPath, QFile::permissions(ASrcPath));
+}
+
+QString TxFile::GetExeVersionInfo_BuildVersion(const QString& AFilePath)
+{
+    const bool self = QFileInfo(AFilePath).canonicalFilePath() ==
+                      QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    return self && !AFilePath.isEmpty() ? QStringLiteral(KITLET_VERSION_TEXT) : QString();
+}
+
+QString TxFile::GetExeVersionInfo_ProductVersion(const QString& AFilePath)
+{
+    return GetExeVersionInfo_BuildVersion(AFilePath);
 }
 
 bool TxFile::DeleteFile(const QString& APath)

@@ -23,6 +23,10 @@ public:
     static bool CopyFile(const QString& ASrcPath, const QString& ADestPath);
     // True when no file is left at APath; false for an empty path.
     static bool DeleteFile(const QString& APath);
+    // Version texts of a program file: this program's are fixed by the
+    // build; other files carry none on this platform.
+    static QString GetExeVersionInfo_BuildVersion(const QString& AFilePath);
+    static QString GetExeVersionInfo_ProductVersion(const QString& AFilePath);
 };
 
 struct TUpFile

@@ -4,6 +4,8 @@
 // is done, so nothing can change the text underneath it; a small job runs
 // directly.
 
+#include "shell/xwin.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -18,9 +20,7 @@ public:
     static void PauseMs(int AMilliSeconds,
                         QEventLoop::ProcessEventsFlags AFlags = QEventLoop::AllEvents)
     {
-        QEventLoop loop;
-        QTimer::singleShot(AMilliSeconds, &loop, &QEventLoop::quit);
-        loop.exec(AFlags);
+        TxWin::Delayms_WithProcessMessages(AMilliSeconds, AFlags);
     }
 
     // Texts shorter than this are handled at once on the GUI thread.
