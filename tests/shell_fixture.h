@@ -73,9 +73,18 @@ public:
             return BrowserInstalled;
         });
         TxWin::SetShellSeam([this](TxWin::TShellTarget AKind, const QString& ATarget) {
-            if (AKind == TxWin::TShellTarget::Folder) {
+            switch (AKind) {
+            case TxWin::TShellTarget::Folder:
                 OpenedFolders << ATarget;
                 return true;
+            case TxWin::TShellTarget::SelectInFolder:
+                SelectedFolders << ATarget;
+                return true;
+            case TxWin::TShellTarget::Program:
+                StartedPrograms << ATarget;
+                return true;
+            case TxWin::TShellTarget::Url:
+                break;
             }
             OpenedUrls << ATarget;
             return BrowserInstalled;
@@ -102,6 +111,9 @@ public:
     // TxWin) and folders (TxWin).
     QStringList OpenedUrls;
     QStringList OpenedFolders;
+    // Folders shown selected in their parent, and programs started.
+    QStringList SelectedFolders;
+    QStringList StartedPrograms;
     // Whether the desktop opens addresses; false as on a machine without a browser.
     bool BrowserInstalled = true;
 };

@@ -3,6 +3,7 @@
 // addresses they ask for, where their links lead, and the offline pages.
 
 #include "shell/client_web_view.h"
+#include "shell/dm_main_menu.h"
 #include "shell/form_home.h"
 #include "shell/frame_tabs.h"
 #include "shell/frame_top_web.h"
@@ -13,6 +14,7 @@
 #include "test_http_server.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -99,6 +101,7 @@ private slots:
     void offline_pagesOfOurOwn_data();
     void offline_pagesOfOurOwn();
     void offline_homeLinksOpenPagesAndRetries();
+    void menu_siteInTheProgramsOwnBrowser();
 };
 
 void TestWeb::initTestCase()
@@ -392,6 +395,23 @@ void TestWeb::offline_homeLinksOpenPagesAndRetries()
     QVERIFY(WaitForText(view, "/api/Kitlets/Home"));
     auto* home = qobject_cast<TFormHome*>(TProcedure::FindMdiChildForm(&TFormHome::staticMetaObject));
     QVERIFY(!home->wbMain->IsOfflineShown());
+}
+
+void TestWeb::menu_siteInTheProgramsOwnBrowser()
+{
+    qputenv("KITLET_WEBSITE", (Server->RootUrl() + "/api/Kitlets/Next").toUtf8());
+    TMainForm form;
+    qputenv("KITLET_WEBSITE", "https://www.motong.example");
+    QAction* item = DmMainMenu->menuAboutFolder->findChild<QAction*>("menuOpenIE");
+    QVERIFY(item);
+    item->trigger();
+    auto* window = form.findChild<QWidget*>("WebSiteWindow");
+    QVERIFY(window && window->isWindow() && window->isVisible());
+    auto* view = window->findChild<QWebEngineView*>();
+    QVERIFY(view);
+    QVERIFY(WaitForText(view, "/api/Kitlets/Next"));
+    QCOMPARE(window->windowTitle(), Server->RootUrl() + "/api/Kitlets/Next");
+    QCOMPARE(F->OpenedUrls, QStringList());
 }
 
 QTEST_MAIN(TestWeb)

@@ -1,9 +1,8 @@
 #include "shell/global_objects.h"
 
+#include "shell/dm_main_menu.h"
 #include "shell/main_form_instance.h"
 #include "shell/shell.h"
-
-#include <QMenuBar>
 
 TKitletConfigList* KitletConfigList = nullptr;
 TKitletConfig* CurrentKitletConfig = nullptr;
@@ -21,18 +20,6 @@ TFrameStatusBar* FrameStatusBar = nullptr;
 TDmMain::TDmMain(QObject* AParent) : QObject(AParent)
 {
     setObjectName(QStringLiteral("DmMain"));
-}
-
-TDmMainMenu::TDmMainMenu(QObject* AParent) : QObject(AParent)
-{
-    setObjectName(QStringLiteral("DmMainMenu"));
-    MainMenu1 = new QMenuBar();
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-}
-
-TDmMainMenu::~TDmMainMenu()
-{
-    delete MainMenu1; // unless the main window took it
 }
 
 void CreateGlobalObjects()

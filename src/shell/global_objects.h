@@ -13,7 +13,7 @@
 
 #include <QObject>
 
-class QMenuBar;
+class TDmMainMenu;
 class QWidget;
 class TMainFormInstance;
 class TShell;
@@ -26,17 +26,6 @@ class TDmMain : public QObject
     Q_OBJECT
 public:
     explicit TDmMain(QObject* AParent = nullptr);
-};
-
-// The main menu bar; its menus are filled by the main-menu module.
-class TDmMainMenu : public QObject
-{
-    Q_OBJECT
-public:
-    explicit TDmMainMenu(QObject* AParent = nullptr);
-    ~TDmMainMenu() override;
-    // Handed to the main window, which then owns it.
-    QMenuBar* MainMenu1 = nullptr;
 };
 
 extern TKitletConfigList* KitletConfigList;

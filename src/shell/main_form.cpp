@@ -1,6 +1,7 @@
 #include "shell/main_form.h"
 
 #include "shell/class_registry.h"
+#include "shell/dm_main_menu.h"
 #include "shell/frame_factory.h"
 #include "shell/frame_status_bar.h"
 #include "shell/frame_tabs.h"

@@ -18,8 +18,12 @@ struct TShellHooks
     std::function<void(QWidget* AOwner)> ShowSumHistory;
     // 2000 ms after the first activation.
     std::function<void()> UpdateAuto;
-    // The update check the user asked for (the banner's "UpdateNow" links).
+    // The update check the user asked for (the menu, the banner's
+    // "UpdateNow" links).
     std::function<void()> UpdateManual;
+    // The menu's "数据库备份设置" and "恢复数据库".
+    std::function<void(QWidget* AOwner)> ShowDatabaseBackupSetting;
+    std::function<void(QWidget* AOwner)> ShowDatabaseRestore;
     // Closing after a successful start, when the kitlet uses the database.
     std::function<void()> TryBackup_OnExit;
     std::function<void()> TryDeleteExpiredBakFiles;

@@ -1,6 +1,8 @@
 #include "backup/ui/backup_shell_link.h"
 
 #include "backup/database_backup.h"
+#include "backup/ui/dlg_database_backup_setting.h"
+#include "backup/ui/dlg_database_restore.h"
 #include "data/any_db_firedac.h"
 #include "shell/global_objects.h"
 #include "shell/shell_hooks.h"
@@ -69,6 +71,10 @@ void TBackupShellLink::Install()
     TDatabaseBackupUtils::SetEnvProvider(ProgramEnv);
     TShellHooks& hooks = TShellHooks::Get();
     hooks.TryBackup_OnExit = [] { TDatabaseBackupUtils::TryBackup_OnExit(); };
+    hooks.ShowDatabaseBackupSetting = [](QWidget* AOwner) {
+        TDlgDatabaseBackupSetting_UI::Show(AOwner);
+    };
+    hooks.ShowDatabaseRestore = [](QWidget* AOwner) { TDlgDatabaseRestore_UI::Show(AOwner); };
     hooks.TryDeleteExpiredBakFiles = [] { TDatabaseBackupUtils::TryDeleteExpiredBakFiles(); };
     hooks.TryBackup_OnTimer = [](const QDateTime& AMoment) {
         TDatabaseBackupUtils::TryBackup_OnTimer(AMoment);
