@@ -22,13 +22,6 @@
 
 namespace {
 
-// The browser draws through a context shared with the application's, which
-// must be asked for before the application object exists.
-const bool SharedContexts = []() {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
-
 const int PageWaitMs = 30000;
 
 QString PlainText(QWebEngineView* AView)
@@ -107,7 +100,6 @@ private slots:
 void TestWeb::initTestCase()
 {
     InitShellTestApp();
-    QVERIFY(SharedContexts);
 }
 
 void TestWeb::init()

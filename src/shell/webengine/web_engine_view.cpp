@@ -4,12 +4,17 @@
 #include "shell/web_view_port.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QOpenGLContext>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <unistd.h>
+
+// QtGui's own, without a public header: the context the web engine shares.
+void qt_gl_set_global_share_context(QOpenGLContext* AContext);
 
 namespace {
 
@@ -34,6 +39,15 @@ void PrepareEngine()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     // The engine reports its graphics set-up at every start.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+    // The engine draws through a context shared with the application. Asking
+    // for it before the application object (Qt::AA_ShareOpenGLContexts)
+    // would set up OpenGL at every start, some 200 ms before the window
+    // shows; made here it costs that only when the first web view is made.
+    if (QOpenGLContext::globalShareContext() == nullptr) {
+        auto* shared = new QOpenGLContext(qApp);
+        shared->create();
+        qt_gl_set_global_share_context(shared);
+    }
 }
 
 // A page the engine makes for a request to open a new window: it reports the
