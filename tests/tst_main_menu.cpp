@@ -158,15 +158,17 @@ void TestMainMenu::menu_captionsOrderAndIcons()
                           "联系墨桐 - 网站：https://www.motong.example", "联系墨桐 - QQ号：10000",
                           "-", "关于软件"}));
 
-    // Icons where the menu has them; no keyboard shortcuts anywhere.
+    // Icons where the menu has them, once a menu has opened (also the
+    // backup folder items'); no keyboard shortcuts anywhere.
+    OpenAndClose(DmMainMenu->N1);
     const QStringList withIcons{"menuUpdateSoftware1", "menuUpdateSoftware2", "menuWindowsCalc",
                                 "menuWindowsNotepad", "menuWindowsCmd", "N34"};
     for (QMenu* m : bar->findChildren<QMenu*>()) {
         QVERIFY(m->separatorsCollapsible());
         for (const QAction* a : m->actions()) {
             QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
-            if (withIcons.contains(a->objectName()))
-                QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
+            if (withIcons.contains(a->objectName()) || a->text().startsWith("打开备份文件夹"))
+                QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
         }
     }
 }

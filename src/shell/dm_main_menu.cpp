@@ -39,11 +39,6 @@ const TFixedKitlet FixedKitlets[] = {
     {"墨桐·工具箱", "Home/Toolbox", true},
 };
 
-QIcon StdIcon(QStyle::StandardPixmap APixmap)
-{
-    return QApplication::style()->standardIcon(APixmap);
-}
-
 QAction* AddItem(QMenu* AMenu, const QString& AName, const QString& ACaption)
 {
     QAction* a = AMenu->addAction(ACaption);
@@ -114,6 +109,21 @@ TDmMainMenu::~TDmMainMenu()
     delete MainMenu1; // unless the main window took it
 }
 
+void TDmMainMenu::SetIconLater(QAction* AItem, int AStandardPixmap)
+{
+    FPendingIcons.append({AItem, AStandardPixmap});
+}
+
+void TDmMainMenu::ApplyPendingIcons()
+{
+    // The style finds its icons in the desktop's icon theme, which takes
+    // tens of milliseconds: not while the window is being built.
+    for (const auto& [item, pixmap] : std::as_const(FPendingIcons))
+        if (item)
+            item->setIcon(QApplication::style()->standardIcon(QStyle::StandardPixmap(pixmap)));
+    FPendingIcons.clear();
+}
+
 void TDmMainMenu::Build()
 {
     const TCopyright vendor = VendorInfo ? *VendorInfo : TCopyright();
@@ -124,7 +134,7 @@ void TDmMainMenu::Build()
 
     N1 = AddMenu(MainMenu1, QStringLiteral("N1"), QStringLiteral("系统"));
     QAction* a = AddItem(N1, QStringLiteral("menuUpdateSoftware1"), QStringLiteral("软件升级"));
-    a->setIcon(StdIcon(QStyle::SP_BrowserReload));
+    SetIconLater(a, QStyle::SP_BrowserReload);
     connect(a, &QAction::triggered, this, hookUpdate);
     N1->addSeparator()->setObjectName(QStringLiteral("N10"));
     a = AddItem(N1, QStringLiteral("menuCreateDesktopShortcut"), QStringLiteral("创建桌面快捷方式"));
@@ -134,13 +144,13 @@ void TDmMainMenu::Build()
 
     N4 = AddMenu(MainMenu1, QStringLiteral("N4"), QStringLiteral("工具箱"));
     a = AddItem(N4, QStringLiteral("menuWindowsCalc"), QStringLiteral("计算器"));
-    a->setIcon(StdIcon(QStyle::SP_ComputerIcon));
+    SetIconLater(a, QStyle::SP_ComputerIcon);
     connect(a, &QAction::triggered, this, []() { TxWin::StartDesktopTool(TxWin::TTool::Calculator); });
     a = AddItem(N4, QStringLiteral("menuWindowsNotepad"), QStringLiteral("记事本"));
-    a->setIcon(StdIcon(QStyle::SP_FileIcon));
+    SetIconLater(a, QStyle::SP_FileIcon);
     connect(a, &QAction::triggered, this, []() { TxWin::StartDesktopTool(TxWin::TTool::TextEditor); });
     a = AddItem(N4, QStringLiteral("menuWindowsCmd"), QStringLiteral("命令行"));
-    a->setIcon(StdIcon(QStyle::SP_DesktopIcon));
+    SetIconLater(a, QStyle::SP_DesktopIcon);
     connect(a, &QAction::triggered, this, []() { TxWin::StartDesktopTool(TxWin::TTool::Terminal); });
     N4->addSeparator()->setObjectName(QStringLiteral("N6"));
 
@@ -158,7 +168,7 @@ void TDmMainMenu::Build()
         menuDatabaseFolder->addSeparator()->setObjectName(QStringLiteral("N27"));
         menuOpenBackupFolder_Mod =
             AddHidden(menuDatabaseFolder, QStringLiteral("menuOpenBackupFolder_Mod"));
-        menuOpenBackupFolder_Mod->setIcon(StdIcon(QStyle::SP_DirOpenIcon));
+        SetIconLater(menuOpenBackupFolder_Mod, QStyle::SP_DirOpenIcon);
         menuOpenBackupFolder_End =
             AddHidden(menuDatabaseFolder, QStringLiteral("menuOpenBackupFolder_End"));
         menuDatabaseFolder->addSeparator()->setObjectName(QStringLiteral("N30"));
@@ -169,7 +179,7 @@ void TDmMainMenu::Build()
         });
         menuDatabaseFolder->addSeparator()->setObjectName(QStringLiteral("N33"));
         a = AddItem(menuDatabaseFolder, QStringLiteral("N34"), QStringLiteral("数据库备份设置"));
-        a->setIcon(StdIcon(QStyle::SP_FileDialogDetailedView));
+        SetIconLater(a, QStyle::SP_FileDialogDetailedView);
         connect(a, &QAction::triggered, this, []() {
             if (TShellHooks::Get().ShowDatabaseBackupSetting)
                 TShellHooks::Get().ShowDatabaseBackupSetting(ActiveOwner());
@@ -215,7 +225,7 @@ void TDmMainMenu::Build()
     connect(a, &QAction::triggered, this, &TDmMainMenu::menuOpenIEClick);
     menuAboutFolder->addSeparator()->setObjectName(QStringLiteral("N13"));
     a = AddItem(menuAboutFolder, QStringLiteral("menuUpdateSoftware2"), QStringLiteral("软件升级"));
-    a->setIcon(StdIcon(QStyle::SP_BrowserReload));
+    SetIconLater(a, QStyle::SP_BrowserReload);
     connect(a, &QAction::triggered, this, hookUpdate);
     menuAboutFolder->addSeparator()->setObjectName(QStringLiteral("N9"));
     a = AddItem(menuAboutFolder, QStringLiteral("menuContactWebsite"),
@@ -230,6 +240,10 @@ void TDmMainMenu::Build()
     a = AddItem(menuAboutFolder, QStringLiteral("menuAbout"), QStringLiteral("关于软件"));
     connect(a, &QAction::triggered, this, []() { TDlgAbout_UI::Show(ActiveOwner()); });
 
+    for (QMenu* m : {N1.data(), N4.data(), menuDatabaseFolder.data(),
+                     menuPopularSoftwareFolder.data(), menuAboutFolder.data()})
+        if (m)
+            connect(m, &QMenu::aboutToShow, this, &TDmMainMenu::ApplyPendingIcons);
     IsFirstClickOtherSoftwareMenu = true;
 }
 
@@ -277,6 +291,7 @@ void TDmMainMenu::BuildMenuItems_BackupDirs()
 {
     if (!menuDatabaseFolder || !menuOpenBackupFolder_Mod || !menuOpenBackupFolder_End)
         return;
+    ApplyPendingIcons(); // the template's icon is copied
     DeleteBetween(menuDatabaseFolder, menuOpenBackupFolder_Mod, menuOpenBackupFolder_End);
     for (const QString& drive : BackupDrives()) {
         const QString caption =
@@ -303,6 +318,7 @@ void TDmMainMenu::InsertPopularKitlets(const TPopularKitletList& AList)
 {
     if (!menuPopularSoftwareFolder || !menuPopularKitlet_Mod || !menuPopularKitlet_End)
         return;
+    ApplyPendingIcons();
     for (int i = 0; i < AList.Count(); ++i) {
         const TPopularKitlet& k = *AList.Items(i);
         QAction* a = InsertFromTemplate(menuPopularSoftwareFolder, menuPopularKitlet_Mod,

@@ -7,7 +7,9 @@
 // "数据库备份" opens, and the popular kitlets once per run, fetched in the
 // background the first time "墨桐其它软件" opens.
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
 
@@ -59,8 +61,13 @@ public:
     static QString DataHelpText1();
     static QString DataHelpText2();
 
+    // Gives the items their icons; done when a menu first opens.
+    void ApplyPendingIcons();
+
 private:
     void Build();
+    void SetIconLater(QAction* AItem, int AStandardPixmap);
+    QList<QPair<QPointer<QAction>, int>> FPendingIcons;
     void DeleteBetween(QMenu* AMenu, QAction* AFrom, QAction* ATo);
     QAction* InsertFromTemplate(QMenu* AMenu, QAction* ATemplate, QAction* AEnd,
                                 const QString& ACaption);
