@@ -1,8 +1,13 @@
 #include "shell/client_web_view.h"
 
+#include "app/copyright.h"
+#include "app/kitlet_config.h"
+#include "shell/global_objects.h"
 #include "shell/web_site.h"
 #include "shell/web_view_port.h"
+#include "update/update_url.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QTimer>
@@ -22,6 +27,28 @@ TClientWebView::TClientWebView(QWidget* AHost, std::function<QString()> AOffline
 QUrl TClientWebView::OfflineBaseUrl()
 {
     return QUrl(QStringLiteral("qrc:/res/web/"));
+}
+
+QString TClientWebView::KitletPageUrl(const QString& APath)
+{
+    const TCopyright vendor = VendorInfo ? *VendorInfo : TCopyright();
+    QString url = TxUrl::CatUrl(vendor.ClientRootUrl, APath);
+    if (CurrentKitletConfig) {
+        url = TxUrl::AddValue(url, QStringLiteral("AppIDName"),
+                              CurrentKitletConfig->GetAppID_AppName());
+        url = TxUrl::AddValue(url, QStringLiteral("ver1"), CurrentKitletConfig->Version);
+        url = TxUrl::AddValue(url, QStringLiteral("ver2"), CurrentKitletConfig->GetVersionAsFloat());
+    }
+    return url;
+}
+
+QString TClientWebView::OfflinePage(const QString& AResource)
+{
+    QFile f(AResource);
+    QString html = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    const QString name = CurrentKitletConfig ? CurrentKitletConfig->GetSoftwareNameWithDot()
+                                             : TCopyright::BrandWord();
+    return html.replace(QLatin1String("%NAME%"), name.toHtmlEscaped());
 }
 
 void TClientWebView::EnsureCreated()

@@ -42,6 +42,11 @@ public:
     int LoadTimeoutMs = 15000;
     // Base address of the offline pages, whose links are "qrc:" addresses.
     static QUrl OfflineBaseUrl();
+    // A client page's address: APath under the client root with the
+    // kitlet ("AppIDName") and its version ("ver1", "ver2").
+    static QString KitletPageUrl(const QString& APath);
+    // The offline page of that resource with the program's name in it.
+    static QString OfflinePage(const QString& AResource);
 
 signals:
     // A client page arrived (true) or the offline page replaced it (false).

@@ -1,14 +1,10 @@
 #include "shell/form_home.h"
 
-#include "app/copyright.h"
-#include "app/kitlet_config.h"
 #include "shell/client_web_view.h"
 #include "shell/frame_tabs.h"
 #include "shell/global_objects.h"
-#include "update/update_url.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QFrame>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -55,15 +51,7 @@ TFormHome::TFormHome(QWidget* AParent) : TBaseChildForm(AParent)
 
 QString TFormHome::HomeUrl()
 {
-    const TCopyright vendor = VendorInfo ? *VendorInfo : TCopyright();
-    QString url = TxUrl::CatUrl(vendor.ClientRootUrl, QStringLiteral("/Kitlets/Home"));
-    if (CurrentKitletConfig) {
-        url = TxUrl::AddValue(url, QStringLiteral("AppIDName"),
-                              CurrentKitletConfig->GetAppID_AppName());
-        url = TxUrl::AddValue(url, QStringLiteral("ver1"), CurrentKitletConfig->Version);
-        url = TxUrl::AddValue(url, QStringLiteral("ver2"), CurrentKitletConfig->GetVersionAsFloat());
-    }
-    return url;
+    return TClientWebView::KitletPageUrl(QStringLiteral("/Kitlets/Home"));
 }
 
 void TFormHome::Sub_Navigate_Home()
@@ -152,10 +140,6 @@ bool TFormHome::BeforeNavigate(const QUrl& AUrl)
 
 QString TFormHome::OfflineHtml()
 {
-    QFile f(QStringLiteral(":/res/web/home_offline.html"));
-    QString html = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    const QString name = CurrentKitletConfig ? CurrentKitletConfig->GetSoftwareNameWithDot()
-                                             : TCopyright::BrandWord();
     QString links;
     if (FrameTabs) {
         for (int i = 0; i < FrameTabs->FModuleList.Count(); ++i) {
@@ -168,6 +152,6 @@ QString TFormHome::OfflineHtml()
                          .arg(m->TabCaption.toHtmlEscaped());
         }
     }
-    return html.replace(QLatin1String("%NAME%"), name.toHtmlEscaped())
+    return TClientWebView::OfflinePage(QStringLiteral(":/res/web/home_offline.html"))
         .replace(QLatin1String("%LINKS%"), links);
 }

@@ -1,14 +1,12 @@
 #include "shell/frame_top_web.h"
 
 #include "app/copyright.h"
-#include "app/kitlet_config.h"
 #include "shell/client_web_view.h"
 #include "shell/global_objects.h"
 #include "shell/shell_hooks.h"
 #include "update/update_url.h"
 #include "util/hard_code_utils.h"
 
-#include <QFile>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -55,15 +53,9 @@ TFrameTopWeb::TFrameTopWeb(QWidget* AParent) : QFrame(AParent)
 
 QString TFrameTopWeb::TopUrl()
 {
-    const TCopyright vendor = VendorInfo ? *VendorInfo : TCopyright();
-    QString url = TxUrl::CatUrl(vendor.ClientRootUrl, QStringLiteral("/Kitlets/Top"));
-    if (CurrentKitletConfig) {
-        url = TxUrl::AddValue(url, QStringLiteral("AppIDName"),
-                              CurrentKitletConfig->GetAppID_AppName());
-        url = TxUrl::AddValue(url, QStringLiteral("ver1"), CurrentKitletConfig->Version);
-        url = TxUrl::AddValue(url, QStringLiteral("ver2"), CurrentKitletConfig->GetVersionAsFloat());
-    }
-    url = TxUrl::AddValue(url, QStringLiteral("hd"), THardCodeUtils::GetHardwareCode_Kit(), true);
+    const QString url = TxUrl::AddValue(TClientWebView::KitletPageUrl(QStringLiteral("/Kitlets/Top")),
+                                        QStringLiteral("hd"), THardCodeUtils::GetHardwareCode_Kit(),
+                                        true);
     return TxUrl::AddRand(url);
 }
 
@@ -105,9 +97,5 @@ bool TFrameTopWeb::BeforeNavigate(const QUrl& AUrl)
 
 QString TFrameTopWeb::OfflineHtml()
 {
-    QFile f(QStringLiteral(":/res/web/top_offline.html"));
-    QString html = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    const QString name = CurrentKitletConfig ? CurrentKitletConfig->GetSoftwareNameWithDot()
-                                             : TCopyright::BrandWord();
-    return html.replace(QLatin1String("%NAME%"), name.toHtmlEscaped());
+    return TClientWebView::OfflinePage(QStringLiteral(":/res/web/top_offline.html"));
 }
