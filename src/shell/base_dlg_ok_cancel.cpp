@@ -1,6 +1,7 @@
 #include "shell/base_dlg_ok_cancel.h"
 
 #include "shell/procedure.h"
+#include "shell/xwin.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -108,7 +109,7 @@ bool TBaseDlgOKCancel::event(QEvent* AEvent)
 
 void TBaseDlgOKCancel::FormActivate()
 {
-    raise();
+    TxWnd::SetWindowTopZ(this, true);
     QWidget* active = focusWidget();
     if (auto* edit = qobject_cast<QLineEdit*>(active)) {
         edit->deselect();

@@ -216,16 +216,18 @@ void TxWnd::SetWindowTopZ(QWidget* AWindow, bool AIsTop)
 {
     if (AWindow == nullptr)
         return;
-    const bool wasTop = AWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (wasTop != AIsTop) {
-        // Changing the flags hides the window; it comes back where it was.
+    if (AIsTop) {
+        AWindow->raise();
+        return;
+    }
+    // Out of the always-on-top band; changing the flags hides the window,
+    // which then comes back where it was.
+    if (AWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
         const bool visible = AWindow->isVisible();
-        AWindow->setWindowFlag(Qt::WindowStaysOnTopHint, AIsTop);
+        AWindow->setWindowFlag(Qt::WindowStaysOnTopHint, false);
         if (visible)
             AWindow->show();
     }
-    if (AIsTop)
-        AWindow->raise();
 }
 
 namespace {

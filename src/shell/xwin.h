@@ -84,8 +84,8 @@ public:
 class TxWnd
 {
 public:
-    // Raises AWindow above the others (and keeps it there when AIsTop), or
-    // lets it go back among them.
+    // Raises AWindow to the top of the ordinary windows, or takes it out of
+    // the always-on-top band (AIsTop false); position and size unchanged.
     static void SetWindowTopZ(QWidget* AWindow, bool AIsTop);
 };
 
