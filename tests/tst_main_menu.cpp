@@ -49,11 +49,19 @@ void OpenAndClose(QMenu* AMenu)
     AMenu->hide();
 }
 
-void ClickItem(QMenu* AMenu, QAction* AItem)
+// Opens the menu and clicks the item AFind picks once it is open (opening
+// may make some items anew). Answers the item's caption.
+QString ClickItem(QMenu* AMenu, const std::function<QAction*()>& AFind)
 {
     AMenu->popup(QPoint(10, 10));
-    QTRY_VERIFY(AMenu->isVisible());
-    QTest::mouseClick(AMenu, Qt::LeftButton, {}, AMenu->actionGeometry(AItem).center());
+    if (!QTest::qWaitFor([AMenu]() { return AMenu->isVisible(); }))
+        return QString();
+    QAction* item = AFind();
+    if (item == nullptr)
+        return QString();
+    const QString text = item->text();
+    QTest::mouseClick(AMenu, Qt::LeftButton, {}, AMenu->actionGeometry(item).center());
+    return text;
 }
 
 QAction* Item(const QMenu* AMenu, const QString& AName)
@@ -255,17 +263,18 @@ void TestMainMenu::backupFolder_opensNearestExistingFolder()
 {
     TMainForm form;
     QMenu* m = DmMainMenu->menuDatabaseFolder;
-    OpenAndClose(m);
-    const QList<QAction*> actions = m->actions();
-    QAction* item = actions.at(actions.indexOf(DmMainMenu->menuOpenBackupFolder_Mod.data()) + 1);
     const QString root = TDatabaseBackupUtils::GetCurrentAppBackupRootDir("D:");
     QVERIFY(!QFileInfo::exists(root));
-    ClickItem(m, item);
+    const QString caption = ClickItem(m, [m]() {
+        const QList<QAction*> actions = m->actions();
+        return actions.value(actions.indexOf(DmMainMenu->menuOpenBackupFolder_Mod.data()) + 1);
+    });
+    QCOMPARE(caption, "打开备份文件夹 " + root);
     // Neither the backup folder nor its parent exist yet: the home folder opens.
     QTRY_COMPARE(F->OpenedFolders, QStringList{QDir::cleanPath(Home.path())});
 
     QVERIFY(QDir().mkpath(root));
-    DmMainMenu->Action_OpenBackupFolderExecute(item->text());
+    DmMainMenu->Action_OpenBackupFolderExecute(caption);
     QCOMPARE(F->OpenedFolders.last(), QDir::cleanPath(root));
     // A drive that does not exist: nothing opens.
     DmMainMenu->Action_OpenBackupFolderExecute("打开备份文件夹 Q:/我的数据库备份/x");
@@ -310,9 +319,8 @@ void TestMainMenu::popularKitlets_fetchedOnceInTheBackground()
     QCOMPARE(generated(), items);
 
     if (!items.isEmpty()) {
-        QAction* first = Item(m, "menuPopularKitlet__001_Sum");
-        QVERIFY(first);
-        ClickItem(m, first);
+        QCOMPARE(ClickItem(m, [m]() { return Item(m, "menuPopularKitlet__001_Sum"); }),
+                 QString("墨桐·求和计算器"));
         QTRY_COMPARE(F->OpenedUrls,
                      QStringList{"https://www.motong.example/Home/Kitlets?AppIDName=001_Sum"});
     }
@@ -413,11 +421,13 @@ void TestMainMenu::siteUpdateAndAboutItems()
                                          "https://www.motong.example"}));
 
     bool aboutShown = false;
+    F->Watchdog.Expecting = true;
     OnNextModal([&aboutShown](QWidget* AModal) {
         aboutShown = qobject_cast<TDlgAbout*>(AModal) != nullptr;
         QTest::keyClick(AModal, Qt::Key_Escape);
     });
     Item(DmMainMenu->menuAboutFolder, "menuAbout")->trigger();
+    F->Watchdog.Expecting = false;
     QVERIFY(aboutShown);
 }
 
