@@ -1,7 +1,8 @@
 // Finding records in the history window on the real database: keywords
 // (all of them, ignoring case, in title, data or remark, taken literally),
 // the time range chosen in the date-range dialog and shown in the tool bar,
-// both together, and the count and exact total under the list.
+// both together, and the count and exact total under the list, also after
+// records are deleted from it.
 
 #include "history/sum_record.h"
 #include "history/ui/form_sum_history.h"
@@ -121,6 +122,8 @@ private slots:
     void keywordBar_showsCancelsAndHides();
     void totalLine_data();
     void totalLine();
+    void totalLine_afterDeletesAsReloaded_data();
+    void totalLine_afterDeletesAsReloaded();
     void range_fromTheDialogShownInTheToolBar();
     void combined_keepTheCurrentRecordAndTheTotal();
 };
@@ -224,6 +227,70 @@ void TestHistoryFind::totalLine()
     QVERIFY(frame);
     QCOMPARE(frame->lblTotal->text(), line);
     QVERIFY(frame->lblTotal->isVisible());
+}
+
+void TestHistoryFind::totalLine_afterDeletesAsReloaded_data()
+{
+    QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QList<int>>("deleted"); // keys, in this order
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<double>("sum");
+    QTest::newRow("last non-money goes: %.2f") << QList<int>{3, 1, 3} << QList<double>{0.1, 5, 0.2}
+                                               << QList<int>{2} << "共 2 条记录，合计：0.30" << 0.3;
+    QTest::newRow("a money record goes: %g stays")
+        << QList<int>{1, 3, 3} << QList<double>{1, 0.1, 0.2} << QList<int>{2}
+        << "共 2 条记录，合计：1.2" << 1.2;
+    // As doubles, 0.1 + 0.2 + 0.7 - 0.7 is 0.30000000000000004.
+    QTest::newRow("0.1 + 0.2 stays exact") << QList<int>{1, 1, 1} << QList<double>{0.1, 0.2, 0.7}
+                                           << QList<int>{3} << "共 2 条记录，合计：0.3" << 0.3;
+    // As doubles, 0.3 + 1e11 - 1e11 is 0.300003051757812.
+    QTest::newRow("a large value goes") << QList<int>{1, 2} << QList<double>{0.3, 1e11}
+                                        << QList<int>{2} << "共 1 条记录，合计：0.3" << 0.3;
+    QTest::newRow("negative values") << QList<int>{1, 1, 1} << QList<double>{-0.1, -0.2, 0.3}
+                                     << QList<int>{3} << "共 2 条记录，合计：-0.3" << -0.3;
+    QTest::newRow("seven decimals go, then a value")
+        << QList<int>{1, 1, 1, 1} << QList<double>{0.1234567, 0.1, 0.2, 5} << QList<int>{1, 4}
+        << "共 2 条记录，合计：0.3" << 0.3;
+    QTest::newRow("values beyond 10^12 go")
+        << QList<int>{1, 2, 3, 1} << QList<double>{1e15, 0.3, -1e15, 1} << QList<int>{4, 1, 3}
+        << "共 1 条记录，合计：0.3" << 0.3;
+    QTest::newRow("money records one after another")
+        << QList<int>{3, 3, 3, 3} << QList<double>{0.1, 0.2, 0.3, 0.4} << QList<int>{4, 1}
+        << "共 2 条记录，合计：0.50" << 0.5;
+    QTest::newRow("every record goes") << QList<int>{3, 3} << QList<double>{2.5, 0.01}
+                                       << QList<int>{1, 2} << "共 0 条记录，合计：0" << 0.0;
+}
+
+void TestHistoryFind::totalLine_afterDeletesAsReloaded()
+{
+    QFETCH(QList<int>, kinds);
+    QFETCH(QList<double>, values);
+    QFETCH(QList<int>, deleted);
+    QFETCH(QString, line);
+    QFETCH(double, sum);
+    for (int i = 0; i < kinds.size(); ++i)
+        QVERIFY(Insert({kinds.at(i), "x", "1", "1", "", values.at(i), {}}));
+    TFrameSumHistoryGrid* frame = OpenHistory();
+    QVERIFY(frame);
+    const TSumHistoryRows& rows = frame->Model->Rows();
+    for (const int key : deleted) {
+        frame->Grid1->setCurrentIndex(frame->Model->index(rows.IndexOf(key), 0));
+        TMsgBoxSeam::SetNextAnswer(6);
+        QTest::mouseClick(frame->btnDelete, Qt::LeftButton);
+        QCOMPARE(rows.IndexOf(key), -1);
+        // Every delete leaves what reading the list afresh shows.
+        TSumHistoryRows fresh;
+        QVERIFY(fresh.Load(FSession->DB, frame->FFilter));
+        QCOMPARE(frame->lblTotal->text(), fresh.Total().Text());
+        QCOMPARE(rows.Total().Count, fresh.Total().Count);
+        QCOMPARE(rows.Total().MoneyCount, fresh.Total().MoneyCount);
+        QCOMPARE(QString::number(rows.Total().SumValue, 'g', 17),
+                 QString::number(fresh.Total().SumValue, 'g', 17));
+    }
+    QCOMPARE(frame->lblTotal->text(), line);
+    // To the last bit, which "%g" does not show.
+    QCOMPARE(QString::number(rows.Total().SumValue, 'g', 17), QString::number(sum, 'g', 17));
 }
 
 void TestHistoryFind::range_fromTheDialogShownInTheToolBar()

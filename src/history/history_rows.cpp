@@ -39,8 +39,8 @@ void ParseKeyList(const QByteArray& AText, std::vector<int>& AKeys)
 // exactly keeps 100,000 additions from drifting in the last digits. Values
 // of one power of ten add up as 128-bit integers (16 digits each leave room
 // for far more rows than a table holds); only the few partial sums meet in
-// the exact sum.
-double SumOfValueList(const QByteArray& AText)
+// the exact sum. With ATakeAway the list is subtracted.
+void AddValueList(const QByteArray& AText, TExactSum& ASum, bool ATakeAway = false)
 {
     const QString text = QString::fromLatin1(AText);
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
@@ -56,7 +56,6 @@ double SumOfValueList(const QByteArray& AText)
         }
         p = comma + 1;
     }
-    TExactSum sum;
     for (const auto& [exponent, value] : byExponent) {
         const bool negative = value < 0;
         unsigned __int128 rest = negative ? -static_cast<unsigned __int128>(value) : value;
@@ -66,9 +65,31 @@ double SumOfValueList(const QByteArray& AText)
             *--d = char('0' + int(rest % 10));
             rest /= 10;
         } while (rest != 0);
-        sum.AddDigits(negative, std::string_view(d, size_t(digits + sizeof digits - d)), exponent);
+        ASum.AddDigits(negative != ATakeAway,
+                       std::string_view(d, size_t(digits + sizeof digits - d)), exponent);
     }
-    return sum.ToDouble();
+}
+
+// The start of the aggregate query: 0 count, 1 money records, then either
+// (AScaled) 2 the engine's sum of the values that fit six decimals below
+// 10^12, as scaled integers, and 3 how many values do not fit; or 2 the
+// values as LIST(SumValue) and 3 zero.
+//
+// Most sums have at most six decimals and stay below 10^12: the engine adds
+// those as scaled 64-bit integers while it picks the keys. The list costs
+// several times more (the engine writes every double as text).
+void ComposeTotalSelect(TAnyDB& ADB, bool AScaled)
+{
+    ADB.ClearSqlTextAndParams();
+    ADB.SqlNewLine(QStringLiteral("select count(*), count(case when Kind = 3 then 1 end),"));
+    if (AScaled)
+        ADB.SqlNewLine(QStringLiteral(
+            "  cast(sum(case when abs(SumValue) < 1e12 then cast(SumValue as numeric(18, 6)) "
+            "end) as varchar(32)),\r\n"
+            "  sum(case when SumValue is null then 0 when abs(SumValue) >= 1e12 then 1\r\n"
+            "    when SumValue = cast(SumValue as numeric(18, 6)) then 0 else 1 end)"));
+    else
+        ADB.SqlNewLine(QStringLiteral("  list(SumValue), 0"));
 }
 
 } // namespace
@@ -76,7 +97,7 @@ double SumOfValueList(const QByteArray& AText)
 QString TSumHistoryTotal::Text() const
 {
     const QString sum =
-        AllMoney ? TxSumFormat::FormatMoney(SumValue) : TxSumFormat::FormatG(SumValue);
+        AllMoney() ? TxSumFormat::FormatMoney(SumValue) : TxSumFormat::FormatG(SumValue);
     return QStringLiteral("共 %1 条记录，合计：%2").arg(Count).arg(sum);
 }
 
@@ -86,6 +107,8 @@ bool TSumHistoryRows::Load(TAnyDB& ADB, const TSumHistoryFilter& AFilter)
     FKeys.clear();
     FBlocks.clear();
     FTotal = TSumHistoryTotal();
+    FExactSum.Clear();
+    FScaledSum = false;
     return ReadKeysAndTotal(ADB, true);
 }
 
@@ -96,55 +119,65 @@ bool TSumHistoryRows::LoadTotal(TAnyDB& ADB)
 
 bool TSumHistoryRows::ReadKeysAndTotal(TAnyDB& ADB, bool AWithKeys)
 {
-    // Most sums have at most six decimals and stay below 10^12: the engine
-    // adds those as scaled 64-bit integers while it picks the keys, and
-    // counts the values that do not fit. Only then, or when that sum
-    // overflows, the values come as one text and are added up here, which
-    // costs several times more (the engine writes every double as text).
-    auto select = [&](bool AFastSum, bool AKeys) {
-        ADB.ClearSqlTextAndParams();
-        ADB.SqlNewLine(QStringLiteral("select count(*), min(coalesce(Kind, 0)), "
-                                      "max(coalesce(Kind, 0)),"));
-        if (AFastSum)
-            ADB.SqlNewLine(QStringLiteral(
-                "  cast(sum(case when abs(SumValue) < 1e12 then cast(SumValue as numeric(18, 6)) "
-                "end) as varchar(32)),\r\n"
-                "  sum(case when SumValue is null then 0 when abs(SumValue) >= 1e12 then 1\r\n"
-                "    when SumValue = cast(SumValue as numeric(18, 6)) then 0 else 1 end)"));
-        else
-            ADB.SqlNewLine(QStringLiteral("  list(SumValue), 0"));
+    // Only when some value does not fit, or the scaled sum overflows, the
+    // values come as one text and are added up here.
+    auto select = [&](bool AScaled, bool AKeys) {
+        ComposeTotalSelect(ADB, AScaled);
         if (AKeys)
             ADB.SqlNewLine(QStringLiteral("  , list(SumID)"));
         ADB.SqlNewLine(QStringLiteral("from t_001_Sum"));
         FFilter.AddWhere(ADB);
         return ADB.DoSelect_DataSet();
     };
-    bool fast = true;
+    FScaledSum = false;
+    bool scaledQuery = true;
     auto ds = select(true, AWithKeys);
     if (!ds || !ds->Active()) {
-        fast = false; // the scaled sum overflowed
+        scaledQuery = false; // the scaled sum overflowed
         ds = select(false, AWithKeys);
     }
     if (!ds || !ds->Active())
         return false;
     TSumHistoryTotal total;
+    TExactSum sum;
+    bool scaled = scaledQuery;
     if (!ds->IsEmpty()) {
         total.Count = ds->FieldValue(0).toInt();
-        total.AllMoney =
-            total.Count > 0 && ds->FieldValue(1).toInt() == 3 && ds->FieldValue(2).toInt() == 3;
+        total.MoneyCount = ds->FieldValue(1).toInt();
         if (AWithKeys)
-            ParseKeyList(ds->FieldValue(5).toByteArray(), FKeys);
-        if (fast && ds->FieldValue(4).toInt() == 0) {
-            total.SumValue = SumOfValueList(ds->FieldValue(3).toByteArray());
+            ParseKeyList(ds->FieldValue(4).toByteArray(), FKeys);
+        scaled = scaledQuery && ds->FieldValue(3).toInt() == 0;
+        if (scaled) {
+            AddValueList(ds->FieldValue(2).toByteArray(), sum);
         } else {
-            const auto values = fast ? select(false, false) : std::move(ds);
+            const auto values = scaledQuery ? select(false, false) : std::move(ds);
             if (!values || !values->Active() || values->IsEmpty())
                 return false;
-            total.SumValue = SumOfValueList(values->FieldValue(3).toByteArray());
+            AddValueList(values->FieldValue(2).toByteArray(), sum);
         }
     }
+    total.SumValue = sum.ToDouble();
     FTotal = total;
+    FExactSum = std::move(sum);
+    FScaledSum = scaled;
     return true;
+}
+
+TSumHistoryShare TSumHistoryRows::ReadShare(TAnyDB& ADB, int AKey)
+{
+    TSumHistoryShare share;
+    ComposeTotalSelect(ADB, true);
+    ADB.SqlNewLine(QStringLiteral("from t_001_Sum"));
+    ADB.SqlNewLine(QStringLiteral("where SumID=:SumID"));
+    ADB.AddWhereParam(QStringLiteral("SumID"), AKey);
+    const auto ds = ADB.DoSelect_DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty() || ds->FieldValue(0).toInt() != 1)
+        return share;
+    share.Found = true;
+    share.Money = ds->FieldValue(1).toInt() == 1;
+    share.Scaled = ds->FieldValue(3).toInt() == 0;
+    share.ScaledText = ds->FieldValue(2).toByteArray();
+    return share;
 }
 
 int TSumHistoryRows::IndexOf(int AKey) const
@@ -179,14 +212,25 @@ void TSumHistoryRows::Forget(int AKey)
         FBlocks.erase(row / kBlockRows);
 }
 
-void TSumHistoryRows::Remove(int AKey)
+bool TSumHistoryRows::Remove(TAnyDB& ADB, int AKey, const TSumHistoryShare& AShare)
 {
     const int row = IndexOf(AKey);
     if (row < 0)
-        return;
+        return true;
     FKeys.erase(FKeys.begin() + row);
     // Blocks from this one on now start at other rows.
     FBlocks.erase(FBlocks.lower_bound(row / kBlockRows), FBlocks.end());
+    // A total of 16-digit texts may become one of scaled integers when the
+    // last value that did not fit goes, and the two texts of one double can
+    // differ in their last digits: only a scaled total loses a scaled share.
+    if (!FScaledSum || !AShare.Found || !AShare.Scaled)
+        return LoadTotal(ADB);
+    AddValueList(AShare.ScaledText, FExactSum, true);
+    --FTotal.Count;
+    if (AShare.Money)
+        --FTotal.MoneyCount;
+    FTotal.SumValue = FExactSum.ToDouble();
+    return true;
 }
 
 bool TSumHistoryRows::ReadBlock(TAnyDB& ADB, int ABlock)

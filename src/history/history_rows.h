@@ -3,9 +3,12 @@
 // records at once (in key order), the columns the list shows in blocks by
 // key range. The input text (a blob) is never read for the list. A filter
 // narrows the key query; the same query counts the rows and brings their
-// SUMVALUEs as one text, which are summed exactly here.
+// SUMVALUEs as one text, which are summed exactly here. The exact sum is
+// kept, so that deleting a record takes its own value off instead of
+// adding up the table again.
 
 #include "history/history_filter.h"
+#include "sum/exact_sum.h"
 
 #include <QDateTime>
 #include <QString>
@@ -31,10 +34,21 @@ struct TSumHistoryRow
 struct TSumHistoryTotal
 {
     int Count = 0;
+    int MoneyCount = 0; // of them money records (Kind = 3)
     double SumValue = 0;
-    bool AllMoney = false; // every record shown is a money record (and there is one)
+    // Every record shown is a money record (and there is one).
+    bool AllMoney() const { return Count > 0 && MoneyCount == Count; }
     // "共 N 条记录，合计：S", S as "%.2f" when all are money records, else "%g".
     QString Text() const;
+};
+
+// One record's part in the total, read in the key query's own terms.
+struct TSumHistoryShare
+{
+    bool Found = false;
+    bool Money = false;
+    bool Scaled = false;   // the engine adds its value as a scaled integer
+    QByteArray ScaledText; // that value ("12.500000"); empty for none
 };
 
 class TSumHistoryRows
@@ -45,8 +59,10 @@ public:
     bool Load(TAnyDB& ADB, const TSumHistoryFilter& AFilter = {});
     const TSumHistoryFilter& Filter() const { return FFilter; }
     const TSumHistoryTotal& Total() const { return FTotal; }
-    // Reads the total again (after a record was deleted from the list).
+    // Reads the total again.
     bool LoadTotal(TAnyDB& ADB);
+    // What the record of that key adds to the total; read before deleting it.
+    TSumHistoryShare ReadShare(TAnyDB& ADB, int AKey);
     int Count() const { return int(FKeys.size()); }
     int KeyAt(int ARow) const { return ARow >= 0 && ARow < Count() ? FKeys[size_t(ARow)] : 0; }
     // The row index of a key, or -1.
@@ -57,8 +73,10 @@ public:
 
     // The row of that key is read again when next shown.
     void Forget(int AKey);
-    // The row of that key is gone (deleted from here).
-    void Remove(int AKey);
+    // The row of that key is gone (deleted from here). Its share, read
+    // before the delete, is taken off the total; where that could differ
+    // from adding up the rest, the total is read again.
+    bool Remove(TAnyDB& ADB, int AKey, const TSumHistoryShare& AShare);
 
     static constexpr int kBlockRows = 256;
 
@@ -68,6 +86,10 @@ private:
     bool ReadKeysAndTotal(TAnyDB& ADB, bool AWithKeys);
     TSumHistoryFilter FFilter;
     TSumHistoryTotal FTotal;
+    TExactSum FExactSum; // FTotal.SumValue, exactly
+    // Every value was added as the engine's scaled integer (as a single
+    // record's share is read); otherwise they came as 16-digit texts.
+    bool FScaledSum = false;
     std::vector<int> FKeys;
     std::map<int, std::vector<TSumHistoryRow>> FBlocks;
 };

@@ -124,15 +124,13 @@ void TSumHistoryModel::RowChanged(int AKey)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-void TSumHistoryModel::RowRemoved(int AKey)
+void TSumHistoryModel::RowRemoved(int AKey, const TSumHistoryShare& AShare)
 {
     const int row = FRows.IndexOf(AKey);
-    if (row < 0)
+    if (row < 0 || Db() == nullptr)
         return;
     beginRemoveRows({}, row, row);
-    FRows.Remove(AKey);
-    if (Db())
-        FRows.LoadTotal(*Db());
+    FRows.Remove(*Db(), AKey, AShare);
     endRemoveRows();
 }
 
@@ -325,15 +323,19 @@ void TFrameSumHistoryGrid::Sub_Delete()
         return;
     const int row = Grid1->currentIndex().row();
     const int key = CurrentSumID();
+    if (Db() == nullptr)
+        return;
+    // Read beside the total it is taken off: while the question waits,
+    // another copy of the program may change the record.
+    const TSumHistoryShare share = Model->Rows().ReadShare(*Db(), key);
     if (TProcedure::MsgBox(window(), QStringLiteral("真的要删除当前记录吗？"),
                            QStringLiteral("删除"), 36) != 6)
         return;
-    if (Db() == nullptr || !TSumHistoryEdit::Delete(*Db(), key)) {
-        if (Db())
-            ShowErrorBox(window(), Db()->LastExceptionMessage);
+    if (!TSumHistoryEdit::Delete(*Db(), key)) {
+        ShowErrorBox(window(), Db()->LastExceptionMessage);
         return;
     }
-    Model->RowRemoved(key);
+    Model->RowRemoved(key, share);
     // The neighbouring row takes the selection.
     if (Model->rowCount() > 0) {
         const QModelIndex next = Model->index(qMin(row, Model->rowCount() - 1), 0);

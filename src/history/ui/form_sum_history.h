@@ -27,9 +27,9 @@ public:
     explicit TSumHistoryModel(QObject* AParent = nullptr);
 
     bool Reload(const TSumHistoryFilter& AFilter = {});
-    // One record changed or was deleted from the list.
+    // One record changed or was deleted from the list (AShare read before).
     void RowChanged(int AKey);
-    void RowRemoved(int AKey);
+    void RowRemoved(int AKey, const TSumHistoryShare& AShare);
     TSumHistoryRows& Rows() { return FRows; }
     // The field description the columns are built from.
     static QStringList FieldDescription();
