@@ -24,6 +24,11 @@ namespace {
 
 const int PageWaitMs = 30000;
 
+TFormHome* HomeForm()
+{
+    return qobject_cast<TFormHome*>(TProcedure::FindMdiChildForm(&TFormHome::staticMetaObject));
+}
+
 QString PlainText(QWebEngineView* AView)
 {
     QString text;
@@ -164,8 +169,7 @@ QWebEngineView* TestWeb::HomeView()
     QWebEngineView* view = nullptr;
     const bool made = QTest::qWaitFor(
         [&]() {
-            auto* home = qobject_cast<TFormHome*>(
-                TProcedure::FindMdiChildForm(&TFormHome::staticMetaObject));
+            TFormHome* home = HomeForm();
             return home && (view = home->findChild<QWebEngineView*>()) != nullptr;
         },
         PageWaitMs);
@@ -345,7 +349,7 @@ void TestWeb::offline_pagesOfOurOwn()
     form.frmTopWeb->wbTop->LoadTimeoutMs = 1500;
     form.show();
     form.frmTabs->SetAcitveTabModuleID(801);
-    auto* home = qobject_cast<TFormHome*>(TProcedure::FindMdiChildForm(&TFormHome::staticMetaObject));
+    TFormHome* home = HomeForm();
     QVERIFY(home);
     home->wbMain->LoadTimeoutMs = 1500;
 
@@ -385,7 +389,7 @@ void TestWeb::offline_homeLinksOpenPagesAndRetries()
     Mode = TMode::Pages;
     form.frmTabs->SetAcitveTabModuleID(801);
     QVERIFY(WaitForText(view, "/api/Kitlets/Home"));
-    auto* home = qobject_cast<TFormHome*>(TProcedure::FindMdiChildForm(&TFormHome::staticMetaObject));
+    TFormHome* home = HomeForm();
     QVERIFY(!home->wbMain->IsOfflineShown());
 }
 
