@@ -2,15 +2,11 @@
 // rows, then times one DB_Insert and one Load_LastRecord at that size.
 // Prints the figures; the target is under 20 ms for each.
 
-#include "data/any_db_firedac.h"
-#include "data/db_file.h"
-#include "data/sys_record.h"
 #include "fill_sums.h"
 #include "history/sum_record.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -45,13 +41,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    QTemporaryDir dir;
-    TDmDB dm;
-    TAnyDB_Firedac_Firebird db;
-    TSys sys;
-    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
-    if (TDatabaseStartup::Run(db, dir.filePath("data.fdb"), sys, false) !=
-        TDatabaseStartResult::dsOK) {
+    TBenchDatabase bench;
+    TAnyDB_Firedac_Firebird& db = bench.Db;
+    if (!bench.Open()) {
         std::fprintf(stderr, "cannot open the database\n");
         return 1;
     }

@@ -5,7 +5,7 @@
 //
 // Run on the offscreen platform: QT_QPA_PLATFORM=offscreen bench_grid
 
-#include "shell/font_substitute.h"
+#include "bench_common.h"
 #include "sum/ui/frame_input_grids.h"
 #include "sum/ui/string_grid.h"
 #include "util/number_text.h"
@@ -20,11 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-double Ms(const QElapsedTimer& T)
-{
-    return double(T.nsecsElapsed()) / 1e6;
-}
 
 template <class T> void Run(const char* AName, const QString& APaste, int APasteCol, int AEditCol)
 {
@@ -90,9 +85,7 @@ template <class T> void Run(const char* AName, const QString& APaste, int APaste
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    TxFontSubstitute::InstallSongTi();
-    QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
-    TxNumberFormat::SetDecimalSeparator('.');
+    InstallBenchLook();
 
     QString values;
     QString bill;

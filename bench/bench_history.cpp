@@ -6,8 +6,7 @@
 //
 // Run on the offscreen platform: QT_QPA_PLATFORM=offscreen bench_history
 
-#include "data/db_file.h"
-#include "data/sys_record.h"
+#include "bench_common.h"
 #include "fill_sums.h"
 #include "history/history_rows.h"
 #include "history/sum_record.h"
@@ -22,7 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -30,11 +28,6 @@
 #include <vector>
 
 namespace {
-
-double Ms(const QElapsedTimer& T)
-{
-    return double(T.nsecsElapsed()) / 1e6;
-}
 
 double RssMiB()
 {
@@ -68,14 +61,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     TxFontSubstitute::InstallSongTi();
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    QTemporaryDir dir;
-    TDmDB dm;
-    TAnyDB_Firedac_Firebird db;
-    TSys sys;
-    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
-    if (TDatabaseStartup::Run(db, dir.filePath("data.fdb"), sys, false) !=
-            TDatabaseStartResult::dsOK ||
-        !FillSums(db, rows)) {
+    TBenchDatabase bench;
+    TAnyDB_Firedac_Firebird& db = bench.Db;
+    if (!bench.Open() || !FillSums(db, rows)) {
         std::fprintf(stderr, "cannot prepare the database: %s\n", qPrintable(db.LastExceptionMessage));
         return 1;
     }

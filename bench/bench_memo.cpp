@@ -6,7 +6,7 @@
 //
 // Run on the offscreen platform: QT_QPA_PLATFORM=offscreen bench_memo
 
-#include "shell/font_substitute.h"
+#include "bench_common.h"
 #include "sum/ui/dlg_sum1_sort.h"
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
@@ -85,19 +85,12 @@ private:
     qint64 FMax = 0;
 };
 
-double Ms(const QElapsedTimer& T)
-{
-    return double(T.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    TxFontSubstitute::InstallSongTi();
-    QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
-    TxNumberFormat::SetDecimalSeparator('.');
+    InstallBenchLook();
 
     QWidget host;
     host.resize(800, 600);

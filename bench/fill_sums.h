@@ -1,10 +1,31 @@
 #pragma once
-// Fills T_001_SUM with ARows records inside the engine: one statement numbers
-// the rows 1 to 1,000,000 from five tables of digits and keeps the first
-// ones. Kinds cycle 1, 2, 3.
+// The benchmarks' database: a fresh data.fdb in a temporary folder, and
+// T_001_SUM filled inside the engine.
 
 #include "data/any_db_firedac.h"
+#include "data/db_file.h"
+#include "data/sys_record.h"
 
+#include <QTemporaryDir>
+
+struct TBenchDatabase
+{
+    QTemporaryDir Dir;
+    TDmDB Dm;
+    TAnyDB_Firedac_Firebird Db;
+    TSys Sys;
+
+    // Writes data.fdb from the template and opens it.
+    bool Open()
+    {
+        Db.BindConnection(&Dm.FDConnection1, &Dm.FDTransaction1);
+        return TDatabaseStartup::Run(Db, Dir.filePath(QStringLiteral("data.fdb")), Sys, false) ==
+               TDatabaseStartResult::dsOK;
+    }
+};
+
+// One statement numbers the rows 1 to 1,000,000 from five tables of digits
+// and keeps the first ARows. Kinds cycle 1, 2, 3.
 inline bool FillSums(TAnyDB_Firedac_Firebird& ADB, int ARows)
 {
     ADB.SetSqlText(

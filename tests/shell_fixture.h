@@ -68,10 +68,6 @@ public:
         TApp::SetExeDirOverride(Dir.path());
         TMsgBoxSeam::Reset();
         TShellHooks::Get() = TShellHooks();
-        TWebSite::SetOpener([this](const QString& AUrl) {
-            OpenedUrls << AUrl;
-            return BrowserInstalled;
-        });
         TxWin::SetShellSeam([this](TxWin::TShellTarget AKind, const QString& ATarget) {
             switch (AKind) {
             case TxWin::TShellTarget::Folder:
@@ -97,7 +93,6 @@ public:
     ~TShellFixture()
     {
         TWebViewFactory::SetCreator(nullptr);
-        TWebSite::SetOpener(nullptr);
         TxWin::SetShellSeam(nullptr);
         TShellHooks::Get() = TShellHooks();
         TMsgBoxSeam::Reset();

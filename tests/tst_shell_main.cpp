@@ -635,7 +635,6 @@ void TestShellMain::leftTree_readmeWithoutBrowser()
                       .toUtf8());
         QFile::setPermissions(F->Path("bin/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
         qputenv("PATH", QFile::encodeName(F->Path("bin")) + ":" + path);
-        TWebSite::SetOpener(nullptr);
         TxWin::SetShellSeam(nullptr);
     }
     QGuiApplication::clipboard()->setText("before");

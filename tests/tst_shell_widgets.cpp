@@ -100,7 +100,7 @@ private slots:
 
     void webSite_oneSlash_data();
     void webSite_oneSlash();
-    void webSite_throughTxWinWithoutOpener();
+    void webSite_throughTxWin();
     void xwin_opensOnlyExistingFolders();
     void noSkinLabel_keepsFontColor();
     void linkLabel_underlineOnHover_data();
@@ -1084,11 +1084,10 @@ void TestShellWidgets::webSite_oneSlash()
     QCOMPARE(F->OpenedUrls, QStringList{opened});
 }
 
-void TestShellWidgets::webSite_throughTxWinWithoutOpener()
+void TestShellWidgets::webSite_throughTxWin()
 {
-    // Without an opener of its own TWebSite hands the address to TxWin; when
-    // the desktop refuses it the user is told and finds it on the clipboard.
-    TWebSite::SetOpener(nullptr);
+    // TWebSite hands the address to TxWin; when the desktop refuses it the
+    // user is told and finds it on the clipboard.
     TWebSite::OpenUrl("https://a.example/x");
     QCOMPARE(F->OpenedUrls, QStringList{"https://a.example/x"});
     QVERIFY(TMsgBoxSeam::Shown().isEmpty());
@@ -1177,7 +1176,7 @@ void TestShellWidgets::linkLabel_clickThenUrl()
     label.UrlAutoOpen = autoOpen;
     QStringList seen;
     QObject::connect(&label, &TArkLinkLabel::clicked, [&seen]() { seen << "clicked"; });
-    TWebSite::SetOpener([&seen](const QString& AUrl) {
+    TxWin::SetShellSeam([&seen](TxWin::TShellTarget, const QString& AUrl) {
         seen << AUrl;
         return true;
     });

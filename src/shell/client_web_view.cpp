@@ -80,6 +80,7 @@ void TClientWebView::EnsureCreated()
         w = FFallback;
     }
     w->setObjectName(FHost->objectName() + QStringLiteral("_View"));
+    w->setAccessibleName(FHost->accessibleName());
     FHost->layout()->addWidget(w);
     w->show();
 }

@@ -82,6 +82,7 @@ public:
         v->setContentsMargins(0, 0, 0, 0);
         FView = TWebViewFactory::Create(this);
         if (FView) {
+            FView->Widget()->setAccessibleName(QStringLiteral("官方网站"));
             v->addWidget(FView->Widget());
             // Pages asking for a window of their own open here.
             FView->OnNewWindow = [this](const QUrl& AUrl) { FView->Load(AUrl); };

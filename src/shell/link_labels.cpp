@@ -2,10 +2,9 @@
 
 #include "shell/procedure.h"
 #include "shell/web_site.h"
+#include "shell/xwin.h"
 
-#include <QClipboard>
 #include <QEnterEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -102,6 +101,6 @@ void TArkLinkLabel::mouseReleaseEvent(QMouseEvent* AEvent)
 
 void CopyToClipboardAndTell(QWidget* AOwner, const QString& AText, const QString& AMessage)
 {
-    QGuiApplication::clipboard()->setText(AText);
+    TxWin::ClipboardSetText_Safely(AText);
     TProcedure::MsgBox(AOwner, AMessage, QString(), 64);
 }

@@ -7,15 +7,8 @@
 #include "update/update_url.h"
 
 #include <QApplication>
-#include <QClipboard>
 
 namespace {
-
-TWebSite::TOpener& Opener()
-{
-    static TWebSite::TOpener opener;
-    return opener;
-}
 
 QString CompanyWebsiteWithSlash()
 {
@@ -27,7 +20,7 @@ QString CompanyWebsiteWithSlash()
 // seem to do nothing.
 void TellCannotOpen(const QString& AUrl)
 {
-    QGuiApplication::clipboard()->setText(AUrl);
+    TxWin::ClipboardSetText_Safely(AUrl);
     TProcedure::MsgBox(QApplication::activeWindow(),
                        QStringLiteral("没有找到可以打开网址的浏览器。#13#10#13#10"
                                       "网址已复制到剪贴板，请粘贴到浏览器中打开：#13#10%1")
@@ -69,19 +62,8 @@ void TWebSite::OpenWebSite_CurrentKitletIntroduce()
         OpenWebSite_Kitlets(CurrentKitletConfig->GetAppID_AppName());
 }
 
-TWebSite::TOpener TWebSite::SetOpener(TOpener AOpener)
-{
-    TOpener previous = std::move(Opener());
-    Opener() = std::move(AOpener);
-    return previous;
-}
-
 void TWebSite::OpenUrl(const QString& AUrl)
 {
-    const bool handed =
-        Opener()
-            ? Opener()(AUrl)
-            : TxWin::Shell_OpenUrl_WithDefaultBrowser(AUrl, [AUrl]() { TellCannotOpen(AUrl); });
-    if (!handed)
+    if (!TxWin::Shell_OpenUrl_WithDefaultBrowser(AUrl, [AUrl]() { TellCannotOpen(AUrl); }))
         TellCannotOpen(AUrl);
 }

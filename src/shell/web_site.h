@@ -1,18 +1,14 @@
 #pragma once
 // Pages of the vendor web site opened in the default browser (through
 // TxWin). When the desktop cannot open an address (no browser installed),
-// the user is told and finds the address on the clipboard. Tests replace the
-// opener to see the address instead of starting a browser.
+// the user is told and finds the address on the clipboard. Tests see the
+// address through TxWin's seam instead of starting a browser.
 
 #include <QString>
-#include <functional>
 
 class TWebSite
 {
 public:
-    // Answers whether the address was handed to a browser.
-    using TOpener = std::function<bool(const QString& AUrl)>;
-
     // The vendor web site + AShortUrl ("Home/Contact"), one slash between.
     static void OpenWebSite_ShortUrl(const QString& AShortUrl);
     static QString ShortUrl(const QString& AShortUrl);
@@ -21,7 +17,5 @@ public:
     static void OpenWebSite_CurrentKitletIntroduce();
     static QString KitletsUrl(const QString& AAppIDName);
 
-    // Installs AOpener and returns the one it replaces (empty = TxWin's).
-    static TOpener SetOpener(TOpener AOpener);
     static void OpenUrl(const QString& AUrl);
 };

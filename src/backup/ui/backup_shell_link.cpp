@@ -6,6 +6,7 @@
 #include "data/any_db_firedac.h"
 #include "shell/global_objects.h"
 #include "shell/shell_hooks.h"
+#include "shell/xwin.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,6 +70,9 @@ TBackupEnv ProgramEnv()
 void TBackupShellLink::Install()
 {
     TDatabaseBackupUtils::SetEnvProvider(ProgramEnv);
+    // Folders open the way the rest of the program opens them.
+    TDatabaseBackupUtils::SetFolderOpener(
+        [](const QString& APath) { return TxWin::Shell_OpenFolder(APath); });
     TShellHooks& hooks = TShellHooks::Get();
     hooks.TryBackup_OnExit = [] { TDatabaseBackupUtils::TryBackup_OnExit(); };
     hooks.ShowDatabaseBackupSetting = [](QWidget* AOwner) {

@@ -1,6 +1,7 @@
 #include "sum/ui/frame_input_grids.h"
 
 #include "shell/procedure.h"
+#include "shell/xwin.h"
 #include "sum/input_values_text.h"
 #include "sum/ui/busy_run.h"
 #include "sum/ui/string_grid.h"
@@ -124,8 +125,7 @@ void TFrameInputControl_GridBase::btnCopyClick()
     Grid1->EndEditing();
     const QString text = TxGridCopyText::Build(Grid1->Cells(), EditSumValue->text());
     // On the clipboard before the sweep, which is only the look of it.
-    if (!text.isEmpty())
-        QApplication::clipboard()->setText(text);
+    TxWin::ClipboardSetText_Safely(text);
     Grid1->SweepRows();
     TProcedure::ShowHintText(Grid1, QStringLiteral("成功复制到剪贴板"), kIconInformation, kHintMs);
 }
