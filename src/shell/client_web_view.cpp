@@ -113,7 +113,6 @@ void TClientWebView::ShowOffline()
         FPort->SetHtml(html, OfflineBaseUrl());
     else
         FFallback->setText(html);
-    emit LoadDone(false);
 }
 
 void TClientWebView::LoadFinished(const QUrl& AUrl, bool AOk)
@@ -122,8 +121,6 @@ void TClientWebView::LoadFinished(const QUrl& AUrl, bool AOk)
     if (FOfflineShown || AUrl.scheme() == QLatin1String("data"))
         return;
     FTimeout->stop();
-    if (AOk)
-        emit LoadDone(true);
-    else
+    if (!AOk)
         ShowOffline();
 }

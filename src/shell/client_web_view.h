@@ -34,9 +34,6 @@ public:
     void OpenInDefaultBrowser(const QUrl& AUrl);
     void ShowOffline();
     bool IsOfflineShown() const { return FOfflineShown; }
-    bool IsCreated() const { return FPort != nullptr || FFallback != nullptr; }
-    // The web view, or nullptr before the first load or without the module.
-    TWebViewPort* Port() const { return FPort; }
 
     // How long a client page may take before the offline page replaces it.
     int LoadTimeoutMs = 15000;
@@ -48,11 +45,8 @@ public:
     // The offline page of that resource with the program's name in it.
     static QString OfflinePage(const QString& AResource);
 
-signals:
-    // A client page arrived (true) or the offline page replaced it (false).
-    void LoadDone(bool AOnline);
-
 private:
+    bool IsCreated() const { return FPort != nullptr || FFallback != nullptr; }
     void EnsureCreated();
     void LoadFinished(const QUrl& AUrl, bool AOk);
 
