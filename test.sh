@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test with CTest on the offscreen platform.
+# Installs what is missing, checks the code's format, builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors, the
+# benchmarks are built too), and runs every test with CTest on the offscreen
+# platform.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 bash scripts/install-deps.sh
+bash scripts/check-format.sh
 
 BUILD_DIR=build/asan
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKITLET_SANITIZE=ON
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKITLET_SANITIZE=ON \
+  -DKITLET_WERROR=ON -DKITLET_BUILD_BENCHMARKS=ON
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen

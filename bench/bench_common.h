@@ -3,7 +3,7 @@
 // program's look (宋体 mapped to an installed CJK font, "." as the decimal
 // separator whatever the machine's locale).
 
-#include "shell/font_substitute.h"
+#include "widgets/font_substitute.h"
 #include "util/number_text.h"
 
 #include <QApplication>

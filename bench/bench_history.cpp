@@ -11,8 +11,8 @@
 #include "history/history_rows.h"
 #include "history/sum_record.h"
 #include "history/ui/form_sum_history.h"
-#include "shell/font_substitute.h"
-#include "shell/procedure.h"
+#include "widgets/font_substitute.h"
+#include "widgets/procedure.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@ bash scripts/install-deps.sh
 
 BUILD_DIR=build/release
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$PWD/build/bin" -DKITLET_BUILD_TESTS=OFF >/dev/null
+  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$PWD/build/bin" -DKITLET_BUILD_TESTS=OFF -DKITLET_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$BUILD_DIR" --target kitlet-sum bench_parse bench_long_inputs >/dev/null
 
 DATA=$(mktemp -d)

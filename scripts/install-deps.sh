@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-noto-cjk
   xvfb xdotool x11-utils imagemagick openbox
   bc time
+  clang-format-14 git
 )
 
 missing=()

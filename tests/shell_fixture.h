@@ -5,14 +5,16 @@
 // watchdog that closes any modal window nobody expected and remembers it, so
 // that a test fails instead of hanging.
 
-#include "app/app_context.h"
-#include "shell/procedure.h"
-#include "shell/program_style.h"
-#include "shell/shell_hooks.h"
-#include "shell/web_site.h"
-#include "shell/xwin.h"
-#include "shell/web_view_port.h"
+#include "appcore/app_context.h"
+#include "widgets/procedure.h"
+#include "widgets/program_style.h"
+#include "appcore/shell_hooks.h"
+#include "desktop/web_site.h"
+#include "desktop/xwin.h"
+#include "shell/web/web_view_port.h"
 #include "sum/ui/sum_page_classes.h"
+#include "util/clock.h"
+#include "widgets/dlg_select_date_time_range.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -86,6 +88,7 @@ public:
             return BrowserInstalled;
         });
         TProcedure::InstallMsgSeam();
+        TDlgSelectDateTimeRange::InstallSeam();
         // The banner and the home page show their offline content in a label;
         // tst_web drives the real browser.
         TWebViewFactory::SetCreator([](QWidget*) { return nullptr; });
@@ -93,6 +96,8 @@ public:
     ~TShellFixture()
     {
         TWebViewFactory::SetCreator(nullptr);
+        TClock::SetOverride(nullptr);
+        TxDateTime::SetDateRangeAsker(nullptr);
         TxWin::SetShellSeam(nullptr);
         TShellHooks::Get() = TShellHooks();
         TMsgBoxSeam::Reset();

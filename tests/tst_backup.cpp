@@ -6,6 +6,7 @@
 // Run with "--insert-worker <file> <stop-file>" the program is the process
 // that keeps inserting rows until the stop file appears.
 
+#include "util/clock.h"
 #include "backup/database_backup.h"
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
@@ -13,7 +14,7 @@
 #include "data/sys_record.h"
 #include "db_session.h"
 #include "history/sum_record.h"
-#include "util/msg_seam.h"
+#include "msg_recorder.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -25,12 +26,6 @@ namespace {
 
 const QString Chs = QStringLiteral("求和计算器");
 
-struct TBox
-{
-    QString Text;
-    QString Caption;
-    int Flag;
-};
 
 T001_Sum MakeSum(int ANumber)
 {
@@ -121,8 +116,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> FDir;
     TBackupEnv FEnv;
-    QList<TBox> FBoxes;
-    TMsgSeam::THandler FPrevious;
+    std::unique_ptr<TMsgRecorder> FMsgs;
     QStringList FOpened;
 };
 
@@ -135,24 +129,20 @@ void TestBackup::init()
     FEnv.ChsName = Chs;
     FEnv.HomeDir = Home();
     FEnv.BaseDir = FDir->filePath("exe");
-    FEnv.Now = [] { return QDateTime(QDate(2019, 3, 17), QTime(20, 0, 5)); };
+    TClock::SetOverride([] { return QDateTime(QDate(2019, 3, 17), QTime(20, 0, 5)); });
     TDatabaseBackupUtils::SetEnvProvider([this]() { return FEnv; });
     TDatabaseBackupUtils::SetFolderOpener([this](const QString& APath) {
         FOpened << APath;
         return true;
     });
-    FBoxes.clear();
     FOpened.clear();
-    FPrevious =
-        TMsgSeam::SetHandler([this](const QString& AText, const QString& ACaption, int AFlag) {
-            FBoxes.append({AText, ACaption, AFlag});
-            return 1;
-        });
+    FMsgs = std::make_unique<TMsgRecorder>(1);
 }
 
 void TestBackup::cleanup()
 {
-    TMsgSeam::SetHandler(FPrevious);
+    FMsgs.reset();
+    TClock::SetOverride(nullptr);
     TDatabaseBackupUtils::SetEnvProvider(nullptr);
     TDatabaseBackupUtils::SetFolderOpener(nullptr);
     FDir.reset();
@@ -261,7 +251,7 @@ void TestBackup::exitBackup_twoClosesInOneSecondOverwrite()
     QFile bak(RootOf(Home()) + "/" + file);
     QVERIFY(bak.open(QIODevice::ReadOnly));
     QVERIFY(bak.readAll().endsWith("more"));
-    QVERIFY(FBoxes.isEmpty());
+    QVERIFY(FMsgs->Shown.isEmpty());
 }
 
 void TestBackup::exitBackup_sameDriveInOtherCaseCopiesOnce()
@@ -282,7 +272,7 @@ void TestBackup::exitBackup_sameDriveInOtherCaseCopiesOnce()
     copies = 0;
     TDatabaseBackupUtils::TryBackup_OnExit();
     QCOMPARE(copies, 1);
-    QVERIFY(FBoxes.isEmpty());
+    QVERIFY(FMsgs->Shown.isEmpty());
 }
 
 void TestBackup::exitBackup_failingDriveShowsSixLineBox_data()
@@ -307,12 +297,12 @@ void TestBackup::exitBackup_failingDriveShowsSixLineBox()
     FEnv.Settings.ExitingBackupUsed = true;
     FEnv.Settings.ExitingBackupDisk2 = disk;
     TDatabaseBackupUtils::TryBackup_OnExit();
-    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(FMsgs->Shown.size(), 1);
     const QString dest =
-        TDatabaseBackupUtils::GetCurrentAppBackupFullPath(disk, "退出时备份", FEnv.Now());
-    QCOMPARE(FBoxes.at(0).Caption, QString("数据备份失败"));
-    QCOMPARE(FBoxes.at(0).Flag, 16);
-    const QStringList lines = FBoxes.at(0).Text.split("#13#10");
+        TDatabaseBackupUtils::GetCurrentAppBackupFullPath(disk, "退出时备份", TClock::Now());
+    QCOMPARE(FMsgs->Shown.at(0).Caption, QString("数据备份失败"));
+    QCOMPARE(FMsgs->Shown.at(0).Flag, 16);
+    const QStringList lines = FMsgs->Shown.at(0).Text.split("#13#10");
     QCOMPARE(lines,
              QStringList({"数据库备份失败！", "", "目标文件：", dest, "",
                           "请检查磁盘剩余空间，如果磁盘剩余空间不足，请删除一些无用的文件！", ""}));
@@ -355,7 +345,7 @@ void TestBackup::timerBackup_onlyWhenSwitchedOnAndAtTheHourGiven()
     QCOMPARE(FilesUnder(FDir->filePath("usb"))
                  .replaceInStrings(QRegularExpression("^.*数据库备份/"), QString()),
              files);
-    QVERIFY(FBoxes.isEmpty()); // timed failures are silent
+    QVERIFY(FMsgs->Shown.isEmpty()); // timed failures are silent
 }
 
 void TestBackup::expiry_data()

@@ -3,6 +3,7 @@
 // hourly timer (with a replaced clock) and close make backups; and the
 // restore window end to end on the real database engine.
 
+#include "util/clock.h"
 #include "backup/database_restore.h"
 #include "backup/ui/backup_shell_link.h"
 #include "backup/ui/dlg_database_backup_setting.h"
@@ -14,7 +15,7 @@
 #include "history/sum_record.h"
 #include "shell/main_form.h"
 #include "shell/right_timer.h"
-#include "shell_fixture.h"
+#include "gui_test_base.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,14 +75,13 @@ const QString Root = QStringLiteral("/我的数据库备份/墨桐(求和计算�
 
 } // namespace
 
-class TestBackupUi : public QObject
+class TestBackupUi : public TGuiTestBase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InitShellTestApp(); }
-    void init();
-    void cleanup();
+    void init() override;
+    void cleanup() override;
 
     void dialog_layoutTextsAndNames();
     void dialog_collapsedGroupOpensWithItemMatchedIgnoringCase();
@@ -97,7 +97,6 @@ private slots:
     void restore_refusesAFileOfAnotherKind();
 
 private:
-    std::unique_ptr<TShellFixture> F;
     std::unique_ptr<TOptions> FOptions;
     QStringList FOpened;
     TBackupEnv FEnv;
@@ -105,13 +104,13 @@ private:
 
 void TestBackupUi::init()
 {
-    F = std::make_unique<TShellFixture>();
+    TGuiTestBase::init();
     FOptions = std::make_unique<TOptions>(F->Path("Options.ini"), "Sum", 1);
     FOpened.clear();
     FEnv = TBackupEnv();
     FEnv.ChsName = QStringLiteral("求和计算器");
     FEnv.HomeDir = F->Path("d");
-    FEnv.Now = [] { return QDateTime(QDate(2019, 3, 17), QTime(9, 30, 0)); };
+    TClock::SetOverride([] { return QDateTime(QDate(2019, 3, 17), QTime(9, 30, 0)); });
     TDatabaseBackupUtils::SetEnvProvider([this] { return FEnv; });
     TDatabaseBackupUtils::SetFolderOpener([this](const QString& APath) {
         FOpened << APath;
@@ -124,7 +123,7 @@ void TestBackupUi::cleanup()
     TDatabaseBackupUtils::SetEnvProvider(nullptr);
     TDatabaseBackupUtils::SetFolderOpener(nullptr);
     FOptions.reset();
-    F.reset();
+    TGuiTestBase::cleanup();
 }
 
 void TestBackupUi::dialog_layoutTextsAndNames()
@@ -281,7 +280,7 @@ void TestBackupUi::mainWindow_hourlyTimerAndCloseMakeBackups()
         TMainForm form;
         QVERIFY(form.IsStartupSuccess);
         QDateTime now(QDate(2019, 3, 17), QTime(15, 59, 59));
-        form.RightTimer1->Now = [&now] { return now; };
+        const TClockOverride clock([&now] { return now; });
         form.show();
         QTRY_VERIFY(!form.FIsFirstActive);
         QTRY_VERIFY(form.MdiArea->activeSubWindow() != nullptr); // database open

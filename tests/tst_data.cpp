@@ -13,6 +13,7 @@
 #include "data/sys_record.h"
 #include "history/sum_record.h"
 #include "util/date_text.h"
+#include "msg_recorder.h"
 #include "util/msg_seam.h"
 
 #include <QBuffer>
@@ -24,12 +25,6 @@
 
 namespace {
 
-struct TBox
-{
-    QString Text;
-    QString Caption;
-    int Flag;
-};
 
 // AnyDB that remembers every statement it was asked to run.
 class TRecordingDB : public TAnyDB_Firedac_Firebird
@@ -129,25 +124,19 @@ private slots:
 private:
     QString DbPath() const { return FDir->filePath("data.fdb"); }
     std::unique_ptr<QTemporaryDir> FDir;
-    QList<TBox> FBoxes;
-    TMsgSeam::THandler FPrevious;
+    std::unique_ptr<TMsgRecorder> FMsgs;
 };
 
 void TestData::init()
 {
     FDir = std::make_unique<QTemporaryDir>();
     QVERIFY(FDir->isValid());
-    FBoxes.clear();
-    FPrevious =
-        TMsgSeam::SetHandler([this](const QString& AText, const QString& ACaption, int AFlag) {
-            FBoxes.append({AText, ACaption, AFlag});
-            return 0;
-        });
+    FMsgs = std::make_unique<TMsgRecorder>(0);
 }
 
 void TestData::cleanup()
 {
-    TMsgSeam::SetHandler(FPrevious);
+    FMsgs.reset();
     FDir.reset();
 }
 
@@ -162,7 +151,7 @@ void TestData::firstStartWritesTemplateWithSchema()
     QCOMPARE(QFileInfo(DbPath()).size(), res.size());
     QVERIFY(QFileInfo(DbPath()).isWritable());
     QVERIFY(!s.Reopened);
-    QVERIFY(FBoxes.isEmpty());
+    QVERIFY(FMsgs->Shown.isEmpty());
 
     // Tables, the order of T_001_SUM's columns, constraints, character set.
     TFdConnection& c = *s.DB.Connection();
@@ -275,10 +264,10 @@ void TestData::emptyOrForeignFileEndsStartUntouched()
     {
         TSession s;
         QVERIFY(s.Start(DbPath()) != TDatabaseStartResult::dsOK);
-        QCOMPARE(FBoxes.size(), 1);
-        QCOMPARE(FBoxes.at(0).Caption, caption);
-        QCOMPARE(FBoxes.at(0).Flag, 16);
-        QVERIFY2(FBoxes.at(0).Text.contains(DbPath()), qPrintable(FBoxes.at(0).Text));
+        QCOMPARE(FMsgs->Shown.size(), 1);
+        QCOMPARE(FMsgs->Shown.at(0).Caption, caption);
+        QCOMPARE(FMsgs->Shown.at(0).Flag, 16);
+        QVERIFY2(FMsgs->Shown.at(0).Text.contains(DbPath()), qPrintable(FMsgs->Shown.at(0).Text));
         QVERIFY(s.DB.Executed.isEmpty()); // no upgrade, no system row
         QVERIFY(!s.DB.IsConnected());
     }
@@ -535,10 +524,10 @@ void TestData::refusedStatementKeepsBuffer()
         ok = s.DB.DoDelete("t_001_Sum");
     }
     QVERIFY(!ok);
-    QCOMPARE(FBoxes.size(), 1);
-    QCOMPARE(FBoxes.at(0).Text, isUpdate ? QString("Update语句中Where条件不能为空")
+    QCOMPARE(FMsgs->Shown.size(), 1);
+    QCOMPARE(FMsgs->Shown.at(0).Text, isUpdate ? QString("Update语句中Where条件不能为空")
                                          : QString("Delete语句中Where条件不能为空"));
-    QCOMPARE(FBoxes.at(0).Flag, 16);
+    QCOMPARE(FMsgs->Shown.at(0).Flag, 16);
     // Nothing ran, and the refused statement is still in the buffer.
     QCOMPARE(s.DB.GetSqlText(), isUpdate ? QString("Update t_001_Sum Set Title=:Title \r\n")
                                          : QString("delete from t_001_Sum \r\n"));
@@ -588,9 +577,9 @@ void TestData::unreadableValueShowsMessageAndKeepsMember()
     QCOMPARE(names, QString("SumID,Title,NumberCount"));
     QCOMPARE(sum.NumberCount, 12);
     QCOMPARE(sum.Title, QString("甲"));
-    QCOMPARE(FBoxes.size(), 1);
-    QCOMPARE(FBoxes.at(0).Caption, QString("读取DataSet记录时异常"));
-    QVERIFY(FBoxes.at(0).Text.contains(
+    QCOMPARE(FMsgs->Shown.size(), 1);
+    QCOMPARE(FMsgs->Shown.at(0).Caption, QString("读取DataSet记录时异常"));
+    QVERIFY(FMsgs->Shown.at(0).Text.contains(
         "\r\n\r\n记录编号：1/1\r\n关键字段：SUMID=7\r\n问题字段：NUMBERCOUNT=abc"));
 }
 
@@ -617,17 +606,17 @@ void TestData::openConnectionFailureNamesThePath()
     db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
     db.SetConnectionParams_Local_UTF8(path);
     QVERIFY(!db.OpenConnection(false));
-    QVERIFY(FBoxes.isEmpty());
+    QVERIFY(FMsgs->Shown.isEmpty());
     QVERIFY(!db.OpenConnection(true));
-    QCOMPARE(FBoxes.size(), 1);
-    QCOMPARE(FBoxes.at(0).Caption, QString("数据库连接失败"));
-    QCOMPARE(FBoxes.at(0).Flag, 16);
-    const QStringList lines = FBoxes.at(0).Text.split("\r\n");
+    QCOMPARE(FMsgs->Shown.size(), 1);
+    QCOMPARE(FMsgs->Shown.at(0).Caption, QString("数据库连接失败"));
+    QCOMPARE(FMsgs->Shown.at(0).Flag, 16);
+    const QStringList lines = FMsgs->Shown.at(0).Text.split("\r\n");
     QCOMPARE(lines.value(0), QString("数据库连接失败！"));
     QCOMPARE(lines.value(1), QString(49, '-'));
     QCOMPARE(lines.value(2), path);
     QVERIFY(!lines.value(4).isEmpty()); // the engine's own message
-    QVERIFY(!FBoxes.at(0).Text.contains(TAnyDB_Firedac_Firebird::DefaultPassword()));
+    QVERIFY(!FMsgs->Shown.at(0).Text.contains(TAnyDB_Firedac_Firebird::DefaultPassword()));
     QVERIFY(!db.IsConnected());
 }
 
@@ -648,7 +637,7 @@ void TestData::errorsStayInLastExceptionMessage()
     QVERIFY(!s.DB.DoExecNonQuery("insert into no_such_table values (1)"));
     QCOMPARE(s.DB.GetRecordCount_ByTableName("no_such_table", -7), -7);
     QCOMPARE(s.DB.GetRecordCount_ByForeignID("no_such_table", "x", 1), 0);
-    QVERIFY(FBoxes.isEmpty());
+    QVERIFY(FMsgs->Shown.isEmpty());
 }
 
 void TestData::sumRecordOperations()

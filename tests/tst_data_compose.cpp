@@ -4,6 +4,7 @@
 #include "data/any_db.h"
 #include "data/dataset_translator.h"
 #include "history/sum_record.h"
+#include "msg_recorder.h"
 #include "util/msg_seam.h"
 
 #include <QtTest>
@@ -48,22 +49,17 @@ private slots:
     void translatorSubSection();
 
 private:
-    QList<QPair<QString, QString>> FBoxes; // text, caption
-    TMsgSeam::THandler FPrevious;
+    std::unique_ptr<TMsgRecorder> FMsgs;
 };
 
 void TestDataCompose::init()
 {
-    FBoxes.clear();
-    FPrevious = TMsgSeam::SetHandler([this](const QString& AText, const QString& ACaption, int) {
-        FBoxes.append({AText, ACaption});
-        return 0;
-    });
+    FMsgs = std::make_unique<TMsgRecorder>(0);
 }
 
 void TestDataCompose::cleanup()
 {
-    TMsgSeam::SetHandler(FPrevious);
+    FMsgs.reset();
 }
 
 void TestDataCompose::memberExpression_data()
@@ -216,11 +212,11 @@ void TestDataCompose::unguardedStatementsAreRefused()
     db.SetSqlText(sql);
     QCOMPARE(db.CheckSQL_UpdateDeleteExistWhere(true), message.isEmpty());
     if (message.isEmpty()) {
-        QVERIFY(FBoxes.isEmpty());
+        QVERIFY(FMsgs->Shown.isEmpty());
     } else {
-        QCOMPARE(FBoxes.size(), 1);
-        QCOMPARE(FBoxes.at(0).first, message);
-        QCOMPARE(FBoxes.at(0).second, QString());
+        QCOMPARE(FMsgs->Shown.size(), 1);
+        QCOMPARE(FMsgs->Shown.at(0).Text, message);
+        QCOMPARE(FMsgs->Shown.at(0).Caption, QString());
     }
 }
 
@@ -229,7 +225,7 @@ void TestDataCompose::deleteAllRecordsPassesTheCheck()
     TAnyDB db;
     db.SetSqlText("delete from t_001_Sum where 1=1");
     QVERIFY(db.CheckSQL_UpdateDeleteExistWhere(true));
-    QVERIFY(FBoxes.isEmpty());
+    QVERIFY(FMsgs->Shown.isEmpty());
 }
 
 void TestDataCompose::keywordSearch()

@@ -2,9 +2,10 @@
 // and without an offset, date-only mode, the year, month and day menus, the
 // way callers open it, and the ranges menu items name in the left tree.
 
-#include "shell/dlg_select_date_time_range.h"
-#include "shell/frame_general_menu_tree.h"
-#include "shell_fixture.h"
+#include "util/clock.h"
+#include "widgets/dlg_select_date_time_range.h"
+#include "shell/frames/frame_general_menu_tree.h"
+#include "gui_test_base.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -41,26 +42,21 @@ QAction* ItemOf(const QMenu* AMenu, const QString& ACaption)
 
 } // namespace
 
-class TestDateRange : public QObject
+class TestDateRange : public TGuiTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TShellFixture> F;
     void SetNow(const QDateTime& ANow)
     {
-        TDlgSelectDateTimeRange::SetClock([ANow]() { return ANow; });
+        TClock::SetOverride([ANow]() { return ANow; });
     }
 
 private slots:
-    void initTestCase() { InitShellTestApp(); }
-    void init() { F = std::make_unique<TShellFixture>(); }
-    void cleanup()
+    void cleanup() override
     {
-        TDlgSelectDateTimeRange::SetClock(nullptr);
-        const QStringList unexpected = F->Watchdog.Unexpected;
-        F.reset();
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
+        TClock::SetOverride(nullptr);
+        TGuiTestBase::cleanup();
     }
 
     void dialog_layoutAndStart();

@@ -10,12 +10,12 @@
 #include "history/ui/dlg_sum_review.h"
 #include "history/ui/form_sum_history.h"
 #include "shell/dm_001_sum.h"
-#include "shell/frame_tabs.h"
-#include "shell/global_objects.h"
-#include "shell/hint_panel.h"
+#include "shell/frames/frame_tabs.h"
+#include "appcore/global_objects.h"
+#include "widgets/hint_panel.h"
 #include "shell/main_form.h"
 #include "shell/startup_database.h"
-#include "shell_fixture.h"
+#include "gui_test_base.h"
 #include "sum/ui/dlg_input_sum_title.h"
 #include "sum/ui/form_sum1.h"
 #include "sum/ui/form_sum2.h"
@@ -65,12 +65,11 @@ int CountRows(const QString& AWhere = QString())
 
 } // namespace
 
-class TestHistory : public QObject
+class TestHistory : public TGuiTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TShellFixture> F;
     std::unique_ptr<TMainForm> FForm;
 
     bool StartMainForm();
@@ -90,9 +89,7 @@ private:
     void CloseMainForm();
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void cleanup() override;
 
     void calcTexts_data();
     void calcTexts();
@@ -111,30 +108,16 @@ private slots:
     void review_refusesBadDataStoresCorrected();
 };
 
-void TestHistory::initTestCase()
-{
-    InitShellTestApp();
-}
-
-void TestHistory::init()
-{
-    F = std::make_unique<TShellFixture>();
-}
-
 void TestHistory::cleanup()
 {
     CloseMainForm();
-    const QStringList unexpected = F->Watchdog.Unexpected;
-    F.reset();
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
+    TGuiTestBase::cleanup();
 }
 
 bool TestHistory::StartMainForm()
 {
     FForm = std::make_unique<TMainForm>();
-    FForm->show();
-    FForm->activateWindow();
-    return QTest::qWaitFor([this]() { return !FForm->FIsFirstActive; }, 5000) && AnyDB;
+    return ShowAndActivate(*FForm) && TAnyDB::Global();
 }
 
 void TestHistory::CloseMainForm()
@@ -296,7 +279,7 @@ void TestHistory::save_afterDeleteOrChangeElsewhereMakesNewRecord()
 
     // Deleted in the history: the next save asks for a title (no popup) and
     // takes the freed highest key.
-    QVERIFY(TSumHistoryEdit::Delete(*AnyDB, 1));
+    QVERIFY(TSumHistoryEdit::Delete(*TAnyDB::Global(), 1));
     AnswerTitle("乙");
     QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
     QVERIFY(!memo->PopupMenuSaveResult->isVisible());
@@ -304,7 +287,7 @@ void TestHistory::save_afterDeleteOrChangeElsewhereMakesNewRecord()
     QCOMPARE(memo->PreSum().Title, QString("乙"));
 
     // Its data changed in the history: a new record.
-    QVERIFY(TSumHistoryEdit::UpdateText(*AnyDB, 1, "InputValuesText", "9"));
+    QVERIFY(TSumHistoryEdit::UpdateText(*TAnyDB::Global(), 1, "InputValuesText", "9"));
     AnswerTitle("丙");
     QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
     F->Watchdog.Expecting = false;
@@ -437,7 +420,7 @@ void TestHistory::list_showsAllKindsNewestSelected()
     add(3, "三", 1234.5);
     add(2, "二", 7);
     // A record from before the title column existed.
-    QVERIFY(AnyDB->DoExecNonQuery("update t_001_Sum set Title=null where SumID=2"));
+    QVERIFY(TAnyDB::Global()->DoExecNonQuery("update t_001_Sum set Title=null where SumID=2"));
 
     TFormSumHistory form;
     form.Init_AsDialog();

@@ -4,11 +4,12 @@
 // both together, and the count and exact total under the list, also after
 // records are deleted from it.
 
+#include "util/clock.h"
 #include "history/sum_record.h"
 #include "history/ui/form_sum_history.h"
 #include "db_session.h"
-#include "shell/dlg_select_date_time_range.h"
-#include "shell_fixture.h"
+#include "widgets/dlg_select_date_time_range.h"
+#include "gui_test_base.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -52,12 +53,11 @@ int Insert(const TRecord& R)
 
 } // namespace
 
-class TestHistoryFind : public QObject
+class TestHistoryFind : public TGuiTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TShellFixture> F;
     std::unique_ptr<TSession> FSession;
     std::unique_ptr<TFormSumHistory> FForm;
 
@@ -97,24 +97,21 @@ private:
     }
 
 private slots:
-    void initTestCase() { InitShellTestApp(); }
-    void init()
+    void init() override
     {
-        F = std::make_unique<TShellFixture>();
+        TGuiTestBase::init();
         FSession = std::make_unique<TSession>();
         QCOMPARE(FSession->Start(F->Path("data.fdb")), TDatabaseStartResult::dsOK);
         TAnyDB::SetGlobal(&FSession->DB);
-        TDlgSelectDateTimeRange::SetClock([]() { return At(2019, 5, 6, 14, 30); });
+        TClock::SetOverride([]() { return At(2019, 5, 6, 14, 30); });
     }
-    void cleanup()
+    void cleanup() override
     {
         FForm.reset();
-        TDlgSelectDateTimeRange::SetClock(nullptr);
+        TClock::SetOverride(nullptr);
         TAnyDB::SetGlobal(nullptr);
         FSession.reset();
-        const QStringList unexpected = F->Watchdog.Unexpected;
-        F.reset();
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
+        TGuiTestBase::cleanup();
     }
 
     void keywords_data();

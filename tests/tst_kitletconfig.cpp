@@ -1,7 +1,7 @@
 // The kitlet configuration: the shipped INI and the INI rules on small fixtures.
 
-#include "app/copyright.h"
-#include "app/kitlet_config.h"
+#include "appcore/copyright.h"
+#include "appcore/kitlet_config.h"
 #include "util/number_text.h"
 
 #include <QtTest>

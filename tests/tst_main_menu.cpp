@@ -5,12 +5,12 @@
 
 #include "backup/database_backup.h"
 #include "backup/ui/backup_shell_link.h"
-#include "shell/dlg_about.h"
-#include "shell/dm_main_menu.h"
-#include "shell/global_objects.h"
+#include "shell/about/dlg_about.h"
+#include "shell/menus/dm_main_menu.h"
+#include "appcore/global_objects.h"
 #include "shell/main_form.h"
-#include "shell/xwin.h"
-#include "shell_fixture.h"
+#include "desktop/xwin.h"
+#include "gui_test_base.h"
 #include "test_http_server.h"
 
 #include <QAction>
@@ -84,17 +84,15 @@ QStringList Generated(const QMenu* AMenu, const QAction* AFrom, const QAction* A
 
 } // namespace
 
-class TestMainMenu : public QObject
+class TestMainMenu : public TGuiTestBase
 {
     Q_OBJECT
-
-    std::unique_ptr<TShellFixture> F;
     QTemporaryDir Home;
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() override;
+    void init() override;
+    void cleanup() override;
 
     void menu_captionsOrderAndIcons();
     void menu_noDatabaseMenuWithoutDatabase();
@@ -119,7 +117,7 @@ private slots:
 
 void TestMainMenu::initTestCase()
 {
-    InitShellTestApp();
+    TGuiTestBase::initTestCase();
     QVERIFY(Home.isValid());
     // The desktop folder and drive D: live in the home folder.
     qputenv("HOME", Home.path().toUtf8());
@@ -128,16 +126,14 @@ void TestMainMenu::initTestCase()
 
 void TestMainMenu::init()
 {
-    F = std::make_unique<TShellFixture>();
+    TGuiTestBase::init();
     TBackupShellLink::Install();
 }
 
 void TestMainMenu::cleanup()
 {
-    const QStringList unexpected = F->Watchdog.Unexpected;
-    F.reset();
     qunsetenv("KITLET_CLIENT_ROOT_URL");
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
+    TGuiTestBase::cleanup();
 }
 
 void TestMainMenu::menu_captionsOrderAndIcons()

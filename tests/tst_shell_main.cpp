@@ -3,18 +3,19 @@
 // database, the first tab, the tabs, the left tree, closing and the options
 // it leaves behind, and the replacement-step process mode.
 
+#include "data/any_db.h"
 #include "app/startup_code.h"
 #include "sum/ui/form_sum1.h"
 #include "sum/ui/form_sum2.h"
 #include "sum/ui/form_sum3.h"
-#include "shell/frame_status_bar.h"
-#include "shell/frame_tabs.h"
-#include "shell/global_objects.h"
+#include "shell/frames/frame_status_bar.h"
+#include "shell/frames/frame_tabs.h"
+#include "appcore/global_objects.h"
 #include "shell/main_form.h"
-#include "shell/main_form_instance.h"
+#include "widgets/main_form_instance.h"
 #include "shell/startup_database.h"
 #include "shell/window_slot.h"
-#include "shell_fixture.h"
+#include "gui_test_base.h"
 
 #include <QClipboard>
 #include <QDirIterator>
@@ -68,19 +69,14 @@ QTreeWidgetItem* NodeByText(QTreeWidget* ATree, const QString& AText, int ASkip 
 
 } // namespace
 
-class TestShellMain : public QObject
+class TestShellMain : public TGuiTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TShellFixture> F;
     // Shows the window and waits for its first activation.
-    bool ShowAndActivate(TMainForm& AForm);
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
 
     void firstStart_inEmptyFolder();
     void firstTab_byLaunchCount_data();
@@ -120,30 +116,6 @@ private slots:
     void replacementStep_arguments();
 };
 
-void TestShellMain::initTestCase()
-{
-    InitShellTestApp();
-}
-
-void TestShellMain::init()
-{
-    F = std::make_unique<TShellFixture>();
-}
-
-void TestShellMain::cleanup()
-{
-    const QStringList unexpected = F->Watchdog.Unexpected;
-    F.reset();
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
-}
-
-bool TestShellMain::ShowAndActivate(TMainForm& AForm)
-{
-    AForm.show();
-    AForm.activateWindow();
-    return QTest::qWaitFor([&AForm]() { return !AForm.FIsFirstActive; }, 5000);
-}
-
 void TestShellMain::firstStart_inEmptyFolder()
 {
     QVERIFY(!QFile::exists(F->Path("data.fdb")));
@@ -153,7 +125,7 @@ void TestShellMain::firstStart_inEmptyFolder()
         QVERIFY(QFile::exists(F->Path("data.fdb")));
         QCOMPARE(form.windowTitle(),
                  QString("墨桐·求和计算器 V1.0.5  墨桐网址：https://www.motong.example "));
-        QVERIFY(Sys != nullptr && AnyDB != nullptr);
+        QVERIFY(Sys != nullptr && TAnyDB::Global() != nullptr);
         QVERIFY(ShowAndActivate(form));
 
         QCOMPARE(TabCaptions(form.frmTabs),
@@ -863,12 +835,20 @@ void TestShellMain::terminateSignal_endsRunInOrder()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("KITLET_EXE_DIR", F->Dir.path());
+    env.insert("KITLET_STARTUP_TRACE", "1");
     p.setProcessEnvironment(env);
     p.start(KITLET_MAIN_EXE, {});
     QVERIFY(p.waitForStarted(10000));
-    // Started once the database is there; give the window time to show.
-    QVERIFY(QTest::qWaitFor([this]() { return QFile::exists(F->Path("data.fdb")); }, 30000));
-    QTest::qWait(3000);
+    // Started once the window shows with its page (the start-up trace says so).
+    QByteArray trace;
+    QVERIFY2(QTest::qWaitFor(
+                 [&p, &trace]() {
+                     trace += p.readAllStandardError();
+                     return trace.contains("main window painted with its page");
+                 },
+                 30000),
+             trace.constData());
+    QVERIFY(QFile::exists(F->Path("data.fdb")));
     QCOMPARE(p.state(), QProcess::Running);
     p.terminate();
     const bool ended = p.waitForFinished(20000);

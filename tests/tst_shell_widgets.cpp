@@ -3,23 +3,24 @@
 // tool-bar layout, tab modules, the program-wide object owner, the status
 // bar, the links to the vendor web site and the about pages.
 
-#include "app/app_context.h"
-#include "app/kitlet_config.h"
-#include "shell/base_dlg_ok_cancel.h"
-#include "shell/class_registry.h"
-#include "shell/dlg_about.h"
-#include "shell/form_about.h"
-#include "shell/frame_factory.h"
-#include "shell/frame_general_menu_tree.h"
-#include "shell/frame_status_bar.h"
-#include "shell/frame_tabs.h"
-#include "shell/hint_panel.h"
-#include "shell/link_labels.h"
-#include "shell/procedure.h"
+#include "util/clock.h"
+#include "appcore/app_context.h"
+#include "appcore/kitlet_config.h"
+#include "widgets/base_dlg_ok_cancel.h"
+#include "widgets/class_registry.h"
+#include "shell/about/dlg_about.h"
+#include "shell/about/form_about.h"
+#include "widgets/frame_factory.h"
+#include "shell/frames/frame_general_menu_tree.h"
+#include "shell/frames/frame_status_bar.h"
+#include "shell/frames/frame_tabs.h"
+#include "widgets/hint_panel.h"
+#include "widgets/link_labels.h"
+#include "widgets/procedure.h"
 #include "shell/right_timer.h"
 #include "shell/shell.h"
-#include "shell/web_browser_version.h"
-#include "shell_fixture.h"
+#include "desktop/web_browser_version.h"
+#include "gui_test_base.h"
 #include "util/msg_seam.h"
 
 #include <QAccessible>
@@ -36,17 +37,14 @@
 #include <QWindow>
 #include <QtTest>
 
-class TestShellWidgets : public QObject
+class TestShellWidgets : public TGuiTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TShellFixture> F;
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() override;
 
     void msgBox_flags_data();
     void msgBox_flags();
@@ -117,20 +115,8 @@ private slots:
 
 void TestShellWidgets::initTestCase()
 {
-    InitShellTestApp();
+    TGuiTestBase::initTestCase();
     TShellClasses::RegisterAll();
-}
-
-void TestShellWidgets::init()
-{
-    F = std::make_unique<TShellFixture>();
-}
-
-void TestShellWidgets::cleanup()
-{
-    const QStringList unexpected = F->Watchdog.Unexpected;
-    F.reset();
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
 }
 
 // ---- message boxes ------------------------------------------------------------
@@ -564,7 +550,7 @@ void TestShellWidgets::rightTimer_firesOncePerHour()
 {
     TRightTimer timer;
     QDateTime now(QDate(2026, 3, 4), QTime(9, 59, 59, 900));
-    timer.Now = [&now]() { return now; };
+    const TClockOverride clock([&now]() { return now; });
     QList<QDateTime> fired;
     connect(&timer, &TRightTimer::OnRightTimer, [&fired](const QDateTime& T) { fired << T; });
     timer.Poll();
@@ -1000,8 +986,7 @@ void TestShellWidgets::statusBar_clockAndLink()
              QString("2019-03-17 09:05 星期天"));
     QCOMPARE(TFrameStatusBar::ClockText(QDateTime(QDate(2019, 3, 18), QTime(23, 0))),
              QString("2019-03-18 23:00 星期一"));
-    TFrameStatusBar::SetClock([]() { return QDateTime(QDate(2019, 3, 16), QTime(12, 30)); });
-    const auto restore = qScopeGuard([] { TFrameStatusBar::SetClock(nullptr); });
+    const TClockOverride clock([]() { return QDateTime(QDate(2019, 3, 16), QTime(12, 30)); });
     TFrameStatusBar bar;
     bar.show();
     QCOMPARE(bar.TimerClock->interval(), 300);

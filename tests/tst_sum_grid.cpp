@@ -3,10 +3,10 @@
 // types, tabs, deletes, copies and pastes; and both grids coming back after a
 // restart through the real database file.
 
-#include "shell/frame_tabs.h"
-#include "shell/hint_panel.h"
+#include "shell/frames/frame_tabs.h"
+#include "widgets/hint_panel.h"
 #include "shell/main_form.h"
-#include "shell_fixture.h"
+#include "gui_test_base.h"
 #include "sum/grid_cells.h"
 #include "sum/input_values_text.h"
 #include "sum/ui/form_sum2.h"
@@ -39,12 +39,11 @@ QString Lines(const QStringList& ALines)
 
 } // namespace
 
-class TestSumGrid : public QObject
+class TestSumGrid : public TGuiTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TShellFixture> F;
     std::unique_ptr<QWidget> FHost;
 
     template <class T> T* ShowFrame()
@@ -65,9 +64,7 @@ private:
                            bool AEnd = true);
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void cleanup() override;
 
     void storedText_data();
     void storedText();
@@ -94,22 +91,10 @@ private slots:
     void pages_restoreBothGridsAfterRestart();
 };
 
-void TestSumGrid::initTestCase()
-{
-    InitShellTestApp();
-}
-
-void TestSumGrid::init()
-{
-    F = std::make_unique<TShellFixture>();
-}
-
 void TestSumGrid::cleanup()
 {
     FHost.reset();
-    const QStringList unexpected = F->Watchdog.Unexpected;
-    F.reset();
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
+    TGuiTestBase::cleanup();
 }
 
 void TestSumGrid::TypeInCell(TStringGrid* AGrid, int ACol, int ARow, const QString& AText,
@@ -598,11 +583,6 @@ void TestSumGrid::accessibleNames()
 
 void TestSumGrid::pages_restoreBothGridsAfterRestart()
 {
-    auto showAndActivate = [](TMainForm& AForm) {
-        AForm.show();
-        AForm.activateWindow();
-        return QTest::qWaitFor([&AForm]() { return !AForm.FIsFirstActive; }, 5000);
-    };
     auto page = [](TMainForm& AForm) {
         QMdiSubWindow* sub = AForm.MdiArea->activeSubWindow();
         return sub ? sub->widget() : nullptr;
@@ -613,7 +593,7 @@ void TestSumGrid::pages_restoreBothGridsAfterRestart()
         Lines({"RowCount=10", "1@GoodsName=苹果", "1@Qty=3", "1@Price=19.9", "1@Money=59.7"});
     {
         TMainForm form;
-        QVERIFY(showAndActivate(form));
+        QVERIFY(ShowAndActivate(form));
         form.frmTabs->SetAcitveTabModuleID(2);
         QTRY_VERIFY(qobject_cast<TFormSum2*>(page(form)));
         auto* sum2 = qobject_cast<TFormSum2*>(page(form));
@@ -635,7 +615,7 @@ void TestSumGrid::pages_restoreBothGridsAfterRestart()
     }
     {
         TMainForm form;
-        QVERIFY(showAndActivate(form));
+        QVERIFY(ShowAndActivate(form));
         form.frmTabs->SetAcitveTabModuleID(2);
         QTRY_VERIFY(qobject_cast<TFormSum2*>(page(form)));
         auto* sum2 = qobject_cast<TFormSum2*>(page(form));

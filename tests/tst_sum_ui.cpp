@@ -3,12 +3,12 @@
 // the page inside the real main window keeping its text across runs.
 
 #include "data/sys_record.h"
-#include "shell/frame_tabs.h"
-#include "shell/global_objects.h"
-#include "shell/hint_panel.h"
+#include "shell/frames/frame_tabs.h"
+#include "appcore/global_objects.h"
+#include "widgets/hint_panel.h"
 #include "shell/main_form.h"
 #include "shell/startup_database.h"
-#include "shell_fixture.h"
+#include "gui_test_base.h"
 #include "sum/input_values_text.h"
 #include "sum/memo_text_tools.h"
 #include "sum/ui/busy_run.h"
@@ -60,12 +60,11 @@ QAction* MoreItem(TFrameInputControl_1_Memo* AFrame, const QString& ACaption)
 
 } // namespace
 
-class TestSumUi : public QObject
+class TestSumUi : public TGuiTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TShellFixture> F;
     std::unique_ptr<QWidget> FHost;
     TFrameInputControl_1_Memo* FMemo = nullptr;
     int FCalculations = 0;
@@ -74,9 +73,8 @@ private:
     void SetTextAndWait(const QString& AText);
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void init() override;
+    void cleanup() override;
 
     void alignLeft_data();
     void alignLeft();
@@ -108,14 +106,9 @@ private slots:
     void page_restoresSumsAndStoresText();
 };
 
-void TestSumUi::initTestCase()
-{
-    InitShellTestApp();
-}
-
 void TestSumUi::init()
 {
-    F = std::make_unique<TShellFixture>();
+    TGuiTestBase::init();
     FHost = std::make_unique<QWidget>();
     FHost->resize(700, 500);
     auto* layout = new QVBoxLayout(FHost.get());
@@ -130,9 +123,7 @@ void TestSumUi::init()
 void TestSumUi::cleanup()
 {
     FHost.reset();
-    const QStringList unexpected = F->Watchdog.Unexpected;
-    F.reset();
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
+    TGuiTestBase::cleanup();
 }
 
 void TestSumUi::SetTextAndWait(const QString& AText)
@@ -584,15 +575,10 @@ void TestSumUi::page_restoresSumsAndStoresText()
         auto* page = sub ? qobject_cast<TFormSum1*>(sub->widget()) : nullptr;
         return page ? page->frmInput1 : nullptr;
     };
-    auto showAndActivate = [](TMainForm& AForm) {
-        AForm.show();
-        AForm.activateWindow();
-        return QTest::qWaitFor([&AForm]() { return !AForm.FIsFirstActive; }, 5000);
-    };
     {
         TMainForm form;
         QVERIFY(form.IsStartupSuccess);
-        QVERIFY(showAndActivate(form));
+        QVERIFY(ShowAndActivate(form));
         TFrameInputControl_1_Memo* memo = memoOf(form);
         QVERIFY(memo);
         QTRY_VERIFY(memo->Memo1->hasFocus());
@@ -604,7 +590,7 @@ void TestSumUi::page_restoresSumsAndStoresText()
     }
     {
         TMainForm form;
-        QVERIFY(showAndActivate(form));
+        QVERIFY(ShowAndActivate(form));
         QCOMPARE(Sys->Sum1_InputValuesText, QString("1.5\r\nx"));
         TFrameInputControl_1_Memo* memo = memoOf(form);
         QVERIFY(memo);
@@ -615,7 +601,7 @@ void TestSumUi::page_restoresSumsAndStoresText()
     }
     {
         TMainForm form;
-        QVERIFY(showAndActivate(form));
+        QVERIFY(ShowAndActivate(form));
         QCOMPARE(Sys->Sum1_InputValuesText, QString("2\r\n2"));
         TFrameInputControl_1_Memo* memo = memoOf(form);
         QVERIFY(memo);

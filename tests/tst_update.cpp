@@ -10,10 +10,12 @@
 #include "update/update_replace.h"
 #include "update/update_rules.h"
 #include "update/update_signature.h"
-#include "update/update_url.h"
+#include "util/url_text.h"
 #include "update/update_zip.h"
+#include "msg_recorder.h"
 #include "test_http_server.h"
 #include "update_test_tools.h"
+#include "msg_recorder.h"
 #include "util/msg_seam.h"
 
 #include <QPointer>
@@ -24,36 +26,6 @@
 using namespace TUpdateTestTools;
 
 namespace {
-
-struct TMsg
-{
-    QString Text;
-    QString Caption;
-    int Flag = 0;
-};
-
-// Records every message box and answers from a queue (Yes when empty).
-class TMsgRecorder
-{
-public:
-    TMsgRecorder()
-    {
-        TMsgSeam::SetHandler([this](const QString& AText, const QString& ACaption, int AFlag) {
-            Shown << TMsg{AText, ACaption, AFlag};
-            return Answers.isEmpty() ? 6 : Answers.takeFirst();
-        });
-    }
-    ~TMsgRecorder() { TMsgSeam::SetHandler(nullptr); }
-    QStringList Texts() const
-    {
-        QStringList t;
-        for (const TMsg& m : Shown)
-            t << m.Text;
-        return t;
-    }
-    QList<TMsg> Shown;
-    QList<int> Answers;
-};
 
 } // namespace
 

@@ -5,7 +5,7 @@
 
 #include "app/startup_code.h"
 #include "shell/main_form.h"
-#include "shell_fixture.h"
+#include "gui_test_base.h"
 #include "update/ui/dlg_download_update_zip_file.h"
 #include "update/ui/dlg_replace_master.h"
 #include "update/ui/update_ui.h"
@@ -19,13 +19,11 @@
 
 using namespace TUpdateTestTools;
 
-class TestUpdateUi : public QObject
+class TestUpdateUi : public TGuiTestBase
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() override;
 
     void downloadDialog_layoutProgressAndSuccess();
     void downloadDialog_failures_data();
@@ -34,7 +32,6 @@ private slots:
     void wholeUpdate_manualCheck();
 
 private:
-    std::unique_ptr<TShellFixture> F;
 };
 
 namespace {
@@ -53,20 +50,8 @@ bool WriteStandIn(const QString& APath, const QString& AWord, const QString& ALo
 
 void TestUpdateUi::initTestCase()
 {
-    InitShellTestApp();
+    TGuiTestBase::initTestCase();
     QVERIFY2(!Minisign().isEmpty(), "minisign is installed by scripts/install-deps.sh");
-}
-
-void TestUpdateUi::init()
-{
-    F = std::make_unique<TShellFixture>();
-}
-
-void TestUpdateUi::cleanup()
-{
-    const QStringList unexpected = F->Watchdog.Unexpected;
-    F.reset();
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
 }
 
 void TestUpdateUi::downloadDialog_layoutProgressAndSuccess()

@@ -2,15 +2,15 @@
 // browser engine, against a client server the test runs on 127.0.0.1: the
 // addresses they ask for, where their links lead, and the offline pages.
 
-#include "shell/client_web_view.h"
-#include "shell/dm_main_menu.h"
-#include "shell/form_home.h"
-#include "shell/frame_tabs.h"
-#include "shell/frame_top_web.h"
-#include "shell/global_objects.h"
+#include "shell/web/client_web_view.h"
+#include "shell/menus/dm_main_menu.h"
+#include "shell/web/form_home.h"
+#include "shell/frames/frame_tabs.h"
+#include "shell/web/frame_top_web.h"
+#include "appcore/global_objects.h"
 #include "shell/main_form.h"
-#include "shell/procedure.h"
-#include "shell_fixture.h"
+#include "widgets/procedure.h"
+#include "gui_test_base.h"
 #include "test_http_server.h"
 
 #include <QLabel>
@@ -69,11 +69,9 @@ QByteArray Page(const QString& ARoot, const QString& ATitle)
 
 } // namespace
 
-class TestWeb : public QObject
+class TestWeb : public TGuiTestBase
 {
     Q_OBJECT
-
-    std::unique_ptr<TShellFixture> F;
     std::unique_ptr<TTestHttpServer> Server;
     // What the server does with the client pages.
     enum class TMode { Pages, Refused, Reset, Error, Silent } Mode = TMode::Pages;
@@ -84,9 +82,8 @@ class TestWeb : public QObject
     QUrlQuery QueryOf(const QByteArray& APath) const;
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void init() override;
+    void cleanup() override;
 
     void navigationRules_banner_data();
     void navigationRules_banner();
@@ -102,14 +99,9 @@ private slots:
     void menu_siteInTheProgramsOwnBrowser();
 };
 
-void TestWeb::initTestCase()
-{
-    InitShellTestApp();
-}
-
 void TestWeb::init()
 {
-    F = std::make_unique<TShellFixture>();
+    TGuiTestBase::init();
     TWebViewFactory::SetCreator(nullptr); // the real browser
     Mode = TMode::Pages;
     StartServer();
@@ -117,11 +109,9 @@ void TestWeb::init()
 
 void TestWeb::cleanup()
 {
-    const QStringList unexpected = F->Watchdog.Unexpected;
-    F.reset();
-    Server.reset();
     qunsetenv("KITLET_CLIENT_ROOT_URL");
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
+    TGuiTestBase::cleanup();
+    Server.reset();
 }
 
 void TestWeb::StartServer()

@@ -3,10 +3,11 @@
 #include "backup/ui/backup_shell_link.h"
 #include "history/ui/form_sum_history.h"
 #include "shell/main_form.h"
-#include "shell/procedure.h"
-#include "shell/program_style.h"
-#include "shell/shell_hooks.h"
-#include "shell/web_browser_version.h"
+#include "widgets/dlg_select_date_time_range.h"
+#include "widgets/procedure.h"
+#include "widgets/program_style.h"
+#include "appcore/shell_hooks.h"
+#include "desktop/web_browser_version.h"
 #include "sum/ui/sum_page_classes.h"
 #include "update/ui/update_ui.h"
 #include "util/startup_trace.h"
@@ -87,6 +88,7 @@ int TStartupCode::Sub_Run()
     TxProgramStyle::Install();
     TxStartupTrace::Mark("style and fonts");
     TProcedure::InstallMsgSeam();
+    TDlgSelectDateTimeRange::InstallSeam();
     TxWebBrowserVersion::SetWebBrowserVersion_11(
         QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     TSumPageClasses::RegisterAll();

@@ -2,6 +2,7 @@
 
 #include "data/db_file.h"
 #include "data/fd_components.h"
+#include "util/clock.h"
 #include "util/msg_seam.h"
 
 #include <QDir>
@@ -262,7 +263,7 @@ bool TDatabaseBackupUtils::TryBackup_OnTimer(const QDateTime& ARightDateTime)
 bool TDatabaseBackupUtils::TryBackup_OnExit()
 {
     const TBackupEnv env = Env();
-    const QDateTime now = env.Now();
+    const QDateTime now = TClock::Now();
     QStringList drives{QStringLiteral("D:")};
     if (env.Settings.ExitingBackupUsed)
         drives << env.Settings.ExitingBackupDisk1 << env.Settings.ExitingBackupDisk2;

@@ -42,7 +42,6 @@ struct TBackupEnv
     QString BaseDir;
     // The program's open connection; the copy is taken under its backup lock.
     TFdConnection* Connection = nullptr;
-    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
     // Called while a copy runs, bytes done and total.
     std::function<void(qint64 ADone, qint64 ATotal)> Progress;
 };

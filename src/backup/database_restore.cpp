@@ -2,6 +2,7 @@
 
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
+#include "util/clock.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -104,7 +105,7 @@ TRestoreResult TDatabaseRestore::Restore(const QString& ABakPath, TAnyDB_Firedac
         return TRestoreResult::rrInUse;
 
     const QString before = TDatabaseBackupUtils::GetCurrentAppBackupFullPath(
-        QStringLiteral("D:"), TDatabaseBackupUtils::BackupKindBeforeRestore(), env.Now());
+        QStringLiteral("D:"), TDatabaseBackupUtils::BackupKindBeforeRestore(), TClock::Now());
     if (!TDatabaseBackupUtils::BackupFile(before))
         return TRestoreResult::rrBackupBeforeFailed;
     if (ABeforeRestore)

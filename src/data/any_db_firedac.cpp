@@ -14,7 +14,7 @@ namespace {
 
 // The deployer's setting (environment), else the engine's usual value; the
 // embedded engine does not check it.
-QString gDefaultPassword =
+const QString gDefaultPassword =
     qEnvironmentVariable("KITLET_DB_PASSWORD", QStringLiteral("masterkey"));
 
 QStringList SplitTables(QString ATableNames, const QString& ASeparators)
@@ -453,9 +453,9 @@ QString TAnyDB_Firedac_Firebird::DefaultPassword()
     return gDefaultPassword;
 }
 
-void TAnyDB_Firedac_Firebird::SetDefaultPassword(const QString& APassword)
+TAnyDB_Firedac_Firebird* TAnyDB_Firedac_Firebird::ProgramDB()
 {
-    gDefaultPassword = APassword;
+    return dynamic_cast<TAnyDB_Firedac_Firebird*>(TAnyDB::Global());
 }
 
 void TAnyDB_Firedac_Firebird::SetConnectionParams(const TFirebirdConnectionParams& AFirebirdParams)

@@ -107,7 +107,10 @@ public:
     // check it; it is a setting so that a server setup can supply its own.
     // It is never written to a log or a message.
     static QString DefaultPassword();
-    static void SetDefaultPassword(const QString& APassword);
+
+    // The program's database object (TAnyDB::Global()) when it is one of
+    // these; nullptr before start-up.
+    static TAnyDB_Firedac_Firebird* ProgramDB();
 
     void SetConnectionParams(const TFirebirdConnectionParams& AFirebirdParams);
     void SetConnectionParams_Local_UTF8(const QString& AfdbFilePath);

@@ -1,6 +1,5 @@
 #include "data/entity_info.h"
 
-#include "data/any_db.h"
 #include "data/fd_components.h"
 #include "util/date_text.h"
 #include "util/msg_seam.h"
@@ -240,28 +239,6 @@ QString TArkBaseEntityInfo::CopyToOtherInfo(TArkBaseEntityInfo& AOtherInfo,
                                             const QString& AMemberExpression) const
 {
     return CopyMembers(*this, AOtherInfo, GetEntityInfoClass(), AMemberExpression);
-}
-
-// -------------------------------------------------------------- TMyEntityInfo
-
-bool TMyEntityInfo::LoadSingleRecord_ByID(TAnyDB& ADB, const QString& ASql,
-                                          const QString& AKeyFieldName, int AKeyID)
-{
-    const auto ds = ADB.DoSelect_DataSet(ASql, AKeyFieldName, AKeyID);
-    if (!ds || !ds->Active() || ds->IsEmpty())
-        return false;
-    ReadFromDataset(*ds);
-    return true;
-}
-
-bool TMyEntityInfo::LoadSingleRecord_ByNo(TAnyDB& ADB, const QString& ASql,
-                                          const QString& AKeyFieldName, const QString& AKeyNo)
-{
-    const auto ds = ADB.DoSelect_DataSet(ASql, AKeyFieldName, AKeyNo);
-    if (!ds || !ds->Active() || ds->IsEmpty())
-        return false;
-    ReadFromDataset(*ds);
-    return true;
 }
 
 // ---------------------------------------------------------- TVarcharFieldList

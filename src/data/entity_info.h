@@ -23,7 +23,6 @@
 #include <memory>
 #include <vector>
 
-class TAnyDB;
 class TFdQuery;
 
 // Lets an object find its own entity class; put it after Q_GADGET.
@@ -57,18 +56,6 @@ public:
     {
         return AMember.writeOnGadget(this, AValue);
     }
-};
-
-class TMyEntityInfo : public TArkBaseEntityInfo
-{
-    Q_GADGET
-public:
-    const QMetaObject* GetMetaObject() const override { return &staticMetaObject; }
-
-    bool LoadSingleRecord_ByID(TAnyDB& ADB, const QString& ASql, const QString& AKeyFieldName,
-                               int AKeyID);
-    bool LoadSingleRecord_ByNo(TAnyDB& ADB, const QString& ASql, const QString& AKeyFieldName,
-                               const QString& AKeyNo);
 };
 
 class TxEntity

@@ -125,7 +125,6 @@ public:
 
     // A new row at the end, made current; Post inserts it into UpdateTableName.
     void Append();
-    bool InInsertState() const { return FInserting; }
     void SetFieldValue(const QString& AName, const QVariant& AValue);
     bool Post(QString* AError = nullptr);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The single row of T_SYS: the last input of each of the three pages.
 
-#include "data/entity_info.h"
+#include "data/my_entity_info.h"
 
 class TAnyDB;
 

@@ -3,7 +3,7 @@
 // (their order is the column order of INSERT and UPDATE); T001_Sum adds the
 // operations that store and load a record through AnyDB.
 
-#include "data/entity_info.h"
+#include "data/my_entity_info.h"
 
 #include <QDateTime>
 #include <QString>

@@ -170,11 +170,6 @@ QStringList TIniFile::ReadSectionValues(const QString& ASection) const
     return result;
 }
 
-bool TIniFile::ValueExists(const QString& ASection, const QString& AKey) const
-{
-    return FindLine(ASection, AKey) != nullptr;
-}
-
 QString TIniFile::ReadString(const QString& ASection, const QString& AKey,
                              const QString& ADefault) const
 {

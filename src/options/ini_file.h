@@ -37,7 +37,6 @@ public:
 
     const QString& FileName() const { return FFileName; }
 
-    bool ValueExists(const QString& ASection, const QString& AKey) const;
     QString ReadString(const QString& ASection, const QString& AKey, const QString& ADefault) const;
     // Decimal integer; anything else (also out of range) gives ADefault.
     int ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const;
@@ -56,7 +55,6 @@ public:
     // Whether any write since opening failed to reach the disk.
     bool HasWriteError() const { return FWriteError; }
     // Whether the file was read as GB18030 (it was no valid UTF-8).
-    bool IsGB18030() const { return FGB18030; }
 
     // The text a double is written as; shared with tests.
     static QString FloatToText(double AValue);

@@ -1,8 +1,8 @@
 #include "shell/dm_001_sum.h"
 
-#include "shell/menu_tree.h"
-#include "shell/shell_hooks.h"
-#include "shell/web_site.h"
+#include "shell/frames/menu_tree.h"
+#include "appcore/shell_hooks.h"
+#include "desktop/web_site.h"
 
 #include <QAction>
 #include <QApplication>

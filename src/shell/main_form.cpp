@@ -1,20 +1,24 @@
 #include "shell/main_form.h"
 
-#include "shell/class_registry.h"
-#include "shell/dm_main_menu.h"
-#include "shell/frame_factory.h"
-#include "shell/frame_status_bar.h"
-#include "shell/frame_tabs.h"
-#include "shell/frame_top_web.h"
-#include "shell/global_objects.h"
-#include "shell/main_form_instance.h"
-#include "shell/procedure.h"
+#include "widgets/class_registry.h"
+#include "shell/menus/dm_main_menu.h"
+#include "widgets/frame_factory.h"
+#include "shell/frames/frame_status_bar.h"
+#include "shell/frames/frame_tabs.h"
+#include "shell/web/frame_top_web.h"
+#include "appcore/global_objects.h"
+#include "widgets/main_form_instance.h"
+#include "widgets/procedure.h"
+#include "shell/page_host.h"
+#include "shell/program_objects.h"
 #include "shell/right_timer.h"
+#include "shell/startup_database.h"
 #include "shell/shell.h"
-#include "shell/shell_hooks.h"
+#include "appcore/shell_hooks.h"
 #include "shell/window_slot.h"
 #include "util/number_text.h"
 #include "util/startup_trace.h"
+#include "widgets/font_substitute.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,14 +46,6 @@
 
 namespace {
 
-QFrame* Panel(QWidget* AParent, const char* AName)
-{
-    auto* f = new QFrame(AParent);
-    f->setObjectName(QLatin1String(AName));
-    f->setFrameShape(QFrame::NoFrame);
-    return f;
-}
-
 int RoundHalfEven(double AValue)
 {
     return int(std::nearbyint(AValue)); // the default rounding mode: halves to even
@@ -69,7 +65,7 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
     setObjectName(QStringLiteral("MainForm"));
     FIsFirstActive = true;
     IsStartupSuccess = false;
-    setFont(QFont(QStringLiteral("宋体"), 9));
+    setFont(QFont(TxFontSubstitute::SongTi(), 9));
     TShellClasses::RegisterAll();
     BuildLayout();
     TxStartupTrace::Mark("main window layout");
@@ -94,6 +90,7 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
     MainFormInstance->pnlBack = pnlBack;
     MainFormInstance->SplitterLeft = SplitterLeft;
     MainFormInstance->MdiArea = MdiArea;
+    TPageHost::Install();
     TLayoutUtils::SetToolBarAsMaster(pnlBack);
 
     // The menu bar takes space only once the main-menu module has filled it.
@@ -132,7 +129,7 @@ void TMainForm::BuildLayout()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
 
-    layoutTopWeb = Panel(central, "layoutTopWeb");
+    layoutTopWeb = TLayoutUtils::NewPanel(central, "layoutTopWeb");
     layoutTopWeb->setFixedHeight(65);
     layoutTopWeb->setProperty("Align", int(TAlign::alTop));
     layoutTopWeb->setAutoFillBackground(true);
@@ -142,7 +139,7 @@ void TMainForm::BuildLayout()
     new QVBoxLayout(layoutTopWeb);
     layoutTopWeb->layout()->setContentsMargins(0, 0, 0, 0);
 
-    layoutTabs = Panel(central, "layoutTabs");
+    layoutTabs = TLayoutUtils::NewPanel(central, "layoutTabs");
     layoutTabs->setFixedHeight(28);
     layoutTabs->setProperty("Align", int(TAlign::alTop));
     new QVBoxLayout(layoutTabs);
@@ -155,12 +152,12 @@ void TMainForm::BuildLayout()
     SplitterLeft->setOpaqueResize(true);
     SplitterLeft->setProperty("Align", int(TAlign::alClient));
 
-    layoutLeft = Panel(SplitterLeft, "layoutLeft");
+    layoutLeft = TLayoutUtils::NewPanel(SplitterLeft, "layoutLeft");
     layoutLeft->setMinimumWidth(130);
     auto* left = new QVBoxLayout(layoutLeft);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    pnlBack = Panel(layoutLeft, "pnlBack");
+    pnlBack = TLayoutUtils::NewPanel(layoutLeft, "pnlBack");
     pnlBack->setFixedHeight(41);
     pnlBack->setProperty("Align", int(TAlign::alTop));
     new QHBoxLayout(pnlBack);
@@ -288,11 +285,11 @@ void TMainForm::ApplyKitletSizes()
 
     PlaceOnWorkArea();
     if (Options->MainFormPosition->HasSavedSize()) {
-        QRect bounds;
+        QRect saved;
         bool maximize = false;
-        if (Options->MainFormPosition->RestoreMainFormPosition(work, bounds, maximize)) {
-            move(bounds.topLeft());
-            resize(bounds.size());
+        if (Options->MainFormPosition->RestoreMainFormPosition(work, saved, maximize)) {
+            move(saved.topLeft());
+            resize(saved.size());
         }
         if (maximize)
             setWindowState(windowState() | Qt::WindowMaximized);

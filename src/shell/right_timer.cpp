@@ -1,5 +1,7 @@
 #include "shell/right_timer.h"
 
+#include "util/clock.h"
+
 #include <QTimer>
 
 TRightTimer::TRightTimer(QObject* AParent) : QObject(AParent), FTimer(new QTimer(this))
@@ -25,7 +27,7 @@ void TRightTimer::Poll()
 {
     if (FIntervalMinutes == 0)
         return;
-    const QDateTime now = Now();
+    const QDateTime now = TClock::Now();
     const int m = now.time().hour() * 60 + now.time().minute();
     if (m % FIntervalMinutes != 0)
         return;

@@ -6,8 +6,6 @@
 #include <QDateTime>
 #include <QObject>
 
-#include <functional>
-
 class QTimer;
 
 class TRightTimer : public QObject
@@ -22,7 +20,6 @@ public:
     void SetIntervalMinutes(int AValue) { FIntervalMinutes = AValue; }
     QDateTime PreRightDateTime() const { return FPreRightDateTime; }
 
-    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
     // One poll, as the inner timer does it.
     void Poll();
 

@@ -1,13 +1,13 @@
 #include "shell/shell.h"
 
-#include "shell/class_registry.h"
+#include "widgets/class_registry.h"
 #include "shell/dm_001_sum.h"
-#include "shell/form_about.h"
-#include "shell/form_home.h"
-#include "shell/frame_factory.h"
-#include "shell/frame_general_menu_tree.h"
-#include "shell/global_objects.h"
-#include "shell/main_form_instance.h"
+#include "shell/about/form_about.h"
+#include "shell/web/form_home.h"
+#include "widgets/frame_factory.h"
+#include "shell/frames/frame_general_menu_tree.h"
+#include "appcore/global_objects.h"
+#include "widgets/main_form_instance.h"
 
 void TShell_001_Sum::Sub_CreateLeftFrame()
 {

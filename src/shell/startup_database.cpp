@@ -1,29 +1,18 @@
 #include "shell/startup_database.h"
 
-#include "app/app_context.h"
+#include "appcore/global_objects.h"
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
 #include "data/sys_record.h"
-#include "shell/procedure.h"
+#include "widgets/procedure.h"
 
 #include <QFileInfo>
 
-TSys* Sys = nullptr;
-TDmDB* DmDB = nullptr;
-TAnyDB_Firedac_Firebird* AnyDB = nullptr;
-
 namespace {
 
-// AnyDB leaves the program-wide slot as it is freed.
-class TProgramAnyDB : public TAnyDB_Firedac_Firebird
-{
-public:
-    ~TProgramAnyDB() override
-    {
-        if (TAnyDB::Global() == this)
-            TAnyDB::SetGlobal(nullptr);
-    }
-};
+// VarMan's slot of the program's database object; everyone else reaches it
+// through TAnyDB::Global(), which its destructor clears.
+TAnyDB_Firedac_Firebird* ProgramDB = nullptr;
 
 } // namespace
 
@@ -39,11 +28,10 @@ void TStartupDatabase::CreateDmDB(TVarMan& AVarMan)
 
 void TStartupDatabase::CreateAnyDB(TVarMan& AVarMan)
 {
-    auto* db = new TProgramAnyDB();
-    AVarMan.AddObject<TAnyDB_Firedac_Firebird>(db, &AnyDB);
+    AVarMan.AddObject(new TAnyDB_Firedac_Firebird(), &ProgramDB);
     if (DmDB)
-        AnyDB->BindConnection(&DmDB->FDConnection1, &DmDB->FDTransaction1);
-    TAnyDB::SetGlobal(AnyDB);
+        ProgramDB->BindConnection(&DmDB->FDConnection1, &DmDB->FDTransaction1);
+    TAnyDB::SetGlobal(ProgramDB);
 }
 
 bool TStartupDatabase::EnsureDatabaseFile(const QString& AFdbPath)
@@ -58,10 +46,11 @@ bool TStartupDatabase::EnsureDatabaseFile(const QString& AFdbPath)
 
 bool TStartupDatabase::OpenDatabase(const QString& AFdbPath)
 {
-    if (AnyDB == nullptr || Sys == nullptr)
+    auto* db = dynamic_cast<TAnyDB_Firedac_Firebird*>(TAnyDB::Global());
+    if (db == nullptr || Sys == nullptr)
         return false;
     // A failed reopen after an upgrade is reported, not used half-open.
-    switch (TDatabaseStartup::Run(*AnyDB, AFdbPath, *Sys, true)) {
+    switch (TDatabaseStartup::Run(*db, AFdbPath, *Sys, true)) {
     case TDatabaseStartResult::dsOK:
         return true;
     case TDatabaseStartResult::dsNoFile:

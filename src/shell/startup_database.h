@@ -3,27 +3,21 @@
 // beside the executable, opening it, bringing its structure up to date and
 // loading the system record.
 //
-// The data-layer objects (Sys, DmDB, AnyDB) are created and registered with
-// VarMan here, each in its place of the global creation order.
+// The data-layer objects (Sys, DmDB and the program's database object,
+// TAnyDB::Global()) are created and registered with VarMan here, each in its
+// place of the global creation order.
 
 #include <QString>
 
-class TAnyDB_Firedac_Firebird;
-class TDmDB;
-class TSys;
 class TVarMan;
-
-extern TSys* Sys;
-extern TDmDB* DmDB;
-extern TAnyDB_Firedac_Firebird* AnyDB;
 
 class TStartupDatabase
 {
 public:
     static void CreateSys(TVarMan& AVarMan);
     static void CreateDmDB(TVarMan& AVarMan);
-    // Creates AnyDB, binds it to DmDB's connection and transaction and makes
-    // it the program-wide database object.
+    // Creates the database object, binds it to DmDB's connection and
+    // transaction and makes it the program-wide one (TAnyDB::Global()).
     static void CreateAnyDB(TVarMan& AVarMan);
 
     // Writes the template when the file is missing; false when there is still

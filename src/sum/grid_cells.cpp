@@ -54,12 +54,6 @@ void TGridCells::SetRowCount(int ARowCount)
     FRows.resize(size_t(qMax(ARowCount, 2) - 1), std::vector<QString>(size_t(ColCount() - 1)));
 }
 
-void TGridCells::InsertRows(int ARow, int ACount)
-{
-    FRows.insert(FRows.begin() + (ARow - 1), size_t(ACount),
-                 std::vector<QString>(size_t(ColCount() - 1)));
-}
-
 void TGridCells::DeleteRow(int ARow)
 {
     if (ARow < 1 || ARow >= RowCount())

@@ -20,8 +20,6 @@ public:
     int RowCount() const { return int(FRows.size()) + 1; }
     // At least one data row stays.
     void SetRowCount(int ARowCount);
-    // Inserts empty data rows before row ARow (1 … RowCount).
-    void InsertRows(int ARow, int ACount);
     void DeleteRow(int ARow);
 
     QString Cell(int ACol, int ARow) const;

@@ -1,7 +1,7 @@
 #include "update/http_get.h"
 
-#include "app/copyright.h"
-#include "update/update_url.h"
+#include "appcore/copyright.h"
+#include "util/url_text.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

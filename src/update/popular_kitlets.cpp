@@ -1,6 +1,6 @@
 #include "update/popular_kitlets.h"
 
-#include "app/kitlet_config.h"
+#include "appcore/kitlet_config.h"
 #include "options/ini_file.h"
 #include "update/http_get.h"
 #include "util/text_utils.h"

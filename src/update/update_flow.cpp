@@ -1,9 +1,9 @@
 #include "update/update_flow.h"
 
-#include "app/app_context.h"
+#include "appcore/app_context.h"
 #include "update/http_get.h"
 #include "update/update_signature.h"
-#include "update/update_url.h"
+#include "util/url_text.h"
 #include "update/update_zip.h"
 #include "util/msg_seam.h"
 

@@ -1,7 +1,7 @@
 #include "update/update_rules.h"
 
 #include "options/ini_file.h"
-#include "update/update_url.h"
+#include "util/url_text.h"
 #include "util/number_text.h"
 #include "util/text_utils.h"
 

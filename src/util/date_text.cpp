@@ -194,3 +194,25 @@ QString TxDateTime::FormatDateTime(const QString& AFormatString, const QDateTime
     }
     return out;
 }
+
+namespace {
+
+TxDateTime::TDateRangeAsker& DateRangeAsker()
+{
+    static TxDateTime::TDateRangeAsker asker;
+    return asker;
+}
+
+} // namespace
+
+bool TxDateTime::SelectDateRange(QDateTime& AS_Date, QDateTime& AE_Date, QString* ARangeName,
+                                 QWidget* AOwner, bool AIsDateOnly)
+{
+    const TDateRangeAsker& asker = DateRangeAsker();
+    return asker && asker(AS_Date, AE_Date, ARangeName, AOwner, AIsDateOnly);
+}
+
+void TxDateTime::SetDateRangeAsker(TDateRangeAsker AAsker)
+{
+    DateRangeAsker() = std::move(AAsker);
+}

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 enum class TDateRangeType {
@@ -81,11 +83,15 @@ public:
     // On OK both receive the chosen range cut to whole days, ARangeName (when
     // given) the name of the named range used or empty, and the answer is
     // true; on cancel nothing changes. AIsDateOnly shows dates only, the end
-    // as the last day of the range. Asking needs widgets: this one is defined
-    // with the dialog in the shell library (kitlet_shell).
+    // as the last day of the range. Asking needs widgets: the dialog installs
+    // itself with SetDateRangeAsker (without one the answer is false).
     static bool SelectDateRange(QDateTime& AS_Date, QDateTime& AE_Date,
                                 QString* ARangeName = nullptr, QWidget* AOwner = nullptr,
                                 bool AIsDateOnly = false);
+    using TDateRangeAsker = std::function<bool(QDateTime& AS_Date, QDateTime& AE_Date,
+                                               QString* ARangeName, QWidget* AOwner,
+                                               bool AIsDateOnly)>;
+    static void SetDateRangeAsker(TDateRangeAsker AAsker);
 };
 
 class TxWeek

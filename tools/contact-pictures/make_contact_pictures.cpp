@@ -1,11 +1,10 @@
 // Draws the two contact pictures of the about pages into the current folder:
 // ContactCode_QQ_PNG (the about box, 129 x 129) and ContactCode_WeChat_PNG
-// (the "关于" page). Not part of the build; run it again when the contact data
-// in src/app/copyright.cpp changes, then copy both files to resources/:
+// (the "关于" page). Built with the program but not installed; run it again
+// when the contact data in src/appcore/copyright.cpp changes, then copy both
+// files to resources/:
 //
-//   g++ -std=c++17 -fPIC make_contact_pictures.cpp -o make_contact_pictures \
-//       $(pkg-config --cflags --libs Qt6Gui)
-//   QT_QPA_PLATFORM=offscreen ./make_contact_pictures
+//   QT_QPA_PLATFORM=offscreen build/bin/make_contact_pictures
 //
 // They are framed name cards with the contact data as text (the Noto CJK
 // font of fonts-noto-cjk), not scannable codes.

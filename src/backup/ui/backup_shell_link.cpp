@@ -4,9 +4,9 @@
 #include "backup/ui/dlg_database_backup_setting.h"
 #include "backup/ui/dlg_database_restore.h"
 #include "data/any_db_firedac.h"
-#include "shell/global_objects.h"
-#include "shell/shell_hooks.h"
-#include "shell/xwin.h"
+#include "appcore/global_objects.h"
+#include "appcore/shell_hooks.h"
+#include "desktop/xwin.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,8 +58,8 @@ TBackupEnv ProgramEnv()
     }
     env.HomeDir = QDir::homePath();
     env.BaseDir = TApp::GetExeDirWithSlant();
-    if (AnyDB)
-        env.Connection = AnyDB->Connection();
+    if (auto* db = TAnyDB_Firedac_Firebird::ProgramDB())
+        env.Connection = db->Connection();
     auto progress = std::make_shared<TCopyProgress>();
     env.Progress = [progress](qint64 ADone, qint64 ATotal) { progress->Step(ADone, ATotal); };
     return env;

@@ -2,8 +2,8 @@
 
 #include "backup/database_backup.h"
 #include "backup/ui/dlg_database_restore.h"
-#include "shell/global_objects.h"
-#include "shell/procedure.h"
+#include "appcore/global_objects.h"
+#include "widgets/procedure.h"
 
 #include <QCheckBox>
 #include <QComboBox>

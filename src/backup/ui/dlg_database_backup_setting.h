@@ -5,7 +5,7 @@
 // options and writes Options.ini at once; Cancel stores nothing.
 // "恢复数据库" opens the restore window.
 
-#include "shell/base_dlg_ok_cancel.h"
+#include "widgets/base_dlg_ok_cancel.h"
 
 class QCheckBox;
 class QComboBox;

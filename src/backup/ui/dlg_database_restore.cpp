@@ -1,7 +1,8 @@
 #include "backup/ui/dlg_database_restore.h"
 
-#include "shell/global_objects.h"
-#include "shell/procedure.h"
+#include "appcore/global_objects.h"
+#include "data/any_db_firedac.h"
+#include "widgets/procedure.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,7 +13,7 @@
 #include <QVBoxLayout>
 
 TDlgDatabaseRestore::TDlgDatabaseRestore(QWidget* AParent, TAnyDB_Firedac_Firebird* ADB)
-    : TBaseDlgOKCancel(AParent), FDB(ADB ? ADB : AnyDB)
+    : TBaseDlgOKCancel(AParent), FDB(ADB ? ADB : TAnyDB_Firedac_Firebird::ProgramDB())
 {
     setObjectName(QStringLiteral("DlgDatabaseRestore"));
     setWindowTitle(QStringLiteral("恢复数据库"));

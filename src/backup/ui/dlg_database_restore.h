@@ -5,7 +5,7 @@
 // happened.
 
 #include "backup/database_restore.h"
-#include "shell/base_dlg_ok_cancel.h"
+#include "widgets/base_dlg_ok_cancel.h"
 
 class QTableWidget;
 class TAnyDB_Firedac_Firebird;

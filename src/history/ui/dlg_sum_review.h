@@ -2,7 +2,7 @@
 // "历史记录 - 修改": a saved record's data in the input page of its kind,
 // where the user corrects it; OK stores the corrected input and result.
 
-#include "shell/base_dlg_ok_cancel.h"
+#include "widgets/base_dlg_ok_cancel.h"
 
 #include <memory>
 

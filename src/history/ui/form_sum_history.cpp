@@ -4,10 +4,11 @@
 #include "data/dataset_translator.h"
 #include "history/sum_dataset.h"
 #include "history/ui/dlg_sum_review.h"
-#include "shell/dlg_select_date_time_range.h"
-#include "shell/frame_factory.h"
-#include "shell/procedure.h"
-#include "shell/shell_hooks.h"
+#include "widgets/dlg_select_date_time_range.h"
+#include "widgets/frame_factory.h"
+#include "util/clock.h"
+#include "widgets/procedure.h"
+#include "appcore/shell_hooks.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -361,7 +362,7 @@ void TFrameSumHistoryGrid::Sub_SelectDateRange()
     QDateTime start = FFilter.S_DateTime;
     QDateTime end = FFilter.E_DateTime;
     if (!FFilter.HasRange) {
-        start = QDateTime(TDlgSelectDateTimeRange::Now().date(), QTime(0, 0));
+        start = QDateTime(TClock::Now().date(), QTime(0, 0));
         end = start.addDays(1);
     }
     QString name;

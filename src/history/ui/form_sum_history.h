@@ -12,7 +12,7 @@
 
 #include "history/history_rows.h"
 #include "history/ui/frame_data_grid.h"
-#include "shell/base_child_form.h"
+#include "widgets/base_child_form.h"
 
 #include <QAbstractTableModel>
 

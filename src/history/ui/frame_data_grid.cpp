@@ -1,8 +1,9 @@
 #include "history/ui/frame_data_grid.h"
 
-#include "shell/frame_factory.h"
-#include "shell/procedure.h"
+#include "widgets/frame_factory.h"
+#include "widgets/procedure.h"
 #include "sum/ui/busy_run.h"
+#include "widgets/font_substitute.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -26,7 +27,7 @@
 
 TBaseFrameDataControl::TBaseFrameDataControl(QWidget* AParent) : QFrame(AParent)
 {
-    QFont f(QStringLiteral("宋体"));
+    QFont f(TxFontSubstitute::SongTi());
     f.setPixelSize(12);
     setFont(f);
     setFrameShape(QFrame::NoFrame);

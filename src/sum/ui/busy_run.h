@@ -4,7 +4,7 @@
 // is done, so nothing can change the text underneath it; a small job runs
 // directly.
 
-#include "shell/xwin.h"
+#include "desktop/xwin.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "sum/ui/dlg_input_sum_title.h"
 
-#include "shell/procedure.h"
+#include "widgets/procedure.h"
 #include "util/text_utils.h"
 
 #include <QGridLayout>

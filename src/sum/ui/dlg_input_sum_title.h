@@ -2,7 +2,7 @@
 // "保存求和结果": the title (required), the sum (shown only) and an optional
 // remark of a new sum record.
 
-#include "shell/base_dlg_ok_cancel.h"
+#include "widgets/base_dlg_ok_cancel.h"
 
 class QLabel;
 class QLineEdit;

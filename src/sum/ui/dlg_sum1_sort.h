@@ -3,7 +3,7 @@
 // on "确定" the memo takes the sorted text. The direction last confirmed is
 // used again for the rest of the run.
 
-#include "shell/base_dlg_ok_cancel.h"
+#include "widgets/base_dlg_ok_cancel.h"
 
 class QRadioButton;
 class TMemoEditor;

@@ -1,6 +1,6 @@
 #include "sum/ui/form_sum1.h"
 
-#include "shell/frame_factory.h"
+#include "widgets/frame_factory.h"
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
 #include "sum/ui/page_input_store.h"

@@ -2,7 +2,7 @@
 // "数字求和": the memo page. Its input frame fills layoutRight; the page
 // reopens with the text it held when the program last closed.
 
-#include "shell/base_child_form.h"
+#include "widgets/base_child_form.h"
 
 class QFrame;
 class TFrameInputControl_1_Memo;

@@ -1,6 +1,6 @@
 #include "sum/ui/form_sum2.h"
 
-#include "shell/frame_factory.h"
+#include "widgets/frame_factory.h"
 #include "sum/ui/frame_input_grids.h"
 
 TFormSum2::TFormSum2(QWidget* AParent) : TFormSumGridBase(2, AParent)

@@ -1,6 +1,6 @@
 #include "sum/ui/form_sum3.h"
 
-#include "shell/frame_factory.h"
+#include "widgets/frame_factory.h"
 #include "sum/ui/frame_input_grids.h"
 
 TFormSum3::TFormSum3(QWidget* AParent) : TFormSumGridBase(3, AParent)

@@ -3,7 +3,7 @@
 // at the first activation, Enter to open or close the cell editor, store the
 // content at close.
 
-#include "shell/base_child_form.h"
+#include "widgets/base_child_form.h"
 
 class QFrame;
 class TFrameInputControl_GridBase;

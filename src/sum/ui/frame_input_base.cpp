@@ -1,7 +1,7 @@
 #include "sum/ui/frame_input_base.h"
 
 #include "history/sum_record.h"
-#include "shell/procedure.h"
+#include "widgets/procedure.h"
 #include "sum/ui/dlg_input_sum_title.h"
 #include "sum/ui/frame_input_grids.h"
 #include "sum/ui/frame_input_memo.h"
@@ -9,6 +9,8 @@
 #include "sum/ui/page_input_store.h"
 #include "sum/ui/string_grid.h"
 #include "util/text_utils.h"
+#include "widgets/font_substitute.h"
+#include "widgets/frame_factory.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,17 +28,9 @@ constexpr qsizetype kShownErrorLinesMax = 600;
 
 QFont BoldSongTi()
 {
-    QFont f(QStringLiteral("宋体"), 9);
+    QFont f(TxFontSubstitute::SongTi(), 9);
     f.setBold(true);
     return f;
-}
-
-QFrame* NewPanel(QWidget* AParent, const char* AName)
-{
-    auto* p = new QFrame(AParent);
-    p->setObjectName(QLatin1String(AName));
-    p->setFrameShape(QFrame::NoFrame);
-    return p;
 }
 
 QToolButton* NewFooterButton(QWidget* AParent, const char* AName, const QString& ACaption)
@@ -61,19 +55,19 @@ TFrameInputControl_0_Base::TFrameInputControl_0_Base(int AKind, QWidget* AParent
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    layoutClient = NewPanel(this, "layoutClient");
+    layoutClient = TLayoutUtils::NewPanel(this, "layoutClient");
     outer->addWidget(layoutClient, 1);
     auto* client = new QVBoxLayout(layoutClient);
     client->setContentsMargins(0, 0, 0, 0);
     client->setSpacing(0);
 
-    Bevel1 = NewPanel(layoutClient, "Bevel1");
+    Bevel1 = TLayoutUtils::NewPanel(layoutClient, "Bevel1");
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->hide();
     client->addWidget(Bevel1);
 
     // Summary footer: count, sum, save button; right padding 20.
-    pnlFooterSummary = NewPanel(layoutClient, "pnlFooterSummary");
+    pnlFooterSummary = TLayoutUtils::NewPanel(layoutClient, "pnlFooterSummary");
     pnlFooterSummary->setFixedHeight(kFooterHeight);
     auto* summary = new QHBoxLayout(pnlFooterSummary);
     summary->setContentsMargins(2, 3, 20, 3);
@@ -109,7 +103,7 @@ TFrameInputControl_0_Base::TFrameInputControl_0_Base(int AKind, QWidget* AParent
     client->addWidget(pnlFooterSummary);
 
     // Error footer: the bad line numbers in bold red.
-    pnlFooterError = NewPanel(layoutClient, "pnlFooterError");
+    pnlFooterError = TLayoutUtils::NewPanel(layoutClient, "pnlFooterError");
     pnlFooterError->setFixedHeight(kFooterHeight);
     auto* error = new QHBoxLayout(pnlFooterError);
     error->setContentsMargins(2, 3, 20, 3);
@@ -268,7 +262,7 @@ void TFrameInputControl_0_Base::DropDown(QMenu* AMenu, QWidget* AButton)
 
 QFrame* TFrameInputControl_0_Base::CreateToolbar()
 {
-    QFrame* bar = NewPanel(this, "pnlToolbar");
+    QFrame* bar = TLayoutUtils::NewPanel(this, "pnlToolbar");
     auto* box = new QHBoxLayout(bar);
     box->setContentsMargins(2, 3, 2, 3);
     box->setSpacing(4);

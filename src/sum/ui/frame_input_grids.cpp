@@ -1,7 +1,7 @@
 #include "sum/ui/frame_input_grids.h"
 
-#include "shell/procedure.h"
-#include "shell/xwin.h"
+#include "widgets/procedure.h"
+#include "desktop/xwin.h"
 #include "sum/input_values_text.h"
 #include "sum/ui/busy_run.h"
 #include "sum/ui/string_grid.h"
@@ -191,7 +191,7 @@ void TFrameInputControl_GridBase::CopySelectionAsTsv()
         top = qMin(top, index.row() + 1);
         bottom = qMax(bottom, index.row() + 1);
     }
-    QApplication::clipboard()->setText(
+    TxWin::ClipboardSetText_Safely(
         TxGridCopyText::Tsv(Grid1->Cells(), qMax(left, 1), top, right, bottom));
 }
 

@@ -1,6 +1,6 @@
 #include "sum/ui/frame_input_memo.h"
 
-#include "shell/procedure.h"
+#include "widgets/procedure.h"
 #include "sum/input_values_text.h"
 #include "sum/line_totals.h"
 #include "sum/memo_text_tools.h"

@@ -20,7 +20,6 @@ public:
     // Line numbers in a grey margin as wide as the largest number needs,
     // beside a narrow margin for line marks.
     void SetLineNumbersVisible(bool AVisible);
-    bool LineNumbersVisible() const { return FLineNumbers; }
     // Marks exactly these lines (indexes from 0) with a small red marker.
     void SetMarkedLines(const std::vector<int>& ALines);
     bool IsLineMarked(int ALine) const;

@@ -2,7 +2,7 @@
 
 #include "data/any_db_firedac.h"
 #include "data/sys_record.h"
-#include "shell/startup_database.h"
+#include "appcore/global_objects.h"
 
 namespace {
 
@@ -33,8 +33,9 @@ QString TxPageInputStore::Stored(int AKind)
 void TxPageInputStore::Store(int AKind, const QString& AText)
 {
     QString* field = Field(AKind);
-    if (field == nullptr || AnyDB == nullptr || *field == AText)
+    TAnyDB* db = TAnyDB::Global();
+    if (field == nullptr || db == nullptr || *field == AText)
         return;
     *field = AText;
-    Sys->SaveToDB_001_Sum_InputValuesText(*AnyDB, AKind);
+    Sys->SaveToDB_001_Sum_InputValuesText(*db, AKind);
 }

@@ -1,6 +1,7 @@
 #include "sum/ui/string_grid.h"
 
 #include "sum/ui/busy_run.h"
+#include "widgets/font_substitute.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -160,7 +161,7 @@ TStringGrid::TStringGrid(const QStringList& AHeader, const QList<int>& AColWidth
 {
     setModel(FModel);
     setItemDelegate(new TGridDelegate(this));
-    setFont(QFont(QStringLiteral("宋体"), 9));
+    setFont(QFont(TxFontSubstitute::SongTi(), 9));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -206,13 +207,6 @@ void TStringGrid::EndEditing()
 QLineEdit* TStringGrid::Editor() const
 {
     return IsEditing() ? FEditor.data() : nullptr;
-}
-
-QString TStringGrid::EditorText() const
-{
-    if (QLineEdit* edit = Editor())
-        return edit->text();
-    return CellText(Col(), Row());
 }
 
 void TStringGrid::ChangeCells(const std::function<void(TGridCells&)>& AChange)

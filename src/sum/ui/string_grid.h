@@ -78,8 +78,6 @@ public:
     QLineEdit* Editor() const;
     // Ends cell editing, keeping what was typed.
     void EndEditing();
-    // The text in the open cell editor (or the cell's text).
-    QString EditorText() const;
 
     // ---- helpers shared by the grid pages
     void ClearSelectedCells();

@@ -1,6 +1,6 @@
 #include "sum/ui/sum_page_classes.h"
 
-#include "shell/class_registry.h"
+#include "widgets/class_registry.h"
 #include "sum/ui/form_sum1.h"
 #include "sum/ui/form_sum2.h"
 #include "sum/ui/form_sum3.h"

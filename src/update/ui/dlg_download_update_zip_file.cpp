@@ -1,8 +1,9 @@
 #include "update/ui/dlg_download_update_zip_file.h"
 
-#include "shell/procedure.h"
+#include "widgets/procedure.h"
 #include "update/update_download.h"
-#include "update/update_url.h"
+#include "util/url_text.h"
+#include "widgets/font_substitute.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +24,7 @@ TDlgDownloadUpdateZipFile::TDlgDownloadUpdateZipFile(QWidget* AParent) : QDialog
     setWindowTitle(QStringLiteral("下载升级包"));
     setWindowFlags(TProcedure::DialogWindowFlags());
     setFixedSize(430, 142);
-    QFont f(QStringLiteral("宋体"));
+    QFont f(TxFontSubstitute::SongTi());
     f.setPixelSize(12);
     setFont(f);
 

@@ -1,6 +1,7 @@
 #include "update/ui/dlg_replace_master.h"
 
-#include "shell/procedure.h"
+#include "widgets/procedure.h"
+#include "widgets/font_substitute.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,7 +32,7 @@ TDlgReplaceMaster::TDlgReplaceMaster(const QString& AUpdateDir, const QString& A
     setWindowTitle(QStringLiteral("软件升级，请稍候..."));
     setWindowFlags(TProcedure::DialogWindowFlags());
     setFixedSize(423, 150);
-    QFont f(QStringLiteral("宋体"));
+    QFont f(TxFontSubstitute::SongTi());
     f.setPixelSize(12);
     setFont(f);
 

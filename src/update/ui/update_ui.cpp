@@ -1,8 +1,8 @@
 #include "update/ui/update_ui.h"
 
-#include "shell/global_objects.h"
-#include "shell/main_form_instance.h"
-#include "shell/shell_hooks.h"
+#include "appcore/global_objects.h"
+#include "widgets/main_form_instance.h"
+#include "appcore/shell_hooks.h"
 #include "update/ui/dlg_download_update_zip_file.h"
 #include "update/ui/dlg_replace_master.h"
 #include "util/number_text.h"
@@ -13,7 +13,7 @@
 TUpdateParamRecord TUpdate_UI::GetUpdateParams()
 {
     TUpdateParamRecord r;
-    const QString root = VendorInfo ? VendorInfo->FilesRootUrl : TCopyright().FilesRootUrl;
+    const QString root = Vendor().FilesRootUrl;
     const QString id =
         CurrentKitletConfig ? CurrentKitletConfig->GetAppID_AppName() : QStringLiteral("001_Sum");
     r.RemoteTxtUrl = TUpdateSettings::RemoteTxtUrl(root, id);

@@ -1,0 +1,46 @@
+#pragma once
+// Entry points of modules that plug into the shell: the history window, the
+// update check, the database backups, the update work-folder clean-up, and
+// the main window's page host.
+// Each module sets its hook when it initialises; an unset hook does nothing,
+// so the shell runs on its own. Tests set them to observe the calls.
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class QMetaObject;
+class QTimer;
+class QWidget;
+
+struct TShellHooks
+{
+    // "历史记录" in the left tree.
+    std::function<void(QWidget* AOwner)> ShowSumHistory;
+    // 2000 ms after the first activation.
+    std::function<void()> UpdateAuto;
+    // The update check the user asked for (the menu, the banner's
+    // "UpdateNow" links).
+    std::function<void()> UpdateManual;
+    // The menu's "数据库备份设置" and "恢复数据库".
+    std::function<void(QWidget* AOwner)> ShowDatabaseBackupSetting;
+    std::function<void(QWidget* AOwner)> ShowDatabaseRestore;
+    // Closing after a successful start, when the kitlet uses the database.
+    std::function<void()> TryBackup_OnExit;
+    std::function<void()> TryDeleteExpiredBakFiles;
+    // The hourly timer at 8, 12, 16 and 20 o'clock.
+    std::function<void(const QDateTime& AMoment)> TryBackup_OnTimer;
+    // The update work-folder clean-up; it stops the timer when done.
+    std::function<void(QTimer* ATimer)> DeleteUpdateDir_WithTimer;
+    // The replacement step of an update: shows its window as the main window
+    // and runs the event loop; answers the exit code.
+    std::function<int(const QString& AMasterFileName)> RunReplaceMaster;
+
+    // The main window's page host behind TProcedure::ShowMdiChildForm and
+    // FindMdiChildForm.
+    std::function<QWidget*(const QMetaObject* AFormClass)> ShowMdiChildForm;
+    std::function<QWidget*(const QMetaObject* AFormClass)> FindMdiChildForm;
+
+    static TShellHooks& Get();
+};

@@ -1,0 +1,50 @@
+#pragma once
+// "关于软件": the program's name and version, the vendor's contact data with
+// a contact picture, and links to the vendor web site and to the folder the
+// program lives in. Only "确定"; Esc and the close box close it too, and
+// nothing is stored.
+
+#include "appcore/copyright.h"
+#include "widgets/base_dlg_ok_cancel.h"
+
+class QLabel;
+class TArkLinkLabel;
+class TKitletConfig;
+class TNoSkinLabel;
+
+class TDlgAbout : public TBaseDlgOKCancel
+{
+    Q_OBJECT
+public:
+    // AConfig and AVendor default to CurrentKitletConfig and VendorInfo.
+    explicit TDlgAbout(QWidget* AOwner = nullptr, const TKitletConfig* AConfig = nullptr,
+                       const TCopyright* AVendor = nullptr);
+
+    TNoSkinLabel* lblSoftwareNameAndVersion;
+    TNoSkinLabel* lblVersion;
+    TNoSkinLabel* lblAddress;
+    TNoSkinLabel* lblTel;
+    TNoSkinLabel* Label1;
+    TArkLinkLabel* lblQQ;
+    TNoSkinLabel* Label2;
+    TArkLinkLabel* lblWebsite;
+    TNoSkinLabel* Label3;
+    TArkLinkLabel* lblWorkDir;
+    TNoSkinLabel* lblBackupDir0;
+    TArkLinkLabel* lblBackupDir;
+    QLabel* imgQrcode;
+
+private:
+    void lblQQClick();
+    void lblWebsiteClick();
+    void lblWorkDirClick();
+
+    TCopyright FVendor;
+};
+
+class TDlgAbout_UI
+{
+public:
+    // Shows the about box modally over AOwner.
+    static void Show(QWidget* AOwner);
+};
