@@ -11,6 +11,7 @@
 #include "data/db_file.h"
 #include "data/firebird_env.h"
 #include "data/sys_record.h"
+#include "db_session.h"
 #include "history/sum_record.h"
 #include "util/date_text.h"
 #include "msg_recorder.h"
@@ -38,18 +39,10 @@ public:
     }
 };
 
-// One program start on a database file: components, AnyDB and Sys.
-struct TSession
+// A program start that records its statements and reports a failed start.
+struct TDataSession : TSessionOf<TRecordingDB>
 {
-    TDmDB Dm;
-    TRecordingDB DB;
-    TSys Sys;
-    bool Reopened = false;
-    TDatabaseStartResult Start(const QString& APath, bool AShowError = true)
-    {
-        DB.BindConnection(&Dm.FDConnection1, &Dm.FDTransaction1);
-        return TDatabaseStartup::Run(DB, APath, Sys, AShowError, &Reopened);
-    }
+    TDataSession() { ShowError = true; }
 };
 
 T001_Sum MakeSum(int AKind, const QString& ATitle, double AValue)
@@ -68,7 +61,7 @@ T001_Sum MakeSum(int AKind, const QString& ATitle, double AValue)
 
 int RunInsertWorker(const QString& APath, int ACount, int AKind)
 {
-    TSession session;
+    TDataSession session;
     if (session.Start(APath, false) != TDatabaseStartResult::dsOK)
         return 2;
     for (int i = 0; i < ACount; ++i) {
@@ -143,7 +136,7 @@ void TestData::cleanup()
 void TestData::firstStartWritesTemplateWithSchema()
 {
     QVERIFY(!QFile::exists(DbPath()));
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     QVERIFY(QFile::exists(DbPath()));
     QFile res(TxRes::ResourcePath("RES_DATA_FDB")); // names compare without case
@@ -262,7 +255,7 @@ void TestData::emptyOrForeignFileEndsStartUntouched()
     }
     const qint64 size = QFileInfo(DbPath()).size();
     {
-        TSession s;
+        TDataSession s;
         QVERIFY(s.Start(DbPath()) != TDatabaseStartResult::dsOK);
         QCOMPARE(FMsgs->Shown.size(), 1);
         QCOMPARE(FMsgs->Shown.at(0).Caption, caption);
@@ -289,7 +282,7 @@ void TestData::emptyOrForeignFileEndsStartUntouched()
 void TestData::databaseWithoutTitleIsUpgradedOnce()
 {
     {
-        TSession s;
+        TDataSession s;
         QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
         s.DB.SetSqlText("ALTER TABLE T_001_SUM DROP TITLE");
         QCOMPARE(s.DB.ExecuteSql(true), 0);
@@ -302,7 +295,7 @@ void TestData::databaseWithoutTitleIsUpgradedOnce()
         }
     }
     {
-        TSession s;
+        TDataSession s;
         QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
         QVERIFY(s.Reopened);
         QVERIFY(TDatabaseUpdate::IsNewestStruct(s.DB));
@@ -319,7 +312,7 @@ void TestData::databaseWithoutTitleIsUpgradedOnce()
     }
     {
         // The current structure: no statement of the script runs.
-        TSession s;
+        TDataSession s;
         QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
         QVERIFY(!s.Reopened);
         QVERIFY(!TDatabaseUpdate::AlterStructure_All(s.DB));
@@ -329,7 +322,7 @@ void TestData::databaseWithoutTitleIsUpgradedOnce()
 
 void TestData::alterScriptPrefixes()
 {
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     const QString script = "// a comment line\r\n"
                            "2:CREATE TABLE T_SYS (ID INTEGER)\r\n---\r\n"
@@ -350,7 +343,7 @@ void TestData::alterScriptPrefixes()
 
 void TestData::keysAreMaxPlusOne()
 {
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     QCOMPARE(s.DB.GetNextKeyID("t_001_Sum", "SumID"), 1);
     T001_Sum first = MakeSum(1, "一", 1);
@@ -378,7 +371,7 @@ void TestData::keysAreMaxPlusOne()
 
 void TestData::insertWithNewKeyPutsKeyLastAndTriesOnce()
 {
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     s.DB.Executed.clear();
     s.DB.AddInParam("SumID", 999);
@@ -442,7 +435,7 @@ void TestData::bindingByType()
     QFETCH(int, kind);
     QFETCH(QVariant, value);
     QFETCH(QVariant, expected);
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     s.DB.SetSqlText("CREATE TABLE T_TYPES (ID INTEGER NOT NULL PRIMARY KEY, N_INT INTEGER, "
                     "N_DOUBLE DOUBLE PRECISION, T_STAMP TIMESTAMP, CreationDateTime TIMESTAMP, "
@@ -483,7 +476,7 @@ void TestData::bindingByType()
 
 void TestData::unboundAndUnknownParameters()
 {
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     s.DB.SetSqlText("Insert Into t_001_Sum(SumID, Title, Remark) Values(:SumID, :Title, :remark)");
     s.DB.AddInParam("SumID", 5);
@@ -511,7 +504,7 @@ void TestData::refusedStatementKeepsBuffer_data()
 void TestData::refusedStatementKeepsBuffer()
 {
     QFETCH(bool, isUpdate);
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     T001_Sum sum = MakeSum(1, "keep", 5);
     QVERIFY(sum.DB_Insert(s.DB));
@@ -544,7 +537,7 @@ void TestData::refusedStatementKeepsBuffer()
 
 void TestData::nullColumnsReadAsEmptyValues()
 {
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     s.DB.AddInParam("SumID", 3);
     QVERIFY(s.DB.DoInsert("t_001_Sum"));
@@ -566,7 +559,7 @@ void TestData::nullColumnsReadAsEmptyValues()
 
 void TestData::unreadableValueShowsMessageAndKeepsMember()
 {
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     const auto ds = s.DB.DoSelect_DataSet("select 7 as SumID, 'abc' as NumberCount, cast('甲' as "
                                           "varchar(5)) as Title from rdb$database");
@@ -622,7 +615,7 @@ void TestData::openConnectionFailureNamesThePath()
 
 void TestData::errorsStayInLastExceptionMessage()
 {
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     QCOMPARE(s.DB.ExecuteSql(true), -1); // an empty statement fails
     s.DB.SetSqlText("select * from no_such_table");
@@ -642,7 +635,7 @@ void TestData::errorsStayInLastExceptionMessage()
 
 void TestData::sumRecordOperations()
 {
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     T001_Sum sum = MakeSum(3, QString(60, QChar(0x58A8)), 1234.5); // 60 × "墨"
     sum.SumQty = 7;
@@ -707,7 +700,7 @@ void TestData::sumRecordOperations()
 
 void TestData::lastRecordOfKind()
 {
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     for (int kind : {2, 2, 1, 3}) {
         T001_Sum sum = MakeSum(kind, QString("kind %1").arg(kind), kind);
@@ -728,7 +721,7 @@ void TestData::lastRecordOfKind()
 void TestData::systemRecordPages()
 {
     {
-        TSession s;
+        TDataSession s;
         QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
         s.Sys.Sum2_InputValuesText = "RowCount=1\r\n1@午餐=12.5\r\n";
         QVERIFY(s.Sys.SaveToDB_001_Sum_InputValuesText(s.DB, 2));
@@ -736,7 +729,7 @@ void TestData::systemRecordPages()
         QVERIFY(!s.Sys.SaveToDB_001_Sum_InputValuesText(s.DB, 4));
         QVERIFY(!s.Sys.DB_InsertDefaultRecord_ID_1(s.DB)); // row 1 exists already
     }
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     QCOMPARE(s.Sys.ID, 1);
     QCOMPARE(s.Sys.Sum2_InputValuesText, QString("RowCount=1\r\n1@午餐=12.5\r\n"));
@@ -746,7 +739,7 @@ void TestData::systemRecordPages()
 
 void TestData::transactions()
 {
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     s.DB.BeginTrans();
     QVERIFY(s.DB.Transaction()->Active());
@@ -773,7 +766,7 @@ void TestData::transactions()
 
 void TestData::scalarsAndLists()
 {
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     for (int kind : {1, 2, 2}) {
         T001_Sum sum = MakeSum(kind, QString("标题%1").arg(kind), kind * 1.25);
@@ -844,7 +837,7 @@ void TestData::postedRowTextsAreCutToTheColumn()
     QFETCH(QString, column);
     QFETCH(QString, text);
     QFETCH(QString, stored);
-    TSession s;
+    TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     TFdQuery ds;
     QVERIFY(s.DB.OpenDataSet_NoRecord_ThenAppend(ds, "t_001_Sum"));
@@ -859,7 +852,7 @@ void TestData::postedRowTextsAreCutToTheColumn()
 void TestData::isqlOpensTheWrittenFile()
 {
     {
-        TSession s;
+        TDataSession s;
         QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
         T001_Sum sum = MakeSum(1, "午餐合计", 42);
         QVERIFY(sum.DB_Insert(s.DB));
@@ -882,7 +875,7 @@ void TestData::twoProcessesInsertIntoOneFile()
     // The environment points the engine at the SuperClassic configuration.
     QVERIFY(!TFirebirdEnv::Prepare().isEmpty());
     {
-        TSession s;
+        TDataSession s;
         QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
         // Keep a connection of this process open while the others write.
         const int count = 150;
