@@ -4,11 +4,11 @@
 // backup takes at most the plain copy plus about 100 ms. Prints the figures;
 // best of three runs each.
 
-#include "util/clock.h"
 #include "backup/database_backup.h"
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
 #include "data/sys_record.h"
+#include "util/clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -75,7 +75,8 @@ int main(int argc, char** argv)
     int second = 0;
     const qint64 exitMs = best([&] {
         // A new second each run, as two closes would have.
-        TClock::SetOverride([s = ++second] { return QDateTime(QDate(2019, 3, 17), QTime(20, 0, s)); });
+        TClock::SetOverride(
+            [s = ++second] { return QDateTime(QDate(2019, 3, 17), QTime(20, 0, s)); });
         TDatabaseBackupUtils::TryBackup_OnExit();
         return true;
     });

@@ -3,8 +3,8 @@
 // program's look (宋体 mapped to an installed CJK font, "." as the decimal
 // separator whatever the machine's locale).
 
-#include "widgets/font_substitute.h"
 #include "util/number_text.h"
+#include "widgets/font_substitute.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -15,14 +15,13 @@
 #include "widgets/procedure.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -40,8 +39,7 @@ double RssMiB()
     return 0;
 }
 
-template <typename F>
-double MedianMs(int ARuns, F AStep)
+template <typename F> double MedianMs(int ARuns, F AStep)
 {
     std::vector<double> ms;
     for (int i = 0; i < ARuns; ++i) {
@@ -64,7 +62,8 @@ int main(int argc, char* argv[])
     TBenchDatabase bench;
     TAnyDB_Firedac_Firebird& db = bench.Db;
     if (!bench.Open() || !FillSums(db, rows)) {
-        std::fprintf(stderr, "cannot prepare the database: %s\n", qPrintable(db.LastExceptionMessage));
+        std::fprintf(stderr, "cannot prepare the database: %s\n",
+                     qPrintable(db.LastExceptionMessage));
         return 1;
     }
     TAnyDB::SetGlobal(&db);
@@ -158,9 +157,9 @@ int main(int argc, char* argv[])
         std::printf("keyword \"%s\": apply %.0f ms (%d shown), clear %.0f ms [<= 300 each]\n",
                     qPrintable(AText), apply, shown, clear);
     };
-    keyword(QStringLiteral("99"));                // titles only, a few thousand rows
-    keyword(QStringLiteral("房租"));              // no match: every record's data is read
-    keyword(QStringLiteral("记录 1 2 3"));        // three keywords, all must occur
+    keyword(QStringLiteral("99"));         // titles only, a few thousand rows
+    keyword(QStringLiteral("房租"));       // no match: every record's data is read
+    keyword(QStringLiteral("记录 1 2 3")); // three keywords, all must occur
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
     auto range = [&](const char* AName, const QDateTime& AStart, const QDateTime& AEnd) {
         const double apply = timed([&] {
@@ -175,8 +174,8 @@ int main(int argc, char* argv[])
         std::printf("range %s: apply %.0f ms (%d shown), clear %.0f ms [<= 300 each]\n", AName,
                     apply, shown, clear);
     };
-    range("今天", today, today.addDays(1));      // every record
-    range("昨天", today.addDays(-1), today);     // none
+    range("今天", today, today.addDays(1));  // every record
+    range("昨天", today.addDays(-1), today); // none
     std::printf("total line: %s\n", qPrintable(frame->lblTotal->text()));
     delete form;
     TAnyDB::SetGlobal(nullptr);

@@ -8,14 +8,12 @@
 
 #include <QElapsedTimer>
 #include <QString>
-
 #include <cstdio>
 #include <random>
 
 namespace {
 
-template <typename F>
-double BestSeconds(int ARuns, F AWork)
+template <typename F> double BestSeconds(int ARuns, F AWork)
 {
     double best = 1e9;
     for (int i = 0; i < ARuns; ++i) {
@@ -52,8 +50,8 @@ int main()
     for (int threads : {1, 2}) {
         TLineTotals totals;
         const double secs = BestSeconds(5, [&] {
-            totals = TxLineTotals::Scan(utf8.constData(), utf8.constData() + utf8.size(), '.',
-                                        threads);
+            totals =
+                TxLineTotals::Scan(utf8.constData(), utf8.constData() + utf8.size(), '.', threads);
         });
         std::printf("totals on UTF-8, %d thread(s): %7.1f ms  %6.1f M lines/s\n", threads,
                     secs * 1e3, kLines / secs / 1e6);

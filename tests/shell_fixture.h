@@ -6,8 +6,6 @@
 // that a test fails instead of hanging.
 
 #include "appcore/app_context.h"
-#include "widgets/procedure.h"
-#include "widgets/program_style.h"
 #include "appcore/shell_hooks.h"
 #include "desktop/web_site.h"
 #include "desktop/xwin.h"
@@ -15,16 +13,17 @@
 #include "sum/ui/sum_page_classes.h"
 #include "util/clock.h"
 #include "widgets/dlg_select_date_time_range.h"
+#include "widgets/procedure.h"
+#include "widgets/program_style.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QMessageBox>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 
 class TModalWatchdog : public QObject

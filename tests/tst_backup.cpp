@@ -6,7 +6,6 @@
 // Run with "--insert-worker <file> <stop-file>" the program is the process
 // that keeps inserting rows until the stop file appears.
 
-#include "util/clock.h"
 #include "backup/database_backup.h"
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
@@ -15,6 +14,7 @@
 #include "db_session.h"
 #include "history/sum_record.h"
 #include "msg_recorder.h"
+#include "util/clock.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -25,7 +25,6 @@
 namespace {
 
 const QString Chs = QStringLiteral("求和计算器");
-
 
 T001_Sum MakeSum(int ANumber)
 {

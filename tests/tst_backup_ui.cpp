@@ -3,7 +3,6 @@
 // hourly timer (with a replaced clock) and close make backups; and the
 // restore window end to end on the real database engine.
 
-#include "util/clock.h"
 #include "backup/database_restore.h"
 #include "backup/ui/backup_shell_link.h"
 #include "backup/ui/dlg_database_backup_setting.h"
@@ -12,10 +11,11 @@
 #include "data/db_file.h"
 #include "data/sys_record.h"
 #include "db_session.h"
+#include "gui_test_base.h"
 #include "history/sum_record.h"
 #include "shell/main_form.h"
 #include "shell/right_timer.h"
-#include "gui_test_base.h"
+#include "util/clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -60,16 +60,17 @@ void TestCli::standardInput_data()
                                   << "第2、4行发现无效数字，请检查！\n";
     QTest::newRow("money") << QStringList{"--money"} << QByteArray("0.125\n7") << 0
                            << "共  2 个有效数据，合计：7.13\n";
-    QTest::newRow("json") << QStringList{"--json"} << QByteArray("0.1\n0.2\nx") << 1
-                          << "{\"count\":2,\"sum\":\"0.3\",\"sum_value\":0.3,\"error_lines\":[3]}\n";
-    QTest::newRow("json beyond range") << QStringList{"--json", "-"} << QByteArray("1e308\n1e308")
-                                       << 0
-                                       << "{\"count\":2,\"sum\":\"INF\",\"sum_value\":null,"
-                                          "\"error_lines\":[]}\n";
+    QTest::newRow("json")
+        << QStringList{"--json"} << QByteArray("0.1\n0.2\nx") << 1
+        << "{\"count\":2,\"sum\":\"0.3\",\"sum_value\":0.3,\"error_lines\":[3]}\n";
+    QTest::newRow("json beyond range")
+        << QStringList{"--json", "-"} << QByteArray("1e308\n1e308") << 0
+        << "{\"count\":2,\"sum\":\"INF\",\"sum_value\":null,"
+           "\"error_lines\":[]}\n";
     QTest::newRow("empty input") << QStringList() << QByteArray() << 0
                                  << "共  0 个有效数据，合计：0\n";
-    QTest::newRow("NUL ends the text") << QStringList() << QByteArray("4\n5\0x\n", 6) << 0
-                                       << "共  2 个有效数据，合计：9\n";
+    QTest::newRow("NUL ends the text")
+        << QStringList() << QByteArray("4\n5\0x\n", 6) << 0 << "共  2 个有效数据，合计：9\n";
 }
 
 void TestCli::standardInput()

@@ -13,8 +13,8 @@
 #include "data/sys_record.h"
 #include "db_session.h"
 #include "history/sum_record.h"
-#include "util/date_text.h"
 #include "msg_recorder.h"
+#include "util/date_text.h"
 #include "util/msg_seam.h"
 
 #include <QBuffer>
@@ -25,7 +25,6 @@
 #include <cstring>
 
 namespace {
-
 
 // AnyDB that remembers every statement it was asked to run.
 class TRecordingDB : public TAnyDB_Firedac_Firebird
@@ -519,7 +518,7 @@ void TestData::refusedStatementKeepsBuffer()
     QVERIFY(!ok);
     QCOMPARE(FMsgs->Shown.size(), 1);
     QCOMPARE(FMsgs->Shown.at(0).Text, isUpdate ? QString("Update语句中Where条件不能为空")
-                                         : QString("Delete语句中Where条件不能为空"));
+                                               : QString("Delete语句中Where条件不能为空"));
     QCOMPARE(FMsgs->Shown.at(0).Flag, 16);
     // Nothing ran, and the refused statement is still in the buffer.
     QCOMPARE(s.DB.GetSqlText(), isUpdate ? QString("Update t_001_Sum Set Title=:Title \r\n")
@@ -918,7 +917,8 @@ void TestData::passwordComesFromTheEnvironment()
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--password-is") == 0)
-        return TAnyDB_Firedac_Firebird::DefaultPassword() == QString::fromLocal8Bit(argv[2]) ? 0 : 3;
+        return TAnyDB_Firedac_Firebird::DefaultPassword() == QString::fromLocal8Bit(argv[2]) ? 0
+                                                                                             : 3;
     if (argc == 5 && std::strcmp(argv[1], "--insert-worker") == 0) {
         QCoreApplication app(argc, argv);
         return RunInsertWorker(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));

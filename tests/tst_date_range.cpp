@@ -2,10 +2,10 @@
 // and without an offset, date-only mode, the year, month and day menus, the
 // way callers open it, and the ranges menu items name in the left tree.
 
+#include "gui_test_base.h"
+#include "shell/frames/frame_general_menu_tree.h"
 #include "util/clock.h"
 #include "widgets/dlg_select_date_time_range.h"
-#include "shell/frames/frame_general_menu_tree.h"
-#include "gui_test_base.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -126,21 +126,21 @@ void TestDateRange::namedRange_data()
     QTest::newRow("今天") << may6 << "btnToday" << 0 << At(2019, 5, 6) << At(2019, 5, 7) << "今天";
     QTest::newRow("昨天 from 8 o'clock")
         << may6 << "btnYesterday" << 8 << At(2019, 5, 5, 8) << At(2019, 5, 6, 8) << "昨天";
-    QTest::newRow("最近10天") << may6 << "btnRecent10Days" << 0 << At(2019, 4, 27)
-                           << At(2019, 5, 7) << "最近10天";
+    QTest::newRow("最近10天") << may6 << "btnRecent10Days" << 0 << At(2019, 4, 27) << At(2019, 5, 7)
+                              << "最近10天";
     QTest::newRow("3月 from 8 o'clock")
         << may6 << "btnMonth3" << 8 << At(2019, 3, 1, 8) << At(2019, 4, 1, 8) << "3月";
     QTest::newRow("12月") << may6 << "btnMonth12" << 0 << At(2019, 12, 1) << At(2020, 1, 1)
-                         << "12月";
-    QTest::newRow("上月 on 31 January") << At(2019, 1, 31, 9) << "btnPreMonth" << 0
-                                      << At(2018, 12, 1) << At(2019, 1, 1) << "上月";
+                          << "12月";
+    QTest::newRow("上月 on 31 January")
+        << At(2019, 1, 31, 9) << "btnPreMonth" << 0 << At(2018, 12, 1) << At(2019, 1, 1) << "上月";
     QTest::newRow("10月-12月") << may6 << "btnQuarter4" << 0 << At(2019, 10, 1) << At(2020, 1, 1)
-                              << "10月-12月";
+                               << "10月-12月";
     QTest::newRow("前年") << may6 << "btnPreYear2" << 0 << At(2017, 1, 1) << At(2018, 1, 1)
-                        << "前年";
+                          << "前年";
     // 全部 takes no offset.
     QTest::newRow("全部") << may6 << "btnAll" << 8 << At(1899, 12, 30)
-                        << QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59, 999)) << "全部";
+                          << QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59, 999)) << "全部";
 }
 
 void TestDateRange::namedRange()
@@ -258,9 +258,9 @@ void TestDateRange::oneMonthMenu_decadeWithGreyedMonths()
                           "2017年", "2018年", "2019年"}));
     QMenu* y2019 = ItemOf(dlg.PopupMenuOneMonth, "2019年")->menu();
     QVERIFY(y2019);
-    QCOMPARE(Captions(y2019), (QStringList{"1月", "2月", "3月", "-", "4月", "5月", "//6月", "-",
-                                           "//7月", "//8月", "//9月", "-", "//10月", "//11月",
-                                           "//12月", "-"}));
+    QCOMPARE(Captions(y2019),
+             (QStringList{"1月", "2月", "3月", "-", "4月", "5月", "//6月", "-", "//7月", "//8月",
+                          "//9月", "-", "//10月", "//11月", "//12月", "-"}));
     QVERIFY(ItemOf(y2019, "5月")->isEnabled());
     QVERIFY(!ItemOf(y2019, "//6月")->isEnabled());
     QVERIFY(ItemOf(ItemOf(dlg.PopupMenuOneMonth, "2018年")->menu(), "12月")->isEnabled());

@@ -1,25 +1,25 @@
 // The OK/Cancel dialog base, the minute timer, the frame factory and the tool
 // bars' layout.
 
-#include "util/clock.h"
 #include "appcore/app_context.h"
 #include "appcore/kitlet_config.h"
-#include "widgets/base_dlg_ok_cancel.h"
-#include "widgets/class_registry.h"
+#include "desktop/web_browser_version.h"
+#include "gui_test_base.h"
 #include "shell/about/dlg_about.h"
 #include "shell/about/form_about.h"
-#include "widgets/frame_factory.h"
 #include "shell/frames/frame_general_menu_tree.h"
 #include "shell/frames/frame_status_bar.h"
 #include "shell/frames/frame_tabs.h"
+#include "shell/right_timer.h"
+#include "shell/shell.h"
+#include "util/clock.h"
+#include "util/msg_seam.h"
+#include "widgets/base_dlg_ok_cancel.h"
+#include "widgets/class_registry.h"
+#include "widgets/frame_factory.h"
 #include "widgets/hint_panel.h"
 #include "widgets/link_labels.h"
 #include "widgets/procedure.h"
-#include "shell/right_timer.h"
-#include "shell/shell.h"
-#include "desktop/web_browser_version.h"
-#include "gui_test_base.h"
-#include "util/msg_seam.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -67,7 +67,8 @@ void TestDialogsLayout::dialog_placement_data()
     QTest::newRow("560x455 on 1366x728") << QSize(1366, 728) << QSize(560, 455) << QPoint(403, 109);
     QTest::newRow("taller than the work area")
         << QSize(1366, 728) << QSize(560, 800) << QPoint(403, 0);
-    QTest::newRow("wider than the work area") << QSize(500, 728) << QSize(560, 300) << QPoint(0, 171);
+    QTest::newRow("wider than the work area")
+        << QSize(500, 728) << QSize(560, 300) << QPoint(0, 171);
 }
 
 void TestDialogsLayout::dialog_placement()

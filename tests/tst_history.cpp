@@ -3,7 +3,9 @@
 // seen by a second connection, the list's columns and commands, and the
 // review dialog.
 
+#include "appcore/global_objects.h"
 #include "data/any_db_firedac.h"
+#include "gui_test_base.h"
 #include "history/history_rows.h"
 #include "history/sum_dataset.h"
 #include "history/sum_record.h"
@@ -11,11 +13,8 @@
 #include "history/ui/form_sum_history.h"
 #include "shell/dm_001_sum.h"
 #include "shell/frames/frame_tabs.h"
-#include "appcore/global_objects.h"
-#include "widgets/hint_panel.h"
 #include "shell/main_form.h"
 #include "shell/startup_database.h"
-#include "gui_test_base.h"
 #include "sum/ui/dlg_input_sum_title.h"
 #include "sum/ui/form_sum1.h"
 #include "sum/ui/form_sum2.h"
@@ -24,6 +23,7 @@
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
 #include "sum/ui/string_grid.h"
+#include "widgets/hint_panel.h"
 
 #include <QHeaderView>
 #include <QInputDialog>

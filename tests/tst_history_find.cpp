@@ -4,12 +4,12 @@
 // both together, and the count and exact total under the list, also after
 // records are deleted from it.
 
-#include "util/clock.h"
+#include "db_session.h"
+#include "gui_test_base.h"
 #include "history/sum_record.h"
 #include "history/ui/form_sum_history.h"
-#include "db_session.h"
+#include "util/clock.h"
 #include "widgets/dlg_select_date_time_range.h"
-#include "gui_test_base.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -152,8 +152,8 @@ void TestHistoryFind::keywords()
     QFETCH(QString, typed);
     QFETCH(QList<int>, keys);
     QVERIFY(Insert({1, "Apple 苹果", "10\r\n20\r\n", "10，20", "", 30, {}}));
-    QVERIFY(Insert({2, "香蕉", "RowCount=2\r\n1@Name=梨子\r\n1@Value=5\r\n", "梨子5", "水果 Fresh", 5,
-                    {}}));
+    QVERIFY(Insert(
+        {2, "香蕉", "RowCount=2\r\n1@Name=梨子\r\n1@Value=5\r\n", "梨子5", "水果 Fresh", 5, {}}));
     QVERIFY(Insert({3, "50% off", "RowCount=1\r\n", "", "O'Brien_x", 12.5, {}}));
     QVERIFY(Insert({1, "预算", "100 // 房租\r\n" + QString(61, 'x') + "\r\n", "100", "", 100, {}}));
     QVERIFY(Insert({3, "Name list", "RowCount=1\r\n", "", "", 1, {}}));
@@ -206,8 +206,8 @@ void TestHistoryFind::totalLine_data()
     QTest::newRow("money only, %.2f") << QList<int>{3, 3, 3} << cancel << "共 3 条记录，合计：0.30";
     QTest::newRow("seven decimals") << QList<int>{1, 1, 1} << QList<double>{1e11, 0.1234567, -1e11}
                                     << "共 3 条记录，合计：0.1234567";
-    QTest::newRow("values beyond 10^12") << QList<int>{1, 2, 3} << QList<double>{1e15, 0.3, -1e15}
-                                         << "共 3 条记录，合计：0.3";
+    QTest::newRow("values beyond 10^12")
+        << QList<int>{1, 2, 3} << QList<double>{1e15, 0.3, -1e15} << "共 3 条记录，合计：0.3";
     QTest::newRow("a total beyond 10^12")
         << QList<int>(11, 1) << QList<double>(11, 9e11) << "共 11 条记录，合计：9900000000000";
     QTest::newRow("no records") << QList<int>{} << QList<double>{} << "共 0 条记录，合计：0";

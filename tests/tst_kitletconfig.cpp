@@ -78,15 +78,23 @@ void TestKitletConfig::sectionNames_data()
     QTest::addColumn<int>("appId");
     QTest::addColumn<QString>("appName");
     QTest::addColumn<QString>("chsName");
-    QTest::newRow("kitlet") << "001_Sum_求和计算器" << true << 1 << "Sum" << "求和计算器";
+    QTest::newRow("kitlet") << "001_Sum_求和计算器" << true << 1 << "Sum"
+                            << "求和计算器";
     QTest::newRow("blanks trimmed, extra pieces ignored")
-        << " 12 _ Abc _ 名字 _more" << true << 12 << "Abc" << "名字";
-    QTest::newRow("Default") << "Default" << false << 0 << "" << "";
-    QTest::newRow("two pieces") << "DevTools_开发工具" << false << 0 << "" << "";
-    QTest::newRow("zero id") << "000_Zero_零" << false << 0 << "" << "";
-    QTest::newRow("negative id") << "-1_Neg_负" << false << 0 << "" << "";
-    QTest::newRow("empty name") << "5__名字" << false << 0 << "" << "";
-    QTest::newRow("letters as id") << "A_B_C" << false << 0 << "" << "";
+        << " 12 _ Abc _ 名字 _more" << true << 12 << "Abc"
+        << "名字";
+    QTest::newRow("Default") << "Default" << false << 0 << ""
+                             << "";
+    QTest::newRow("two pieces") << "DevTools_开发工具" << false << 0 << ""
+                                << "";
+    QTest::newRow("zero id") << "000_Zero_零" << false << 0 << ""
+                             << "";
+    QTest::newRow("negative id") << "-1_Neg_负" << false << 0 << ""
+                                 << "";
+    QTest::newRow("empty name") << "5__名字" << false << 0 << ""
+                                << "";
+    QTest::newRow("letters as id") << "A_B_C" << false << 0 << ""
+                                   << "";
 }
 
 void TestKitletConfig::sectionNames()

@@ -126,17 +126,27 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("include");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("down") << "high/a.cpp" << "low/b.h" << "";
-        QTest::newRow("own folder") << "high/a.cpp" << "high/c.h" << "";
-        QTest::newRow("subfolder belongs to its parent")
-            << "high/sub/a.cpp" << "high/c.h" << "";
-        QTest::newRow("system header") << "low/a.cpp" << "vector" << "";
-        QTest::newRow("up") << "low/a.cpp" << "high/c.h"
+        QTest::newRow("down") << "high/a.cpp"
+                              << "low/b.h"
+                              << "";
+        QTest::newRow("own folder") << "high/a.cpp"
+                                    << "high/c.h"
+                                    << "";
+        QTest::newRow("subfolder belongs to its parent") << "high/sub/a.cpp"
+                                                         << "high/c.h"
+                                                         << "";
+        QTest::newRow("system header") << "low/a.cpp"
+                                       << "vector"
+                                       << "";
+        QTest::newRow("up") << "low/a.cpp"
+                            << "high/c.h"
                             << "low/a.cpp:2: includes high/c.h (high) from a file of low";
-        QTest::newRow("sideways") << "low/a.cpp" << "side/d.h"
+        QTest::newRow("sideways") << "low/a.cpp"
+                                  << "side/d.h"
                                   << "low/a.cpp:2: includes side/d.h (side) from a file of low";
         QTest::newRow("into a named subfolder above")
-            << "high/a.cpp" << "high/top/e.h"
+            << "high/a.cpp"
+            << "high/top/e.h"
             << "high/a.cpp:2: includes high/top/e.h (high/top) from a file of high";
     }
     void checkNamesEachWrongInclude()

@@ -3,14 +3,14 @@
 // by the fixture's seam; the popular kitlets come from a client server the
 // test runs on 127.0.0.1.
 
+#include "appcore/global_objects.h"
 #include "backup/database_backup.h"
 #include "backup/ui/backup_shell_link.h"
-#include "shell/about/dlg_about.h"
-#include "shell/menus/dm_main_menu.h"
-#include "appcore/global_objects.h"
-#include "shell/main_form.h"
 #include "desktop/xwin.h"
 #include "gui_test_base.h"
+#include "shell/about/dlg_about.h"
+#include "shell/main_form.h"
+#include "shell/menus/dm_main_menu.h"
 #include "test_http_server.h"
 
 #include <QAction>
@@ -146,13 +146,14 @@ void TestMainMenu::menu_captionsOrderAndIcons()
             titles << a->text();
     QCOMPARE(titles, (QStringList{"系统", "工具箱", "数据库备份", "墨桐其它软件", "关于"}));
 
-    QCOMPARE(Shown(DmMainMenu->N1), (QStringList{"软件升级", "-", "创建桌面快捷方式", "打开墨桐文件夹"}));
+    QCOMPARE(Shown(DmMainMenu->N1),
+             (QStringList{"软件升级", "-", "创建桌面快捷方式", "打开墨桐文件夹"}));
     QCOMPARE(Shown(DmMainMenu->N4), (QStringList{"计算器", "记事本", "命令行"}));
     OpenAndClose(DmMainMenu->menuDatabaseFolder);
     const QString dRoot = TDatabaseBackupUtils::GetCurrentAppBackupRootDir("D:");
     QCOMPARE(Shown(DmMainMenu->menuDatabaseFolder),
-             (QStringList{"重装电脑怎么办？", "换新电脑怎么办？", "-", "打开备份文件夹 " + dRoot, "-",
-                          "恢复数据库", "-", "数据库备份设置"}));
+             (QStringList{"重装电脑怎么办？", "换新电脑怎么办？", "-", "打开备份文件夹 " + dRoot,
+                          "-", "恢复数据库", "-", "数据库备份设置"}));
     QCOMPARE(Shown(DmMainMenu->menuPopularSoftwareFolder),
              (QStringList{"墨桐·金额大写", "墨桐·口算练习", "墨桐·记账本", "墨桐·便签", "-",
                           "墨桐·工具箱", "-", "更多墨桐软件..."}));
@@ -166,7 +167,7 @@ void TestMainMenu::menu_captionsOrderAndIcons()
     // backup folder items'); no keyboard shortcuts anywhere.
     OpenAndClose(DmMainMenu->N1);
     const QStringList withIcons{"menuUpdateSoftware1", "menuUpdateSoftware2", "menuWindowsCalc",
-                                "menuWindowsNotepad", "menuWindowsCmd", "N34"};
+                                "menuWindowsNotepad",  "menuWindowsCmd",      "N34"};
     for (QMenu* m : bar->findChildren<QMenu*>()) {
         QVERIFY(m->separatorsCollapsible());
         for (const QAction* a : m->actions()) {
@@ -198,13 +199,18 @@ void TestMainMenu::backupFolders_data()
     QTest::addColumn<QString>("exit1");
     QTest::addColumn<QString>("exit2");
     QTest::addColumn<QStringList>("drives");
-    QTest::newRow("timer E: and d:, exit off")
-        << true << "E:" << "d:" << false << "F:" << "G:" << QStringList{"D:", "E:"};
-    QTest::newRow("question mark removed") << false << "E:" << "" << true << "F?:" << " "
-                                           << QStringList{"D:", "F:"};
-    QTest::newRow("both off") << false << "E:" << "F:" << false << "G:" << "" << QStringList{"D:"};
-    QTest::newRow("sorted, each once")
-        << true << "g:" << "E:" << true << "e:" << "??" << QStringList{"D:", "E:", "g:"};
+    QTest::newRow("timer E: and d:, exit off") << true << "E:"
+                                               << "d:" << false << "F:"
+                                               << "G:" << QStringList{"D:", "E:"};
+    QTest::newRow("question mark removed") << false << "E:"
+                                           << "" << true << "F?:"
+                                           << " " << QStringList{"D:", "F:"};
+    QTest::newRow("both off") << false << "E:"
+                              << "F:" << false << "G:"
+                              << "" << QStringList{"D:"};
+    QTest::newRow("sorted, each once") << true << "g:"
+                                       << "E:" << true << "e:"
+                                       << "??" << QStringList{"D:", "E:", "g:"};
 }
 
 void TestMainMenu::backupFolders()
@@ -244,15 +250,17 @@ void TestMainMenu::backupFolders_rebuiltNotDuplicated()
         Generated(m, DmMainMenu->menuOpenBackupFolder_Mod, DmMainMenu->menuOpenBackupFolder_End);
     QCOMPARE(first.size(), 1);
     OpenAndClose(m);
-    QCOMPARE(Generated(m, DmMainMenu->menuOpenBackupFolder_Mod, DmMainMenu->menuOpenBackupFolder_End),
-             first);
+    QCOMPARE(
+        Generated(m, DmMainMenu->menuOpenBackupFolder_Mod, DmMainMenu->menuOpenBackupFolder_End),
+        first);
     // A change made in the settings shows at the next opening.
     Options->DatabaseBackup->TimerBackupUsed = true;
     Options->DatabaseBackup->TimerBackupDisk1 = "E:";
     OpenAndClose(m);
-    QCOMPARE(Generated(m, DmMainMenu->menuOpenBackupFolder_Mod, DmMainMenu->menuOpenBackupFolder_End)
-                 .size(),
-             2);
+    QCOMPARE(
+        Generated(m, DmMainMenu->menuOpenBackupFolder_Mod, DmMainMenu->menuOpenBackupFolder_End)
+            .size(),
+        2);
 }
 
 void TestMainMenu::backupFolder_opensNearestExistingFolder()
@@ -281,7 +289,8 @@ void TestMainMenu::popularKitlets_fetchedOnceInTheBackground_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("two kitlets") << QByteArray("[1_Sum_求和计算器]\nA=1\n[0_X_无]\n[7_Money_金额大写]\n")
+    QTest::newRow("two kitlets") << QByteArray(
+                                        "[1_Sum_求和计算器]\nA=1\n[0_X_无]\n[7_Money_金额大写]\n")
                                  << QStringList{"墨桐·求和计算器", "墨桐·金额大写"};
     QTest::newRow("empty answer") << QByteArray() << QStringList();
 }
@@ -335,7 +344,8 @@ void TestMainMenu::desktopShortcut()
                                      "Icon=accessories-calculator\nTerminal=false\n")
                                  .arg(exe.absoluteFilePath(), exe.absolutePath()));
     QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
-    QCOMPARE(TMsgBoxSeam::Shown().first().Text, QString("成功创建了桌面快捷方式【墨桐求和计算器】"));
+    QCOMPARE(TMsgBoxSeam::Shown().first().Text,
+             QString("成功创建了桌面快捷方式【墨桐求和计算器】"));
     QCOMPARE(TMsgBoxSeam::Shown().first().Caption, QString("创建成功"));
     QCOMPARE(TMsgBoxSeam::Shown().first().Icon, QMessageBox::Information);
 
@@ -364,17 +374,18 @@ void TestMainMenu::dataHelp_textsThenProgramFolder_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("reinstall") << "menuDataHelp001"
-                               << QStringList{"重装电脑系统时，请只装C盘，其它盘不要去动。",
-                                              "",
-                                              "墨桐软件是绿色软件，墨桐软件默认安装在D盘，重装C盘系统盘，对墨桐没有影响。",
-                                              "",
-                                              "如果你把墨桐软件装在了C盘，请先将墨桐软件移到D盘或者E盘，再重装电脑系统。",
-                                              "",
-                                              "墨桐默认安装位置为 D:\\墨桐软件\\",
-                                              "",
-                                              "点击【确定】之后，系统自动打开墨桐软件文件夹。",
-                                              ""};
+    QTest::newRow("reinstall")
+        << "menuDataHelp001"
+        << QStringList{"重装电脑系统时，请只装C盘，其它盘不要去动。",
+                       "",
+                       "墨桐软件是绿色软件，墨桐软件默认安装在D盘，重装C盘系统盘，对墨桐没有影响。",
+                       "",
+                       "如果你把墨桐软件装在了C盘，请先将墨桐软件移到D盘或者E盘，再重装电脑系统。",
+                       "",
+                       "墨桐默认安装位置为 D:\\墨桐软件\\",
+                       "",
+                       "点击【确定】之后，系统自动打开墨桐软件文件夹。",
+                       ""};
     QTest::newRow("new computer")
         << "menuDataHelp002"
         << QStringList{"墨桐软件为绿色软件，换电脑时，请将整个墨桐文件夹复制到新电脑上。", "",
@@ -410,11 +421,11 @@ void TestMainMenu::siteUpdateAndAboutItems()
     Item(DmMainMenu->menuPopularSoftwareFolder, "menuOtherSoftware5")->trigger();
     // Without the web engine the program's own browser window is the default one.
     Item(DmMainMenu->menuAboutFolder, "menuOpenIE")->trigger();
-    QCOMPARE(F->OpenedUrls, (QStringList{"https://www.motong.example",
-                                         "https://www.motong.example/Home/Contact",
-                                         "https://www.motong.example/Home/ProductList",
-                                         "https://www.motong.example/Home/Toolbox",
-                                         "https://www.motong.example"}));
+    QCOMPARE(
+        F->OpenedUrls,
+        (QStringList{"https://www.motong.example", "https://www.motong.example/Home/Contact",
+                     "https://www.motong.example/Home/ProductList",
+                     "https://www.motong.example/Home/Toolbox", "https://www.motong.example"}));
 
     bool aboutShown = false;
     F->Watchdog.Expecting = true;
@@ -433,11 +444,10 @@ void TestMainMenu::tools_firstInstalledCandidateOrMessage_data()
     QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QString>("started");
     using T = TxWin::TTool;
-    QTest::newRow("calculator, third choice") << int(T::Calculator)
-                                              << QStringList{"galculator", "xcalc"} << "galculator";
-    QTest::newRow("editor, first choice") << int(T::TextEditor)
-                                          << QStringList{"gnome-text-editor", "gedit"}
-                                          << "gnome-text-editor";
+    QTest::newRow("calculator, third choice")
+        << int(T::Calculator) << QStringList{"galculator", "xcalc"} << "galculator";
+    QTest::newRow("editor, first choice")
+        << int(T::TextEditor) << QStringList{"gnome-text-editor", "gedit"} << "gnome-text-editor";
     QTest::newRow("terminal, last choice") << int(T::Terminal) << QStringList{"xterm"} << "xterm";
     QTest::newRow("no calculator") << int(T::Calculator) << QStringList{"gedit"} << "";
 }
@@ -476,10 +486,14 @@ void TestMainMenu::xwin_openFolderOrParent_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("existing") << "a/b" << "a/b";
-    QTest::newRow("last two missing") << "a/b/c/d" << "a/b";
-    QTest::newRow("missing below a file") << "a/b/file.txt/x" << "a/b";
-    QTest::newRow("no such drive") << "Q:/x/y" << "";
+    QTest::newRow("existing") << "a/b"
+                              << "a/b";
+    QTest::newRow("last two missing") << "a/b/c/d"
+                                      << "a/b";
+    QTest::newRow("missing below a file") << "a/b/file.txt/x"
+                                          << "a/b";
+    QTest::newRow("no such drive") << "Q:/x/y"
+                                   << "";
 }
 
 void TestMainMenu::xwin_openFolderOrParent()

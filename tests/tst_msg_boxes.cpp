@@ -2,25 +2,25 @@
 // window decorations, the message seam, and where hint panels show and for how
 // long.
 
-#include "util/clock.h"
 #include "appcore/app_context.h"
 #include "appcore/kitlet_config.h"
-#include "widgets/base_dlg_ok_cancel.h"
-#include "widgets/class_registry.h"
+#include "desktop/web_browser_version.h"
+#include "gui_test_base.h"
 #include "shell/about/dlg_about.h"
 #include "shell/about/form_about.h"
-#include "widgets/frame_factory.h"
 #include "shell/frames/frame_general_menu_tree.h"
 #include "shell/frames/frame_status_bar.h"
 #include "shell/frames/frame_tabs.h"
+#include "shell/right_timer.h"
+#include "shell/shell.h"
+#include "util/clock.h"
+#include "util/msg_seam.h"
+#include "widgets/base_dlg_ok_cancel.h"
+#include "widgets/class_registry.h"
+#include "widgets/frame_factory.h"
 #include "widgets/hint_panel.h"
 #include "widgets/link_labels.h"
 #include "widgets/procedure.h"
-#include "shell/right_timer.h"
-#include "shell/shell.h"
-#include "desktop/web_browser_version.h"
-#include "gui_test_base.h"
-#include "util/msg_seam.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -300,7 +300,8 @@ void TestMsgBoxes::hint_iconAndAlignment()
     QVERIFY(plain->FImage->pixmap().isNull());
     QCOMPARE(plain->FLabel->alignment(), Qt::AlignCenter);
     for (int kind : {16, 48, 64, 900})
-        QVERIFY2(!QPixmap(TxHintPanel::BitmapResourceOf(kind)).isNull(), qPrintable(QString::number(kind)));
+        QVERIFY2(!QPixmap(TxHintPanel::BitmapResourceOf(kind)).isNull(),
+                 qPrintable(QString::number(kind)));
 }
 
 void TestMsgBoxes::hint_waitingPanelStaysUntilClosed()

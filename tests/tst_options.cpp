@@ -398,7 +398,8 @@ void TestOptions::gbkFile_roundTripKeepsForeignBytes()
     // Lines of another kitlet, one with a byte that is no character at all.
     const QByteArray foreign =
         QByteArray(gbk.encode(QStringLiteral("[SayMoney]\r\n标题=人民币大写\r\n"))) +
-        QByteArray("raw=\x81\x20" "end\r\n");
+        QByteArray("raw=\x81\x20"
+                   "end\r\n");
     WriteAll(IniPath(), foreign + gbk.encode(QStringLiteral("[Main]\r\nLaunchCount=3\r\n"
                                                             "[DatabaseBackup]\r\n"
                                                             "TimerBackupDisk1=移动盘\r\n")));

@@ -3,19 +3,19 @@
 // database, the first tab, the tabs, the left tree, closing and the options
 // it leaves behind, and the replacement-step process mode.
 
-#include "data/any_db.h"
 #include "app/startup_code.h"
+#include "appcore/global_objects.h"
+#include "data/any_db.h"
+#include "gui_test_base.h"
+#include "shell/frames/frame_status_bar.h"
+#include "shell/frames/frame_tabs.h"
+#include "shell/main_form.h"
+#include "shell/startup_database.h"
+#include "shell/window_slot.h"
 #include "sum/ui/form_sum1.h"
 #include "sum/ui/form_sum2.h"
 #include "sum/ui/form_sum3.h"
-#include "shell/frames/frame_status_bar.h"
-#include "shell/frames/frame_tabs.h"
-#include "appcore/global_objects.h"
-#include "shell/main_form.h"
 #include "widgets/main_form_instance.h"
-#include "shell/startup_database.h"
-#include "shell/window_slot.h"
-#include "gui_test_base.h"
 
 #include <QClipboard>
 #include <QDirIterator>
@@ -193,10 +193,11 @@ void TestShellMain::firstTab_byLaunchCount()
     QFETCH(int, launchCount);
     QFETCH(int, lastModuleID);
     QFETCH(int, expected);
-    WriteText(F->Path("Options.ini"), QStringLiteral("[Main]\r\nLaunchCount=%1\r\nLastModuleID=%2\r\n")
-                                          .arg(launchCount)
-                                          .arg(lastModuleID)
-                                          .toUtf8());
+    WriteText(F->Path("Options.ini"),
+              QStringLiteral("[Main]\r\nLaunchCount=%1\r\nLastModuleID=%2\r\n")
+                  .arg(launchCount)
+                  .arg(lastModuleID)
+                  .toUtf8());
     {
         TMainForm form;
         QVERIFY(form.IsStartupSuccess);
@@ -355,15 +356,24 @@ void TestShellMain::kitletSizes_data()
     QTest::addColumn<QRect>("bounds");
     const QRect tiled(5, 5, 1356, 718); // a 1366 by 728 work area less 10
     const QRect kept(100, 50, 800, 600);
-    QTest::newRow("shipped") << "600x500" << "800x600" << QSize(600, 500) << kept;
-    QTest::newRow("min 400 ignored") << "400x600" << "800X600" << QSize() << kept;
-    QTest::newRow("blanks and X") << "" << " 800 X 600 " << QSize() << kept;
-    QTest::newRow("star") << "" << "800*600" << QSize() << kept;
-    QTest::newRow("Tiled") << "" << "Tiled" << QSize() << tiled;
-    QTest::newRow("tile lower case") << "" << "tile" << QSize() << tiled;
-    QTest::newRow("empty") << "" << "" << QSize() << tiled;
-    QTest::newRow("300 by 300") << "" << "300x300" << QSize() << tiled;
-    QTest::newRow("no separator") << "700x700" << "800600" << QSize(700, 700) << tiled;
+    QTest::newRow("shipped") << "600x500"
+                             << "800x600" << QSize(600, 500) << kept;
+    QTest::newRow("min 400 ignored") << "400x600"
+                                     << "800X600" << QSize() << kept;
+    QTest::newRow("blanks and X") << ""
+                                  << " 800 X 600 " << QSize() << kept;
+    QTest::newRow("star") << ""
+                          << "800*600" << QSize() << kept;
+    QTest::newRow("Tiled") << ""
+                           << "Tiled" << QSize() << tiled;
+    QTest::newRow("tile lower case") << ""
+                                     << "tile" << QSize() << tiled;
+    QTest::newRow("empty") << ""
+                           << "" << QSize() << tiled;
+    QTest::newRow("300 by 300") << ""
+                                << "300x300" << QSize() << tiled;
+    QTest::newRow("no separator") << "700x700"
+                                  << "800600" << QSize(700, 700) << tiled;
 }
 
 void TestShellMain::kitletSizes()
@@ -403,8 +413,7 @@ void TestShellMain::tabs_doubleClickClosesExceptHome()
 
     // The tab comes back through SetAcitveTabModuleID, in module order.
     form.frmTabs->SetAcitveTabModuleID(2);
-    QCOMPARE(TabCaptions(form.frmTabs),
-             (QStringList{"首页", "数字求和", "金额求和", "单列求和"}));
+    QCOMPARE(TabCaptions(form.frmTabs), (QStringList{"首页", "数字求和", "金额求和", "单列求和"}));
     QVERIFY(qobject_cast<TFormSum2*>(ActivePage(form)));
 }
 
@@ -538,7 +547,7 @@ void TestShellMain::leftTree_fivePixelClickRule()
     QTest::mousePress(vp, Qt::LeftButton, {}, down);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, down + QPoint(4, 4));
     QTRY_COMPARE(F->OpenedUrls,
-             QStringList{"https://www.motong.example/Home/Kitlets?AppIDName=001_Sum"});
+                 QStringList{"https://www.motong.example/Home/Kitlets?AppIDName=001_Sum"});
     QVERIFY(tree->selectedItems().isEmpty()); // cleared after the click
 
     // The spacer row and the empty space right of a text do nothing.
@@ -687,8 +696,9 @@ void TestShellMain::leftTree_noRowStaysSelected()
         QTest::mouseDClick(vp, button, {}, at);
     QTest::qWait(50);
     const QList<QTreeWidgetItem*> selected = tree->selectedItems();
-    QVERIFY2(selected.isEmpty(),
-             selected.isEmpty() ? "" : qPrintable("\"" + selected.first()->text(0) + "\" stays selected"));
+    QVERIFY2(selected.isEmpty(), selected.isEmpty() ? ""
+                                                    : qPrintable("\"" + selected.first()->text(0) +
+                                                                 "\" stays selected"));
     QVERIFY(!tree->selectionModel()->hasSelection());
     // A command hit with the left button still runs: once, also for a double click.
     const bool runs = node == "使用说明" && button == Qt::LeftButton;
@@ -700,10 +710,18 @@ void TestShellMain::startForm_whenThereAreNoTabs_data()
     QTest::addColumn<QString>("startForm");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("formClass");
-    QTest::newRow("empty") << "  " << "StartForm=空，请配置" << "";
-    QTest::newRow("unknown") << " FormNobody " << "StartForm=FormNobody，找不到匹配的窗口类" << "";
-    QTest::newRow("name without T") << "FormSum2" << "" << "TFormSum2";
-    QTest::newRow("full class name") << "TFormSum3" << "" << "TFormSum3";
+    QTest::newRow("empty") << "  "
+                           << "StartForm=空，请配置"
+                           << "";
+    QTest::newRow("unknown") << " FormNobody "
+                             << "StartForm=FormNobody，找不到匹配的窗口类"
+                             << "";
+    QTest::newRow("name without T") << "FormSum2"
+                                    << ""
+                                    << "TFormSum2";
+    QTest::newRow("full class name") << "TFormSum3"
+                                     << ""
+                                     << "TFormSum3";
 }
 
 void TestShellMain::startForm_whenThereAreNoTabs()
@@ -740,15 +758,18 @@ void TestShellMain::releaseFolderVersionCheck_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("version");
     QTest::addColumn<bool>("warns");
-    QTest::newRow("not a release folder") << "/home/u/build/Kitlets_001_Sum_1.0.4.exe" << "1.0.5"
-                                          << false;
-    QTest::newRow("matching") << "/x/Version/Bin/Kitlets_001_Sum_1.0.5.exe" << "1.0.5" << false;
+    QTest::newRow("not a release folder") << "/home/u/build/Kitlets_001_Sum_1.0.4.exe"
+                                          << "1.0.5" << false;
+    QTest::newRow("matching") << "/x/Version/Bin/Kitlets_001_Sum_1.0.5.exe"
+                              << "1.0.5" << false;
     QTest::newRow("matching with _") << "C:\\x\\version\\bin\\kitlets_001_sum_1_0_5.exe"
                                      << "1.0.5" << false;
-    QTest::newRow("file differs") << "/x/Version/Bin/Kitlets_001_Sum_1.0.4.exe" << "1.0.5" << true;
-    QTest::newRow("test build") << "/x/Version/Bin/Kitlets_Test.exe" << "1.0.5" << false;
-    QTest::newRow("other prefix") << "/x/Version/Bin/Kitlets_002_Money_1.0.4.exe" << "1.0.5"
-                                  << false;
+    QTest::newRow("file differs") << "/x/Version/Bin/Kitlets_001_Sum_1.0.4.exe"
+                                  << "1.0.5" << true;
+    QTest::newRow("test build") << "/x/Version/Bin/Kitlets_Test.exe"
+                                << "1.0.5" << false;
+    QTest::newRow("other prefix") << "/x/Version/Bin/Kitlets_002_Money_1.0.4.exe"
+                                  << "1.0.5" << false;
 }
 
 void TestShellMain::releaseFolderVersionCheck()
@@ -756,8 +777,8 @@ void TestShellMain::releaseFolderVersionCheck()
     QFETCH(QString, path);
     QFETCH(QString, version);
     QFETCH(bool, warns);
-    const QString text = TMainForm::ReleaseVersionMismatch(path, "001_Sum", version, "1.0.5",
-                                                           "1.0.5");
+    const QString text =
+        TMainForm::ReleaseVersionMismatch(path, "001_Sum", version, "1.0.5", "1.0.5");
     QCOMPARE(!text.isEmpty(), warns);
     if (warns)
         QCOMPARE(text, QString("版本号不一致，请修正。#13#10#13#10"

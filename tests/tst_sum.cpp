@@ -14,7 +14,12 @@
 
 namespace {
 
-enum Kind { Skip, Number, Error };
+enum Kind
+{
+    Skip,
+    Number,
+    Error
+};
 
 // The rule applied literally, line by line, as a reference for the scanner.
 struct TReferenceResult
@@ -233,9 +238,12 @@ void TestSum::lineRule_data()
             QTest::addRow("%s '%s'", row.name, sep) << sep << line << int(row.kind) << row.value;
         }
     // The other separator is never one.
-    QTest::newRow("1,234 under point") << "." << "1,234" << int(Error) << 0.0;
-    QTest::newRow("1,234 under comma") << "," << "1,234" << int(Number) << 1.234;
-    QTest::newRow("1.5 under comma") << "," << "1.5" << int(Error) << 0.0;
+    QTest::newRow("1,234 under point") << "."
+                                       << "1,234" << int(Error) << 0.0;
+    QTest::newRow("1,234 under comma") << ","
+                                       << "1,234" << int(Number) << 1.234;
+    QTest::newRow("1.5 under comma") << ","
+                                     << "1.5" << int(Error) << 0.0;
 }
 
 void TestSum::lineRule()
@@ -271,11 +279,12 @@ void TestSum::splittingAndCounting_data()
     QTest::newRow("final break adds no line") << "1\n" << 1 << 1 << 1.0 << "";
     QTest::newRow("two final breaks") << "1\n\n" << 2 << 1 << 1.0 << "";
     QTest::newRow("LF CR is two breaks") << "1\n\r2" << 3 << 2 << 3.0 << "";
-    QTest::newRow("NUL ends the text") << QString("1\n2") + QChar(0) + "x\n9" << 2 << 2 << 3.0 << "";
+    QTest::newRow("NUL ends the text")
+        << QString("1\n2") + QChar(0) + "x\n9" << 2 << 2 << 3.0 << "";
     QTest::newRow("NUL at line start") << QString("1\n") + QChar(0) + "5" << 1 << 1 << 1.0 << "";
     QTest::newRow("errors around blank line") << "a\r\n\r\nb" << 3 << 0 << 0.0 << "1、3";
-    QTest::newRow("comment lines count") << "// 标题\r\n5\r\nx // y\r\n   \r\n7e\r\nz" << 6 << 2
-                                         << 12.0 << "3、6";
+    QTest::newRow("comment lines count")
+        << "// 标题\r\n5\r\nx // y\r\n   \r\n7e\r\nz" << 6 << 2 << 12.0 << "3、6";
     QTest::newRow("0.1 and 0.2") << "0.1\n0.2" << 2 << 2 << 0.3 << "";
 }
 
@@ -337,8 +346,8 @@ void TestSum::scannerAgreesWithTheRuleOnRandomText()
 {
     // Random texts over the characters that matter to the rule; the scanner's
     // fast path must decide every line exactly as the literal rule does.
-    const QList<QChar> alphabet = {'0', '1', '5', '9', '.', ',', 'e', 'E', '-', '+', ' ',
-                                   ' ', '\t', '/', 'a', QChar(0x3000), '\r', '\n', '\n', '7'};
+    const QList<QChar> alphabet = {'0', '1', '5',  '9', '.', ',',           'e',  'E',  '-',  '+',
+                                   ' ', ' ', '\t', '/', 'a', QChar(0x3000), '\r', '\n', '\n', '7'};
     std::mt19937 rng(20261213);
     for (QChar sep : {QChar('.'), QChar(',')}) {
         TxNumberFormat::SetDecimalSeparator(sep);
@@ -378,12 +387,24 @@ void TestSum::utf8TotalsAgreeWithTheMemo()
     QString text;
     for (int i = 0; i < 300000; ++i) {
         switch (i % 7) {
-        case 0: text += QString::number(i) + ".25\r\n"; break;
-        case 1: text += "中文 " + QString::number(i) + "\n"; break;
-        case 2: text += "  -" + QString::number(i % 1000) + "e-2 // 注释\n"; break;
-        case 3: text += "\r"; break;
-        case 4: text += "12345678901234567890123" + QString::number(i) + "\n"; break;
-        default: text += QString::number(i * 3) + "\n"; break;
+        case 0:
+            text += QString::number(i) + ".25\r\n";
+            break;
+        case 1:
+            text += "中文 " + QString::number(i) + "\n";
+            break;
+        case 2:
+            text += "  -" + QString::number(i % 1000) + "e-2 // 注释\n";
+            break;
+        case 3:
+            text += "\r";
+            break;
+        case 4:
+            text += "12345678901234567890123" + QString::number(i) + "\n";
+            break;
+        default:
+            text += QString::number(i * 3) + "\n";
+            break;
         }
     }
     TMemoStat stat;
@@ -584,8 +605,8 @@ void TestSum::sortOrder_data()
     QTest::addColumn<QString>("sorted");
     QTest::newRow("equal values swap once") << "2\n2.0\n1" << true << "1\r\n2.0\r\n2\r\n";
     QTest::newRow("descending") << "2\n2.0\n3" << false << "3\r\n2.0\r\n2\r\n";
-    QTest::newRow("drops comments, blanks and errors") << "3 // x\n\nabc\n1" << true
-                                                       << "1\r\n3\r\n";
+    QTest::newRow("drops comments, blanks and errors")
+        << "3 // x\n\nabc\n1" << true << "1\r\n3\r\n";
     QTest::newRow("descending negatives") << "-1\n 5 \n-7" << false << "5\r\n-1\r\n-7\r\n";
     QTest::newRow("empty") << "" << true << "";
 }
@@ -687,23 +708,40 @@ void TestSum::formatG_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("text");
-    QTest::newRow("0.1+0.2") << 0.1 + 0.2 << "." << "0.3";
-    QTest::newRow("136") << 136.0 << "." << "136";
-    QTest::newRow("2.5") << 2.5 << "." << "2.5";
-    QTest::newRow("zero") << 0.0 << "." << "0";
-    QTest::newRow("negative") << -2.5 << "." << "-2.5";
-    QTest::newRow("1E020") << 1e20 << "." << "1E020";
-    QTest::newRow("5E-005") << 0.00005 << "." << "5E-005";
-    QTest::newRow("0.0001 plain") << 0.0001 << "." << "0.0001";
-    QTest::newRow("15 digits plain") << 123456789012345.0 << "." << "123456789012345";
-    QTest::newRow("1E015") << 1e15 << "." << "1E015";
-    QTest::newRow("rounds up into scientific") << 999999999999999.9 << "." << "1E015";
-    QTest::newRow("scientific with digits") << -1.5e-7 << "." << "-1.5E-007";
-    QTest::newRow("large scientific") << 1.23456789012345678e300 << "." << "1.23456789012346E300";
-    QTest::newRow("15 significant digits") << 1.23456789012345678 << "." << "1.23456789012346";
-    QTest::newRow("comma separator") << 2.5 << "," << "2,5";
-    QTest::newRow("comma scientific") << 1.5e20 << "," << "1,5E020";
-    QTest::newRow("small plain") << 0.00012 << "." << "0.00012";
+    QTest::newRow("0.1+0.2") << 0.1 + 0.2 << "."
+                             << "0.3";
+    QTest::newRow("136") << 136.0 << "."
+                         << "136";
+    QTest::newRow("2.5") << 2.5 << "."
+                         << "2.5";
+    QTest::newRow("zero") << 0.0 << "."
+                          << "0";
+    QTest::newRow("negative") << -2.5 << "."
+                              << "-2.5";
+    QTest::newRow("1E020") << 1e20 << "."
+                           << "1E020";
+    QTest::newRow("5E-005") << 0.00005 << "."
+                            << "5E-005";
+    QTest::newRow("0.0001 plain") << 0.0001 << "."
+                                  << "0.0001";
+    QTest::newRow("15 digits plain") << 123456789012345.0 << "."
+                                     << "123456789012345";
+    QTest::newRow("1E015") << 1e15 << "."
+                           << "1E015";
+    QTest::newRow("rounds up into scientific") << 999999999999999.9 << "."
+                                               << "1E015";
+    QTest::newRow("scientific with digits") << -1.5e-7 << "."
+                                            << "-1.5E-007";
+    QTest::newRow("large scientific") << 1.23456789012345678e300 << "."
+                                      << "1.23456789012346E300";
+    QTest::newRow("15 significant digits") << 1.23456789012345678 << "."
+                                           << "1.23456789012346";
+    QTest::newRow("comma separator") << 2.5 << ","
+                                     << "2,5";
+    QTest::newRow("comma scientific") << 1.5e20 << ","
+                                      << "1,5E020";
+    QTest::newRow("small plain") << 0.00012 << "."
+                                 << "0.00012";
     // Exact ties at the 16th digit round away from zero, as "%.2f" does.
     QTest::newRow("tie rounds away") << 100000000000000.5 << "."
                                      << "100000000000001";
@@ -730,18 +768,30 @@ void TestSum::formatMoney_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("text");
-    QTest::newRow("7") << 7.0 << "." << "7.00";
-    QTest::newRow("0.125 halves away") << 0.125 << "." << "0.13";
-    QTest::newRow("-0.125 halves away") << -0.125 << "." << "-0.13";
-    QTest::newRow("1.005 is below the half") << 1.005 << "." << "1.00";
-    QTest::newRow("2.675 is below the half") << 2.675 << "." << "2.67";
-    QTest::newRow("carry into integer") << 9.995000000001 << "." << "10.00";
-    QTest::newRow("zero") << 0.0 << "." << "0.00";
-    QTest::newRow("tiny negative") << -0.001 << "." << "0.00";
-    QTest::newRow("1e20") << 1e20 << "." << "100000000000000000000.00";
-    QTest::newRow("cents") << 50972534.83 << "." << "50972534.83";
-    QTest::newRow("small") << 0.005 << "." << "0.01";
-    QTest::newRow("comma") << 1234.5 << "," << "1234,50";
+    QTest::newRow("7") << 7.0 << "."
+                       << "7.00";
+    QTest::newRow("0.125 halves away") << 0.125 << "."
+                                       << "0.13";
+    QTest::newRow("-0.125 halves away") << -0.125 << "."
+                                        << "-0.13";
+    QTest::newRow("1.005 is below the half") << 1.005 << "."
+                                             << "1.00";
+    QTest::newRow("2.675 is below the half") << 2.675 << "."
+                                             << "2.67";
+    QTest::newRow("carry into integer") << 9.995000000001 << "."
+                                        << "10.00";
+    QTest::newRow("zero") << 0.0 << "."
+                          << "0.00";
+    QTest::newRow("tiny negative") << -0.001 << "."
+                                   << "0.00";
+    QTest::newRow("1e20") << 1e20 << "."
+                          << "100000000000000000000.00";
+    QTest::newRow("cents") << 50972534.83 << "."
+                           << "50972534.83";
+    QTest::newRow("small") << 0.005 << "."
+                           << "0.01";
+    QTest::newRow("comma") << 1234.5 << ","
+                           << "1234,50";
 }
 
 void TestSum::formatMoney()

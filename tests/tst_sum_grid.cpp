@@ -3,16 +3,16 @@
 // types, tabs, deletes, copies and pastes; and both grids coming back after a
 // restart through the real database file.
 
-#include "shell/frames/frame_tabs.h"
-#include "widgets/hint_panel.h"
-#include "shell/main_form.h"
 #include "gui_test_base.h"
+#include "shell/frames/frame_tabs.h"
+#include "shell/main_form.h"
 #include "sum/grid_cells.h"
 #include "sum/input_values_text.h"
 #include "sum/ui/form_sum2.h"
 #include "sum/ui/form_sum3.h"
 #include "sum/ui/frame_input_grids.h"
 #include "sum/ui/string_grid.h"
+#include "widgets/hint_panel.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -2,13 +2,12 @@
 // error display, the tool-bar commands, the sort dialog, the line tools, and
 // the page inside the real main window keeping its text across runs.
 
-#include "data/sys_record.h"
-#include "shell/frames/frame_tabs.h"
 #include "appcore/global_objects.h"
-#include "widgets/hint_panel.h"
+#include "data/sys_record.h"
+#include "gui_test_base.h"
+#include "shell/frames/frame_tabs.h"
 #include "shell/main_form.h"
 #include "shell/startup_database.h"
-#include "gui_test_base.h"
 #include "sum/input_values_text.h"
 #include "sum/memo_text_tools.h"
 #include "sum/ui/busy_run.h"
@@ -17,6 +16,7 @@
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
 #include "util/number_text.h"
+#include "widgets/hint_panel.h"
 
 #include <QAccessible>
 #include <QClipboard>

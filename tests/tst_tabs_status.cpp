@@ -1,25 +1,25 @@
 // The tab bar and its modules, the left tree's items, the program-wide object
 // owner, the shell factory and the status bar.
 
-#include "util/clock.h"
 #include "appcore/app_context.h"
 #include "appcore/kitlet_config.h"
-#include "widgets/base_dlg_ok_cancel.h"
-#include "widgets/class_registry.h"
+#include "desktop/web_browser_version.h"
+#include "gui_test_base.h"
 #include "shell/about/dlg_about.h"
 #include "shell/about/form_about.h"
-#include "widgets/frame_factory.h"
 #include "shell/frames/frame_general_menu_tree.h"
 #include "shell/frames/frame_status_bar.h"
 #include "shell/frames/frame_tabs.h"
+#include "shell/right_timer.h"
+#include "shell/shell.h"
+#include "util/clock.h"
+#include "util/msg_seam.h"
+#include "widgets/base_dlg_ok_cancel.h"
+#include "widgets/class_registry.h"
+#include "widgets/frame_factory.h"
 #include "widgets/hint_panel.h"
 #include "widgets/link_labels.h"
 #include "widgets/procedure.h"
-#include "shell/right_timer.h"
-#include "shell/shell.h"
-#include "desktop/web_browser_version.h"
-#include "gui_test_base.h"
-#include "util/msg_seam.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -142,8 +142,8 @@ void TestTabsStatus::tabLines_data()
                              << "TFormSum1" << true << true;
     QTest::newRow("class with T") << " 2 ,单列求和,TFormSum2" << true << 2 << "TFormSum2" << true
                                   << false;
-    QTest::newRow("registered fourth") << "4,关于我们,FormAbout" << true << 4 << "TFormAbout"
-                                       << true << false;
+    QTest::newRow("registered fourth")
+        << "4,关于我们,FormAbout" << true << 4 << "TFormAbout" << true << false;
     QTest::newRow("hidden") << "5,金额,FormSum3,Visible=0" << true << 5 << "TFormSum3" << false
                             << false;
     QTest::newRow("other value keeps default") << "6,x,FormSum3,Visible=yes,LeftPanelVisible=2"

@@ -3,6 +3,8 @@
 // replacement, the check flows with the download done directly, and the
 // popular kitlets list.
 
+#include "msg_recorder.h"
+#include "test_http_server.h"
 #include "update/http_get.h"
 #include "update/popular_kitlets.h"
 #include "update/update_download.h"
@@ -10,13 +12,10 @@
 #include "update/update_replace.h"
 #include "update/update_rules.h"
 #include "update/update_signature.h"
-#include "util/url_text.h"
 #include "update/update_zip.h"
-#include "msg_recorder.h"
-#include "test_http_server.h"
 #include "update_test_tools.h"
-#include "msg_recorder.h"
 #include "util/msg_seam.h"
+#include "util/url_text.h"
 
 #include <QPointer>
 #include <QTemporaryDir>

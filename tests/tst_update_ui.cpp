@@ -4,13 +4,13 @@
 // the replacement window, the restart and the clean-up of "_TempUpdate".
 
 #include "app/startup_code.h"
-#include "shell/main_form.h"
 #include "gui_test_base.h"
+#include "shell/main_form.h"
+#include "test_http_server.h"
 #include "update/ui/dlg_download_update_zip_file.h"
 #include "update/ui/dlg_replace_master.h"
 #include "update/ui/update_ui.h"
 #include "update/update_download.h"
-#include "test_http_server.h"
 #include "update_test_tools.h"
 
 #include <QLabel>

@@ -6,7 +6,6 @@
 #include "util/text_utils.h"
 
 #include <QtTest>
-
 #include <cmath>
 
 class TestUtil : public QObject
@@ -66,38 +65,68 @@ void TestUtil::strToFloatDef_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("expected");
     const double def = 7;
-    QTest::newRow("empty gives default") << "." << "" << def;
-    QTest::newRow("letters") << "." << "abc" << def;
-    QTest::newRow("plain") << "." << "12.5" << 12.5;
-    QTest::newRow("blanks around pass") << "." << "  12  " << 12.0;
-    QTest::newRow("tab is not a blank") << "." << "\t12" << def;
-    QTest::newRow("separator alone") << "." << "." << 0.0;
-    QTest::newRow("minus separator") << "." << "-." << 0.0;
-    QTest::newRow("sign alone") << "." << "-" << def;
-    QTest::newRow("trailing separator") << "." << "5." << 5.0;
-    QTest::newRow("leading separator") << "." << ".5" << 0.5;
-    QTest::newRow("exponent") << "." << "1E-2" << 0.01;
-    QTest::newRow("exponent without digits") << "." << "1e" << 1.0;
-    QTest::newRow("exponent sign only") << "." << "1e+" << 1.0;
-    QTest::newRow("exponent without mantissa") << "." << "e5" << def;
-    QTest::newRow("separator then exponent") << "." << ".e5" << 0.0;
-    QTest::newRow("long exponent read whole") << "." << "1e0300" << 1e300;
-    QTest::newRow("exponent digits past 500 fail") << "." << "1e5000" << def;
-    QTest::newRow("beyond double range fails") << "." << "1e400" << def;
-    QTest::newRow("below double range is zero") << "." << "1e-400" << 0.0;
-    QTest::newRow("subnormal kept") << "." << "4.9e-324" << 4.9e-324;
-    QTest::newRow("23 digits") << "." << "12345678901234567890123" << 1.2345678901234568e22;
-    QTest::newRow("many fraction digits")
-        << "." << "0.100000000000000000000000000001" << 0.1;
-    QTest::newRow("rounding to nearest") << "." << "9007199254740993" << 9007199254740992.0;
-    QTest::newRow("full-width digits") << "." << "１２" << def;
-    QTest::newRow("two separators") << "." << "1.2.3" << def;
-    QTest::newRow("inner blank") << "." << "12 34" << def;
-    QTest::newRow("INF") << "." << "INF" << def;
-    QTest::newRow("comma under point") << "." << "1,234" << def;
-    QTest::newRow("comma separator") << "," << "1,5" << 1.5;
-    QTest::newRow("point under comma") << "," << "1.5" << def;
-    QTest::newRow("comma alone") << "," << "," << 0.0;
+    QTest::newRow("empty gives default") << "."
+                                         << "" << def;
+    QTest::newRow("letters") << "."
+                             << "abc" << def;
+    QTest::newRow("plain") << "."
+                           << "12.5" << 12.5;
+    QTest::newRow("blanks around pass") << "."
+                                        << "  12  " << 12.0;
+    QTest::newRow("tab is not a blank") << "."
+                                        << "\t12" << def;
+    QTest::newRow("separator alone") << "."
+                                     << "." << 0.0;
+    QTest::newRow("minus separator") << "."
+                                     << "-." << 0.0;
+    QTest::newRow("sign alone") << "."
+                                << "-" << def;
+    QTest::newRow("trailing separator") << "."
+                                        << "5." << 5.0;
+    QTest::newRow("leading separator") << "."
+                                       << ".5" << 0.5;
+    QTest::newRow("exponent") << "."
+                              << "1E-2" << 0.01;
+    QTest::newRow("exponent without digits") << "."
+                                             << "1e" << 1.0;
+    QTest::newRow("exponent sign only") << "."
+                                        << "1e+" << 1.0;
+    QTest::newRow("exponent without mantissa") << "."
+                                               << "e5" << def;
+    QTest::newRow("separator then exponent") << "."
+                                             << ".e5" << 0.0;
+    QTest::newRow("long exponent read whole") << "."
+                                              << "1e0300" << 1e300;
+    QTest::newRow("exponent digits past 500 fail") << "."
+                                                   << "1e5000" << def;
+    QTest::newRow("beyond double range fails") << "."
+                                               << "1e400" << def;
+    QTest::newRow("below double range is zero") << "."
+                                                << "1e-400" << 0.0;
+    QTest::newRow("subnormal kept") << "."
+                                    << "4.9e-324" << 4.9e-324;
+    QTest::newRow("23 digits") << "."
+                               << "12345678901234567890123" << 1.2345678901234568e22;
+    QTest::newRow("many fraction digits") << "."
+                                          << "0.100000000000000000000000000001" << 0.1;
+    QTest::newRow("rounding to nearest") << "."
+                                         << "9007199254740993" << 9007199254740992.0;
+    QTest::newRow("full-width digits") << "."
+                                       << "１２" << def;
+    QTest::newRow("two separators") << "."
+                                    << "1.2.3" << def;
+    QTest::newRow("inner blank") << "."
+                                 << "12 34" << def;
+    QTest::newRow("INF") << "."
+                         << "INF" << def;
+    QTest::newRow("comma under point") << "."
+                                       << "1,234" << def;
+    QTest::newRow("comma separator") << ","
+                                     << "1,5" << 1.5;
+    QTest::newRow("point under comma") << ","
+                                       << "1.5" << def;
+    QTest::newRow("comma alone") << ","
+                                 << "," << 0.0;
 }
 
 void TestUtil::strToFloatDef()
@@ -152,14 +181,22 @@ void TestUtil::versionStrToFloat_data()
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("expected");
-    QTest::newRow("1.0.5") << "." << "1.0.5" << 1.05;
-    QTest::newRow("1.0.0.0") << "." << "1.0.0.0" << 1.0;
-    QTest::newRow("0.0.0") << "." << "0.0.0" << 0.0;
-    QTest::newRow("2.10") << "." << "2.10" << 2.1;
-    QTest::newRow("1.0.10") << "." << "1.0.10" << 1.01;
-    QTest::newRow("empty") << "." << "" << 0.0;
-    QTest::newRow("leading letter") << "." << "V2.3" << 2.3;
-    QTest::newRow("comma locale") << "," << "1.0.5" << 1.05;
+    QTest::newRow("1.0.5") << "."
+                           << "1.0.5" << 1.05;
+    QTest::newRow("1.0.0.0") << "."
+                             << "1.0.0.0" << 1.0;
+    QTest::newRow("0.0.0") << "."
+                           << "0.0.0" << 0.0;
+    QTest::newRow("2.10") << "."
+                          << "2.10" << 2.1;
+    QTest::newRow("1.0.10") << "."
+                            << "1.0.10" << 1.01;
+    QTest::newRow("empty") << "."
+                           << "" << 0.0;
+    QTest::newRow("leading letter") << "."
+                                    << "V2.3" << 2.3;
+    QTest::newRow("comma locale") << ","
+                                  << "1.0.5" << 1.05;
 }
 
 void TestUtil::versionStrToFloat()
@@ -356,16 +393,30 @@ void TestUtil::textBetween_data()
     QTest::addColumn<bool>("with1");
     QTest::addColumn<bool>("with2");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("table name") << "CREATE TABLE T_SYS (ID" << "table" << "(" << false << false
-                                << " T_SYS ";
-    QTest::newRow("day of a Chinese date") << "2019年01月02日" << "月" << "日" << false << false
-                                           << "02";
-    QTest::newRow("first marker missing") << "abc" << "x" << "c" << false << false << "";
-    QTest::newRow("second marker missing") << "abc" << "a" << "x" << false << false << "";
-    QTest::newRow("empty first marker") << "abc" << "" << "c" << false << false << "ab";
-    QTest::newRow("empty second marker") << "abc" << "a" << "" << false << false << "bc";
-    QTest::newRow("with markers") << "[x]" << "[" << "]" << true << true << "[x]";
-    QTest::newRow("empty result no markers") << "[]" << "[" << "]" << true << true << "";
+    QTest::newRow("table name") << "CREATE TABLE T_SYS (ID"
+                                << "table"
+                                << "(" << false << false << " T_SYS ";
+    QTest::newRow("day of a Chinese date") << "2019年01月02日"
+                                           << "月"
+                                           << "日" << false << false << "02";
+    QTest::newRow("first marker missing") << "abc"
+                                          << "x"
+                                          << "c" << false << false << "";
+    QTest::newRow("second marker missing") << "abc"
+                                           << "a"
+                                           << "x" << false << false << "";
+    QTest::newRow("empty first marker") << "abc"
+                                        << ""
+                                        << "c" << false << false << "ab";
+    QTest::newRow("empty second marker") << "abc"
+                                         << "a"
+                                         << "" << false << false << "bc";
+    QTest::newRow("with markers") << "[x]"
+                                  << "["
+                                  << "]" << true << true << "[x]";
+    QTest::newRow("empty result no markers") << "[]"
+                                             << "["
+                                             << "]" << true << true << "";
 }
 
 void TestUtil::textBetween()
@@ -441,10 +492,10 @@ void TestUtil::dateRanges_data()
                                << QDate(2021, 6, 15);
     QTest::newRow("before yesterday")
         << jun15 << int(T::dtBeforeYesterday) << QDate(2021, 6, 13) << QDate(2021, 6, 14);
-    QTest::newRow("recent 10 days") << jun15 << int(T::dtRecent10Days) << QDate(2021, 6, 6)
-                                    << QDate(2021, 6, 16);
-    QTest::newRow("recent 30 days") << jun15 << int(T::dtRecent30Days) << QDate(2021, 5, 17)
-                                    << QDate(2021, 6, 16);
+    QTest::newRow("recent 10 days")
+        << jun15 << int(T::dtRecent10Days) << QDate(2021, 6, 6) << QDate(2021, 6, 16);
+    QTest::newRow("recent 30 days")
+        << jun15 << int(T::dtRecent30Days) << QDate(2021, 5, 17) << QDate(2021, 6, 16);
     QTest::newRow("this month") << jan31 << int(T::dtThisMonth) << QDate(2020, 1, 1)
                                 << QDate(2020, 2, 1);
     QTest::newRow("previous month over new year")
@@ -457,10 +508,10 @@ void TestUtil::dateRanges_data()
                                << QDate(2021, 10, 1);
     QTest::newRow("this year") << jun15 << int(T::dtThisYear) << QDate(2021, 1, 1)
                                << QDate(2022, 1, 1);
-    QTest::newRow("previous year") << jun15 << int(T::dtPreYear) << QDate(2020, 1, 1)
-                                   << QDate(2021, 1, 1);
-    QTest::newRow("year before last") << jun15 << int(T::dtPreYear2) << QDate(2019, 1, 1)
-                                      << QDate(2020, 1, 1);
+    QTest::newRow("previous year")
+        << jun15 << int(T::dtPreYear) << QDate(2020, 1, 1) << QDate(2021, 1, 1);
+    QTest::newRow("year before last")
+        << jun15 << int(T::dtPreYear2) << QDate(2019, 1, 1) << QDate(2020, 1, 1);
     QTest::newRow("all days") << jun15 << int(T::dtAllDays) << QDate(1899, 12, 30)
                               << QDate(2100, 1, 1);
 }
@@ -538,8 +589,8 @@ void TestUtil::todaySuffix_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("today") << QDateTime(QDate(2019, 5, 6), QTime(14, 30))
                            << "2019-05-06 14:30 (今天)";
-    QTest::newRow("yesterday late") << QDateTime(QDate(2019, 5, 5), QTime(23, 59))
-                                    << "2019-05-05 23:59 (昨天)";
+    QTest::newRow("yesterday late")
+        << QDateTime(QDate(2019, 5, 5), QTime(23, 59)) << "2019-05-05 23:59 (昨天)";
     QTest::newRow("two days ago") << QDateTime(QDate(2019, 5, 4), QTime(0, 0))
                                   << "2019-05-04 00:00 (前天)";
     QTest::newRow("older") << QDateTime(QDate(2019, 5, 3), QTime(8, 5)) << "2019-05-03 08:05";
@@ -554,8 +605,7 @@ void TestUtil::todaySuffix()
     const QDateTime now(QDate(2019, 5, 6), QTime(0, 1));
     const QDateTime later(QDate(2019, 5, 6), QTime(23, 59));
     QCOMPARE(TxDateTime::ToChsReadable_SuffixToday123("yyyy-mm-dd hh:nn", happen, now), expected);
-    QCOMPARE(TxDateTime::ToChsReadable_SuffixToday123("yyyy-mm-dd hh:nn", happen, later),
-             expected);
+    QCOMPARE(TxDateTime::ToChsReadable_SuffixToday123("yyyy-mm-dd hh:nn", happen, later), expected);
     QCOMPARE(TxDateTime::FormatDateTime("yyyy-mm-dd hh:mm:ss", happen),
              happen.toString("yyyy-MM-dd hh:mm:ss"));
 }

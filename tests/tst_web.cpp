@@ -2,16 +2,16 @@
 // browser engine, against a client server the test runs on 127.0.0.1: the
 // addresses they ask for, where their links lead, and the offline pages.
 
-#include "shell/web/client_web_view.h"
-#include "shell/menus/dm_main_menu.h"
-#include "shell/web/form_home.h"
-#include "shell/frames/frame_tabs.h"
-#include "shell/web/frame_top_web.h"
 #include "appcore/global_objects.h"
-#include "shell/main_form.h"
-#include "widgets/procedure.h"
 #include "gui_test_base.h"
+#include "shell/frames/frame_tabs.h"
+#include "shell/main_form.h"
+#include "shell/menus/dm_main_menu.h"
+#include "shell/web/client_web_view.h"
+#include "shell/web/form_home.h"
+#include "shell/web/frame_top_web.h"
 #include "test_http_server.h"
+#include "widgets/procedure.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -44,8 +44,7 @@ QString PlainText(QWebEngineView* AView)
 // navigation (the page's own script, not a load by the program).
 void ClickElement(QWebEngineView* AView, const QString& AId)
 {
-    AView->page()->runJavaScript(
-        QStringLiteral("document.getElementById('%1').click();").arg(AId));
+    AView->page()->runJavaScript(QStringLiteral("document.getElementById('%1').click();").arg(AId));
 }
 
 bool WaitForText(QWebEngineView* AView, const QString& APart)
@@ -74,7 +73,14 @@ class TestWeb : public TGuiTestBase
     Q_OBJECT
     std::unique_ptr<TTestHttpServer> Server;
     // What the server does with the client pages.
-    enum class TMode { Pages, Refused, Reset, Error, Silent } Mode = TMode::Pages;
+    enum class TMode
+    {
+        Pages,
+        Refused,
+        Reset,
+        Error,
+        Silent
+    } Mode = TMode::Pages;
 
     void StartServer();
     QWebEngineView* BannerView(TMainForm& AForm);
@@ -181,8 +187,8 @@ void TestWeb::navigationRules_banner_data()
     QTest::newRow("update on another site") << "https://a.example/UpdateNow" << int(N::UpdateNow);
     QTest::newRow("update not at the end") << root + "/UpdateNow?x=1" << int(N::Follow);
     QTest::newRow("client page") << root + "/Kitlets/Next" << int(N::Follow);
-    QTest::newRow("client root in capitals") << "HTTPS://CLIENT.MOTONG.EXAMPLE/API/x"
-                                             << int(N::Follow);
+    QTest::newRow("client root in capitals")
+        << "HTTPS://CLIENT.MOTONG.EXAMPLE/API/x" << int(N::Follow);
     QTest::newRow("another site") << "https://other.example/" << int(N::DefaultBrowser);
     QTest::newRow("vendor web site") << "https://www.motong.example/" << int(N::DefaultBrowser);
 }
@@ -191,8 +197,7 @@ void TestWeb::navigationRules_banner()
 {
     QFETCH(QString, url);
     QFETCH(int, expected);
-    QCOMPARE(int(TFrameTopWeb::NavigationOf(url, "https://client.motong.example/api")),
-             expected);
+    QCOMPARE(int(TFrameTopWeb::NavigationOf(url, "https://client.motong.example/api")), expected);
 }
 
 void TestWeb::navigationRules_home_data()
@@ -202,15 +207,15 @@ void TestWeb::navigationRules_home_data()
     using N = TFormHome::TNavigation;
     const QString home = "https://client.motong.example/api/Kitlets/Home?AppIDName=001_Sum";
     QTest::newRow("the home page") << home << int(N::Follow);
-    QTest::newRow("the home page, other case, blanks") << "  " + home.toUpper() + " "
-                                                       << int(N::Follow);
+    QTest::newRow("the home page, other case, blanks")
+        << "  " + home.toUpper() + " " << int(N::Follow);
     QTest::newRow("res: address") << "RES://x.dll/page.htm" << int(N::Follow);
     QTest::newRow("action") << home + "&p=1#actionname=OpenSum" << int(N::Ignore);
-    QTest::newRow("other client page") << "https://client.motong.example/api/Kitlets/Next"
-                                       << int(N::DefaultBrowser);
+    QTest::newRow("other client page")
+        << "https://client.motong.example/api/Kitlets/Next" << int(N::DefaultBrowser);
     QTest::newRow("offline page link") << "qrc:/res/web/open-page?module=2" << int(N::OpenPage);
-    QTest::newRow("offline page link without module") << "qrc:/res/web/open-page"
-                                                      << int(N::DefaultBrowser);
+    QTest::newRow("offline page link without module")
+        << "qrc:/res/web/open-page" << int(N::DefaultBrowser);
 }
 
 void TestWeb::navigationRules_home()
@@ -308,7 +313,8 @@ void TestWeb::home_staysOnItsPage()
     // Another client page: the default browser, not the home tab.
     ClickElement(view, "inside");
     QTRY_COMPARE_WITH_TIMEOUT(F->OpenedUrls.size(), 1, PageWaitMs);
-    QVERIFY2(F->OpenedUrls.first().endsWith("/api/Kitlets/Next"), qPrintable(F->OpenedUrls.first()));
+    QVERIFY2(F->OpenedUrls.first().endsWith("/api/Kitlets/Next"),
+             qPrintable(F->OpenedUrls.first()));
     QTest::qWait(300);
     QCOMPARE(F->OpenedUrls.size(), 1);
     QVERIFY(Server->RequestsFor("/api/Kitlets/Act").isEmpty());

@@ -1,16 +1,16 @@
 #include "app/startup_code.h"
 
+#include "appcore/shell_hooks.h"
 #include "backup/ui/backup_shell_link.h"
+#include "desktop/web_browser_version.h"
 #include "history/ui/form_sum_history.h"
 #include "shell/main_form.h"
-#include "widgets/dlg_select_date_time_range.h"
-#include "widgets/procedure.h"
-#include "widgets/program_style.h"
-#include "appcore/shell_hooks.h"
-#include "desktop/web_browser_version.h"
 #include "sum/ui/sum_page_classes.h"
 #include "update/ui/update_ui.h"
 #include "util/startup_trace.h"
+#include "widgets/dlg_select_date_time_range.h"
+#include "widgets/procedure.h"
+#include "widgets/program_style.h"
 
 #include <QApplication>
 #include <QDir>

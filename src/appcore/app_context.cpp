@@ -19,8 +19,9 @@ QString WithSlash(const QString& ADir)
 
 } // namespace
 
-TApp::TApp() : fdbFilePath(GetExeDirWithSlant() + QStringLiteral("data.fdb")),
-               PCName(QSysInfo::machineHostName())
+TApp::TApp()
+    : fdbFilePath(GetExeDirWithSlant() + QStringLiteral("data.fdb")),
+      PCName(QSysInfo::machineHostName())
 {
 }
 

@@ -18,10 +18,8 @@ QString FromEnv(const char* AName, const QString& ADefault)
 } // namespace
 
 TCopyright::TCopyright()
-    : MoTong(BrandWord()),
-      CompanyAddress(QStringLiteral("浙江省杭州市西湖区墨桐路 1 号")),
-      CompanyTel(QStringLiteral("0571-00000000")),
-      CompanyQQ(QStringLiteral("10000")),
+    : MoTong(BrandWord()), CompanyAddress(QStringLiteral("浙江省杭州市西湖区墨桐路 1 号")),
+      CompanyTel(QStringLiteral("0571-00000000")), CompanyQQ(QStringLiteral("10000")),
       CompanyWebsite(FromEnv("KITLET_WEBSITE", QStringLiteral("https://www.motong.example"))),
       ClientRootUrl(
           FromEnv("KITLET_CLIENT_ROOT_URL", QStringLiteral("https://client.motong.example/api"))),

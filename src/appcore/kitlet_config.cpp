@@ -70,8 +70,7 @@ void TKitletConfigList::LoadFromText(const QString& AText)
     ini.SetText(AText);
     for (const QString& name : ini.SectionNames()) {
         auto config = std::make_unique<TKitletConfig>();
-        if (!TKitletUtils::ParseSectionName(name, config->AppID, config->AppName,
-                                            config->ChsName))
+        if (!TKitletUtils::ParseSectionName(name, config->AppID, config->AppName, config->ChsName))
             continue;
         config->SectionName = name;
         config->ReadFromIniSection(ini, QStringLiteral("Default"));

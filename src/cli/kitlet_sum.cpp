@@ -13,19 +13,17 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringConverter>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
-#include <thread>
-
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -94,7 +92,9 @@ int main(int argc, char* argv[])
     std::string_view data;
     void* mapped = MAP_FAILED;
     size_t mappedSize = 0;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         mappedSize = size_t(st.st_size);
         mapped = mmap(nullptr, mappedSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
@@ -104,8 +104,8 @@ int main(int argc, char* argv[])
     if (fd < 0 || (mapped == MAP_FAILED && !ReadAll(fd, buffer, error))) {
         if (fd < 0)
             error = std::strerror(errno);
-        std::fprintf(stderr, "kitlet-sum: cannot read %s: %s\n", fromStdin ? "standard input" : path,
-                     error.c_str());
+        std::fprintf(stderr, "kitlet-sum: cannot read %s: %s\n",
+                     fromStdin ? "standard input" : path, error.c_str());
         return 2;
     }
     if (mapped == MAP_FAILED)
@@ -116,8 +116,8 @@ int main(int argc, char* argv[])
     const QChar separator = TxNumberFormat::DecimalSeparator();
     const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     TLineTotals totals;
-    const auto encoding = QStringConverter::encodingForData(
-        QByteArrayView(data.data(), qsizetype(data.size())));
+    const auto encoding =
+        QStringConverter::encodingForData(QByteArrayView(data.data(), qsizetype(data.size())));
     const bool utf8 = !encoding || *encoding == QStringConverter::Utf8;
     if (!utf8 || separator.unicode() > 0x7F) {
         // UTF-16 or UTF-32 input, or a separator that is no single byte: decode

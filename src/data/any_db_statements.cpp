@@ -1,5 +1,4 @@
 #include "data/any_db.h"
-
 #include "data/any_db_detail.h"
 #include "util/date_text.h"
 #include "util/text_utils.h"

@@ -9,7 +9,7 @@ bool CheckNameOnly(const QString& AExeFileName)
 {
     if (AExeFileName.contains(QLatin1Char('\\')))
         TMsgSeam::MsgBox(QStringLiteral("参数错误，只传入exe文件名，不要传入路径！"),
-                           QStringLiteral("SetWebBrowserVersion"), 16);
+                         QStringLiteral("SetWebBrowserVersion"), 16);
     return false;
 }
 

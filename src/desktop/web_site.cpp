@@ -5,7 +5,6 @@
 #include "util/msg_seam.h"
 #include "util/url_text.h"
 
-
 namespace {
 
 QString CompanyWebsiteWithSlash()
@@ -19,9 +18,9 @@ void TellCannotOpen(const QString& AUrl)
 {
     TxWin::ClipboardSetText_Safely(AUrl);
     TMsgSeam::MsgBox(QStringLiteral("没有找到可以打开网址的浏览器。#13#10#13#10"
-                                      "网址已复制到剪贴板，请粘贴到浏览器中打开：#13#10%1")
-                           .arg(AUrl),
-                       QStringLiteral("打开网址"), 64);
+                                    "网址已复制到剪贴板，请粘贴到浏览器中打开：#13#10%1")
+                         .arg(AUrl),
+                     QStringLiteral("打开网址"), 64);
 }
 
 } // namespace

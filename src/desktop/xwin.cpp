@@ -154,11 +154,11 @@ QStringList TxWin::ToolCandidates(TTool ATool)
     case TTool::Calculator:
         return {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"};
     case TTool::TextEditor:
-        return {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed",
-                "featherpad", "leafpad"};
+        return {"gnome-text-editor", "gedit",  "kate", "kwrite", "mousepad", "pluma", "xed",
+                "featherpad",        "leafpad"};
     case TTool::Terminal:
         return {"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal",
-                "mate-terminal", "lxterminal", "xterm"};
+                "mate-terminal",       "lxterminal",     "xterm"};
     }
     return {};
 }
@@ -175,9 +175,9 @@ bool TxWin::StartDesktopTool(TTool ATool)
                          : ATool == TTool::TextEditor ? QStringLiteral("文本编辑器")
                                                       : QStringLiteral("终端");
     TMsgSeam::MsgBox(QStringLiteral("没有找到可以使用的%1程序。#13#10#13#10"
-                                      "请先安装其中一个：%2")
-                           .arg(what, candidates.mid(0, 3).join(QStringLiteral("、"))),
-                       what, 48);
+                                    "请先安装其中一个：%2")
+                         .arg(what, candidates.mid(0, 3).join(QStringLiteral("、"))),
+                     what, 48);
     return false;
 }
 
@@ -288,8 +288,7 @@ bool TxLinkFile::CreateLink(const QString& ASrcFilePath, const QString& ADestLin
                                                         QFile::ExeOther);
 }
 
-bool TxLinkFile::CreateLinkAtDesktop(const QString& ASrcFilePath,
-                                     const QString& ADestLinkFileName)
+bool TxLinkFile::CreateLinkAtDesktop(const QString& ASrcFilePath, const QString& ADestLinkFileName)
 {
     QString name = ADestLinkFileName;
     if (!name.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))

@@ -70,9 +70,9 @@ public:
     static QString GetComputerName();
 
     // Waits AMilliSeconds while the windows keep painting.
-    static void Delayms_WithProcessMessages(int AMilliSeconds,
-                                            QEventLoop::ProcessEventsFlags AFlags =
-                                                QEventLoop::AllEvents);
+    static void
+    Delayms_WithProcessMessages(int AMilliSeconds,
+                                QEventLoop::ProcessEventsFlags AFlags = QEventLoop::AllEvents);
     // Puts a non-empty text on the clipboard; an empty one leaves it as it is.
     static void ClipboardSetText_Safely(const QString& AText);
 
@@ -101,4 +101,3 @@ public:
     // The entry's text: the program with its folder as working folder.
     static QString DesktopEntryText(const QString& ASrcFilePath, const QString& AName);
 };
-

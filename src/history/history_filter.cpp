@@ -69,7 +69,8 @@ void TSumHistoryFilter::AddWhere(TAnyDB& ADB) const
         return;
     QStringList conditions;
     if (HasRange) {
-        conditions << QStringLiteral("CreationDateTime>=:RangeStart and CreationDateTime<:RangeEnd");
+        conditions << QStringLiteral(
+            "CreationDateTime>=:RangeStart and CreationDateTime<:RangeEnd");
         ADB.AddWhereParam(QStringLiteral("RangeStart"), S_DateTime);
         ADB.AddWhereParam(QStringLiteral("RangeEnd"), E_DateTime);
     }
@@ -88,7 +89,8 @@ void TSumHistoryFilter::AddWhere(TAnyDB& ADB) const
                         .arg(param("T"), param("R"));
         c += QStringLiteral(" or (coalesce(Kind, 0) in (0, 1) and InputValuesText containing %1)")
                  .arg(param("M"));
-        c += QStringLiteral(" or (coalesce(Kind, 0) not in (0, 1) and (InputValuesDesc containing %1")
+        c += QStringLiteral(
+                 " or (coalesce(Kind, 0) not in (0, 1) and (InputValuesDesc containing %1")
                  .arg(param("D"));
         if (!CouldMatchGridKeys(key))
             c += QStringLiteral(" or InputValuesText containing %1").arg(param("G"));

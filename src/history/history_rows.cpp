@@ -2,7 +2,6 @@
 
 #include "data/any_db.h"
 #include "data/fd_components.h"
-
 #include "sum/exact_sum.h"
 #include "sum/sum_format.h"
 

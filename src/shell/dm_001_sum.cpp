@@ -1,8 +1,8 @@
 #include "shell/dm_001_sum.h"
 
-#include "shell/frames/menu_tree.h"
 #include "appcore/shell_hooks.h"
 #include "desktop/web_site.h"
+#include "shell/frames/menu_tree.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,24 +1,24 @@
 #include "shell/main_form.h"
 
-#include "widgets/class_registry.h"
-#include "shell/menus/dm_main_menu.h"
-#include "widgets/frame_factory.h"
+#include "appcore/global_objects.h"
+#include "appcore/shell_hooks.h"
 #include "shell/frames/frame_status_bar.h"
 #include "shell/frames/frame_tabs.h"
-#include "shell/web/frame_top_web.h"
-#include "appcore/global_objects.h"
-#include "widgets/main_form_instance.h"
-#include "widgets/procedure.h"
+#include "shell/menus/dm_main_menu.h"
 #include "shell/page_host.h"
 #include "shell/program_objects.h"
 #include "shell/right_timer.h"
-#include "shell/startup_database.h"
 #include "shell/shell.h"
-#include "appcore/shell_hooks.h"
+#include "shell/startup_database.h"
+#include "shell/web/frame_top_web.h"
 #include "shell/window_slot.h"
 #include "util/number_text.h"
 #include "util/startup_trace.h"
+#include "widgets/class_registry.h"
 #include "widgets/font_substitute.h"
+#include "widgets/frame_factory.h"
+#include "widgets/main_form_instance.h"
+#include "widgets/procedure.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,7 +37,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
-
 #include <cmath>
 
 #ifndef KITLET_VERSION_TEXT
@@ -216,8 +215,7 @@ void TMainForm::CreateFrames()
     FrameTabs = frmTabs;
     layoutTabs->setVisible(frmTabs && frmTabs->GetTabCount() > 0);
 
-    frmStatusBar =
-        TFrameFactory::CreateAndShow<TFrameStatusBar>(centralWidget(), TAlign::alBottom);
+    frmStatusBar = TFrameFactory::CreateAndShow<TFrameStatusBar>(centralWidget(), TAlign::alBottom);
     FrameStatusBar = frmStatusBar;
     if (frmStatusBar) {
         const QString widths = CurrentKitletConfig->StatusBarWidths;

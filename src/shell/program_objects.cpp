@@ -21,8 +21,9 @@ void CreateGlobalObjects()
     VarMan->AddObject(new TOptions(TApp::GetOptionsIniFilePath(), appName, appID), &Options);
     TStartupDatabase::CreateSys(*VarMan);
     VarMan->AddObject(new TMainFormInstance(), &MainFormInstance);
-    VarMan->AddObject(TShellFactory::CreateShell(
-                          CurrentKitletConfig ? CurrentKitletConfig->GetAppID_AppName() : QString()),
+    VarMan->AddObject(TShellFactory::CreateShell(CurrentKitletConfig
+                                                     ? CurrentKitletConfig->GetAppID_AppName()
+                                                     : QString()),
                       &Shell);
     TStartupDatabase::CreateDmDB(*VarMan);
     VarMan->AddObject(new TDmMain(), &DmMain);

@@ -1,12 +1,12 @@
 #include "shell/shell.h"
 
-#include "widgets/class_registry.h"
-#include "shell/dm_001_sum.h"
-#include "shell/about/form_about.h"
-#include "shell/web/form_home.h"
-#include "widgets/frame_factory.h"
-#include "shell/frames/frame_general_menu_tree.h"
 #include "appcore/global_objects.h"
+#include "shell/about/form_about.h"
+#include "shell/dm_001_sum.h"
+#include "shell/frames/frame_general_menu_tree.h"
+#include "shell/web/form_home.h"
+#include "widgets/class_registry.h"
+#include "widgets/frame_factory.h"
 #include "widgets/main_form_instance.h"
 
 void TShell_001_Sum::Sub_CreateLeftFrame()
@@ -25,7 +25,8 @@ void TShell_001_Sum::Sub_CreateLeftFrame()
 
 TShell* TShellFactory::CreateShell(const QString& AAppIDAppName)
 {
-    const QMetaObject* cls = TClassRegistry::FindClass(QStringLiteral("TShell_%1").arg(AAppIDAppName));
+    const QMetaObject* cls =
+        TClassRegistry::FindClass(QStringLiteral("TShell_%1").arg(AAppIDAppName));
     if (cls && cls->inherits(&TShell::staticMetaObject)) {
         if (auto* shell = qobject_cast<TShell*>(cls->newInstance(Q_ARG(QObject*, nullptr))))
             return shell;

@@ -23,27 +23,23 @@
 
 namespace line_scanner {
 
-template <typename CharT>
-inline auto U(CharT c)
+template <typename CharT> inline auto U(CharT c)
 {
     return static_cast<std::make_unsigned_t<CharT>>(c);
 }
 
-template <typename CharT>
-inline bool IsBreakOrNul(CharT c)
+template <typename CharT> inline bool IsBreakOrNul(CharT c)
 {
     return c == CharT('\r') || c == CharT('\n') || c == CharT(0);
 }
 
 // Characters trimmed from both ends of a line: up to U+0020, but not line ends.
-template <typename CharT>
-inline bool IsTrimmable(CharT c)
+template <typename CharT> inline bool IsTrimmable(CharT c)
 {
     return U(c) <= 0x20u && !IsBreakOrNul(c);
 }
 
-template <typename CharT>
-inline const CharT* FindLineEnd(const CharT* p, const CharT* end)
+template <typename CharT> inline const CharT* FindLineEnd(const CharT* p, const CharT* end)
 {
     while (p < end && !IsBreakOrNul(*p))
         ++p;

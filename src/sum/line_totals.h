@@ -7,7 +7,6 @@
 #include "sum/exact_sum.h"
 
 #include <QtGlobal>
-
 #include <vector>
 
 struct TLineTotals

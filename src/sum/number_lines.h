@@ -13,7 +13,6 @@
 #include "sum/exact_sum.h"
 
 #include <QString>
-
 #include <vector>
 
 struct TNumber
@@ -77,8 +76,7 @@ private:
     friend class TMemoStat;
     friend struct TNumberListSink;
     void Parse(const QString& AText, TErrorList& AErrors);
-    template <typename Less>
-    void SortBy(Less ALess);
+    template <typename Less> void SortBy(Less ALess);
 
     struct TLineSpan
     {

@@ -3,9 +3,9 @@
 #include "appcore/app_context.h"
 #include "update/http_get.h"
 #include "update/update_signature.h"
-#include "util/url_text.h"
 #include "update/update_zip.h"
 #include "util/msg_seam.h"
+#include "util/url_text.h"
 
 #include <QCoreApplication>
 #include <QDir>

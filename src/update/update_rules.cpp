@@ -1,9 +1,9 @@
 #include "update/update_rules.h"
 
 #include "options/ini_file.h"
-#include "util/url_text.h"
 #include "util/number_text.h"
 #include "util/text_utils.h"
+#include "util/url_text.h"
 
 QString TUpdateSettings::ZipPassword()
 {

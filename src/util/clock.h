@@ -5,7 +5,6 @@
 // for a real hour.
 
 #include <QDateTime>
-
 #include <functional>
 
 class TClock

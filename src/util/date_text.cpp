@@ -58,22 +58,53 @@ void TxDateTime::MakeDateTimeRange(TDateRangeType ADateRangeType, QDateTime& S_D
     QDate e;
     const int type = static_cast<int>(ADateRangeType);
     switch (ADateRangeType) {
-    case T::dtToday: s = today; e = today.addDays(1); break;
-    case T::dtYesterday: s = today.addDays(-1); e = today; break;
-    case T::dtBeforeYesterday: s = today.addDays(-2); e = today.addDays(-1); break;
-    case T::dtRecent10Days: s = today.addDays(-9); e = today.addDays(1); break;
-    case T::dtRecent30Days: s = today.addDays(-29); e = today.addDays(1); break;
-    case T::dtThisMonth: s = month1st; e = month1st.addMonths(1); break;
-    case T::dtPreMonth: s = month1st.addMonths(-1); e = month1st; break;
-    case T::dtThisYear: s = year1st; e = year1st.addMonths(12); break;
-    case T::dtPreYear: s = year1st.addMonths(-12); e = year1st; break;
-    case T::dtPreYear2: s = year1st.addMonths(-24); e = year1st.addMonths(-12); break;
+    case T::dtToday:
+        s = today;
+        e = today.addDays(1);
+        break;
+    case T::dtYesterday:
+        s = today.addDays(-1);
+        e = today;
+        break;
+    case T::dtBeforeYesterday:
+        s = today.addDays(-2);
+        e = today.addDays(-1);
+        break;
+    case T::dtRecent10Days:
+        s = today.addDays(-9);
+        e = today.addDays(1);
+        break;
+    case T::dtRecent30Days:
+        s = today.addDays(-29);
+        e = today.addDays(1);
+        break;
+    case T::dtThisMonth:
+        s = month1st;
+        e = month1st.addMonths(1);
+        break;
+    case T::dtPreMonth:
+        s = month1st.addMonths(-1);
+        e = month1st;
+        break;
+    case T::dtThisYear:
+        s = year1st;
+        e = year1st.addMonths(12);
+        break;
+    case T::dtPreYear:
+        s = year1st.addMonths(-12);
+        e = year1st;
+        break;
+    case T::dtPreYear2:
+        s = year1st.addMonths(-24);
+        e = year1st.addMonths(-12);
+        break;
     case T::dtAllDays:
         S_DateTime = ZeroDateTime();
         E_DateTime = StartOf(QDate(2100, 1, 1));
         return;
     case T::dtCustom:
-    case T::dtNull: return;
+    case T::dtNull:
+        return;
     default:
         if (type >= int(T::dtMonth1) && type <= int(T::dtMonth12)) {
             s = year1st.addMonths(type - int(T::dtMonth1));
@@ -140,10 +171,14 @@ QString TxDateTime::GetToday012ChineseWithBracket(const QDateTime& AHappenDateTi
                                                   const QDateTime& ANow)
 {
     switch (GetToday012N(AHappenDateTime, ANow)) {
-    case 0: return QStringLiteral("(今天)");
-    case 1: return QStringLiteral("(昨天)");
-    case 2: return QStringLiteral("(前天)");
-    default: return QString();
+    case 0:
+        return QStringLiteral("(今天)");
+    case 1:
+        return QStringLiteral("(昨天)");
+    case 2:
+        return QStringLiteral("(前天)");
+    default:
+        return QString();
     }
 }
 

@@ -6,12 +6,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-
 #include <functional>
 
 class QWidget;
 
-enum class TDateRangeType {
+enum class TDateRangeType
+{
     dtToday,
     dtYesterday,
     dtBeforeYesterday,
@@ -64,11 +64,12 @@ public:
     static QString ToChineseWeek(const QDate& ADate);
     static qint64 GetToday012N(const QDateTime& AHappenDateTime,
                                const QDateTime& ANow = QDateTime::currentDateTime());
-    static QString GetToday012ChineseWithBracket(
-        const QDateTime& AHappenDateTime, const QDateTime& ANow = QDateTime::currentDateTime());
-    static QString ToChsReadable_SuffixToday123(
-        const QString& AFormatString, const QDateTime& ADateTime,
-        const QDateTime& ANow = QDateTime::currentDateTime());
+    static QString
+    GetToday012ChineseWithBracket(const QDateTime& AHappenDateTime,
+                                  const QDateTime& ANow = QDateTime::currentDateTime());
+    static QString
+    ToChsReadable_SuffixToday123(const QString& AFormatString, const QDateTime& ADateTime,
+                                 const QDateTime& ANow = QDateTime::currentDateTime());
     // Formats with the classic picture letters: yyyy yy m mm d dd h hh n nn s ss
     // zzz (an "m" right after an hour means minutes).
     static QString FormatDateTime(const QString& AFormatString, const QDateTime& ADateTime);
@@ -88,9 +89,9 @@ public:
     static bool SelectDateRange(QDateTime& AS_Date, QDateTime& AE_Date,
                                 QString* ARangeName = nullptr, QWidget* AOwner = nullptr,
                                 bool AIsDateOnly = false);
-    using TDateRangeAsker = std::function<bool(QDateTime& AS_Date, QDateTime& AE_Date,
-                                               QString* ARangeName, QWidget* AOwner,
-                                               bool AIsDateOnly)>;
+    using TDateRangeAsker =
+        std::function<bool(QDateTime& AS_Date, QDateTime& AE_Date, QString* ARangeName,
+                           QWidget* AOwner, bool AIsDateOnly)>;
     static void SetDateRangeAsker(TDateRangeAsker AAsker);
 };
 

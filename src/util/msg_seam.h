@@ -7,7 +7,6 @@
 // 36 question with Yes/No, 68 information with Yes/No. The result 6 means Yes.
 
 #include <QString>
-
 #include <functional>
 
 class TMsgSeam

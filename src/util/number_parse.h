@@ -40,8 +40,7 @@ inline constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1
 
 inline constexpr std::int64_t kExponentReadLimit = 500;
 
-template <typename CharT>
-inline bool IsAsciiDigit(CharT c)
+template <typename CharT> inline bool IsAsciiDigit(CharT c)
 {
     return static_cast<std::uint32_t>(c) - '0' <= 9u;
 }
@@ -176,8 +175,8 @@ inline bool ComputeValue(TParsedNumber& out)
     if (m <= (1ULL << 53) && out.Exponent >= -22 && out.Exponent <= 22) {
         // Both operands are exact, so one IEEE operation rounds correctly.
         const double dm = double(m);
-        const double v = out.Exponent >= 0 ? dm * kExactPow10[out.Exponent]
-                                           : dm / kExactPow10[-out.Exponent];
+        const double v =
+            out.Exponent >= 0 ? dm * kExactPow10[out.Exponent] : dm / kExactPow10[-out.Exponent];
         out.Value = out.Negative ? -v : v;
         return true;
     }

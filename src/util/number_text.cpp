@@ -115,8 +115,7 @@ bool TxNumberConv::Parse(const char16_t* ABegin, const char16_t* AEnd, char16_t 
 bool TxNumberConv::Parse(QStringView AText, TParsedNumber& AOut)
 {
     const char16_t* b = AText.utf16();
-    return Parse(b, b + AText.size(), char16_t(TxNumberFormat::DecimalSeparator().unicode()),
-                 AOut);
+    return Parse(b, b + AText.size(), char16_t(TxNumberFormat::DecimalSeparator().unicode()), AOut);
 }
 
 bool TxNumberConv::MantissaToDouble(TParsedNumber& AOut)

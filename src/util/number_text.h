@@ -11,7 +11,6 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
-
 #include <cstdint>
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "widgets/base_child_form.h"
 
-#include "widgets/frame_factory.h"
 #include "widgets/font_substitute.h"
+#include "widgets/frame_factory.h"
 
 #include <QFrame>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "widgets/base_dlg_ok_cancel.h"
 
-#include "widgets/procedure.h"
 #include "desktop/xwin.h"
 #include "widgets/font_substitute.h"
+#include "widgets/procedure.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 namespace {

@@ -110,9 +110,8 @@ TDlgSelectDateTimeRange::TDlgSelectDateTimeRange(QWidget* AOwner) : TBaseDlgOKCa
     auto preset = [this](const char* AName, const QString& ACaption, int ARow, int AColumn,
                          T AType) {
         QPushButton* b = AddRangeButton(AName, ACaption, ARow, AColumn);
-        connect(b, &QPushButton::clicked, this, [this, AType, ACaption]() {
-            PresetClick(AType, ACaption);
-        });
+        connect(b, &QPushButton::clicked, this,
+                [this, AType, ACaption]() { PresetClick(AType, ACaption); });
         return b;
     };
     auto month = [this](int AMonth, int ARow, int AColumn) {
@@ -296,8 +295,8 @@ void TDlgSelectDateTimeRange::popYearModeClick(QAction* AItem)
 
 void TDlgSelectDateTimeRange::popAllClick()
 {
-    ApplyRange(QDateTime(QDate(1900, 1, 1), QTime(0, 0)),
-               QDateTime(QDate(2099, 1, 1), QTime(0, 0)), QStringLiteral("全部"));
+    ApplyRange(QDateTime(QDate(1900, 1, 1), QTime(0, 0)), QDateTime(QDate(2099, 1, 1), QTime(0, 0)),
+               QStringLiteral("全部"));
 }
 
 void TDlgSelectDateTimeRange::btnOneMonthClick()
@@ -328,7 +327,8 @@ void TDlgSelectDateTimeRange::btnOneDayClick()
     const QDate today = now.date();
     for (int month = 1; month <= today.month(); ++month) {
         const QDate first(today.year(), month, 1);
-        QMenu* sub = PopupMenuOneDay->addMenu(QStringLiteral("%1年%2月").arg(today.year()).arg(month));
+        QMenu* sub =
+            PopupMenuOneDay->addMenu(QStringLiteral("%1年%2月").arg(today.year()).arg(month));
         for (int day = 1; day <= first.daysInMonth(); ++day) {
             const QDate date(today.year(), month, day);
             QAction* item = sub->addAction(QStringLiteral("%1日").arg(day));

@@ -11,8 +11,8 @@
 // that depends on today reads Now(), which tests replace with SetClock.
 // Callers open it through TxDateTime::SelectDateRange.
 
-#include "widgets/base_dlg_ok_cancel.h"
 #include "util/date_text.h"
+#include "widgets/base_dlg_ok_cancel.h"
 
 #include <QDateTime>
 #include <QList>

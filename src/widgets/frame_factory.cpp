@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QToolButton>
-
 #include <cstdlib>
 
 QString TFrameFactory::MakeFrameName(const char* AClassName)
@@ -27,8 +26,8 @@ void TFrameFactory::Place(QWidget* AFrame, QWidget* AParent, TAlign AAlign)
     auto* box = qobject_cast<QBoxLayout*>(AParent->layout());
     if (box == nullptr && AParent->layout() == nullptr) {
         const bool horizontal = AAlign == TAlign::alLeft || AAlign == TAlign::alRight;
-        box = new QBoxLayout(horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
-                             AParent);
+        box =
+            new QBoxLayout(horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, AParent);
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(0);
     }
@@ -181,7 +180,8 @@ int TLayoutUtils::ToolButtonWidth(const QToolButton* AButton)
     if (!AButton->text().isEmpty()) {
         const QWidget* form = AButton->window();
         w += (form ? form->fontMetrics() : AButton->fontMetrics())
-                 .horizontalAdvance(AButton->text()) + 8;
+                 .horizontalAdvance(AButton->text()) +
+             8;
     }
     return w;
 }

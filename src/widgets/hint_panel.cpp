@@ -1,4 +1,5 @@
 #include "widgets/hint_panel.h"
+
 #include "widgets/font_substitute.h"
 
 #include <QHBoxLayout>
@@ -87,8 +88,7 @@ THintPanel* ShowAt(QWidget* ABaseControl, int ALeft, int ATop, const QString& AT
         return nullptr;
     THintPanel* p = TxHintPanel::FindHintPanel(ABaseControl);
     if (p == nullptr) {
-        QWidget* host =
-            ABaseControl->parentWidget() ? ABaseControl->parentWidget() : ABaseControl;
+        QWidget* host = ABaseControl->parentWidget() ? ABaseControl->parentWidget() : ABaseControl;
         p = new THintPanel(host);
     }
     p->move(ALeft, ATop);
@@ -228,8 +228,7 @@ QString TxHintPanel::BitmapResourceOf(int AIconFlag)
 }
 
 THintPanel* TxHintPanel::ShowHintPanel_Center(QWidget* ABaseControl, int WW, int HH,
-                                              const QString& AText, int AIconFlag,
-                                              int AMillSeconds)
+                                              const QString& AText, int AIconFlag, int AMillSeconds)
 {
     return ShowCenter(ABaseControl, WW, HH, AText, AIconFlag, AMillSeconds);
 }
@@ -240,8 +239,7 @@ THintPanel* TxHintPanel::ShowHintPanel_At(QWidget* ABaseControl, int ALeft, int 
     return ShowAt(ABaseControl, ALeft, ATop, AText, AIconFlag, 1500);
 }
 
-THintPanel* TxHintPanel::ShowHintPanel_FullForm(QWidget* AForm, const QString& AText,
-                                                int AIconFlag)
+THintPanel* TxHintPanel::ShowHintPanel_FullForm(QWidget* AForm, const QString& AText, int AIconFlag)
 {
     return ShowFullForm(AForm, AText, AIconFlag, 1500);
 }

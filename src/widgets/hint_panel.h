@@ -47,12 +47,10 @@ class TxHintPanel
 {
 public:
     static THintPanel* ShowHintPanel_Center(QWidget* ABaseControl, int WW, int HH,
-                                            const QString& AText, int AIconFlag,
-                                            int AMillSeconds);
+                                            const QString& AText, int AIconFlag, int AMillSeconds);
     static THintPanel* ShowHintPanel_At(QWidget* ABaseControl, int ALeft, int ATop,
                                         const QString& AText, int AIconFlag);
-    static THintPanel* ShowHintPanel_FullForm(QWidget* AForm, const QString& AText,
-                                              int AIconFlag);
+    static THintPanel* ShowHintPanel_FullForm(QWidget* AForm, const QString& AText, int AIconFlag);
     static THintPanel* ShowWaitingPanel_Center(QWidget* ABaseControl, int WW, int HH,
                                                const QString& AText);
     static THintPanel* ShowWaitingPanel_At(QWidget* ABaseControl, int ALeft, int ATop,

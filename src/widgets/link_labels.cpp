@@ -1,9 +1,9 @@
 #include "widgets/link_labels.h"
 
-#include "widgets/procedure.h"
 #include "desktop/web_site.h"
 #include "desktop/xwin.h"
 #include "widgets/font_substitute.h"
+#include "widgets/procedure.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "widgets/procedure.h"
 
 #include "appcore/shell_hooks.h"
-#include "widgets/hint_panel.h"
 #include "util/msg_seam.h"
+#include "widgets/hint_panel.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 #include "backup/ui/backup_shell_link.h"
 
+#include "appcore/global_objects.h"
+#include "appcore/shell_hooks.h"
 #include "backup/database_backup.h"
 #include "backup/ui/dlg_database_backup_setting.h"
 #include "backup/ui/dlg_database_restore.h"
 #include "data/any_db_firedac.h"
-#include "appcore/global_objects.h"
-#include "appcore/shell_hooks.h"
 #include "desktop/xwin.h"
 
 #include <QApplication>

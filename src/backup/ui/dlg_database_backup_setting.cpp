@@ -1,8 +1,8 @@
 #include "backup/ui/dlg_database_backup_setting.h"
 
+#include "appcore/global_objects.h"
 #include "backup/database_backup.h"
 #include "backup/ui/dlg_database_restore.h"
-#include "appcore/global_objects.h"
 #include "widgets/procedure.h"
 
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "history/ui/dlg_sum_review.h"
 
 #include "history/sum_record.h"
-#include "widgets/frame_factory.h"
-#include "widgets/procedure.h"
 #include "sum/ui/frame_input_grids.h"
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
 #include "sum/ui/string_grid.h"
+#include "widgets/frame_factory.h"
+#include "widgets/procedure.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -1,14 +1,14 @@
 #include "history/ui/form_sum_history.h"
 
+#include "appcore/shell_hooks.h"
 #include "data/any_db.h"
 #include "data/dataset_translator.h"
 #include "history/sum_dataset.h"
 #include "history/ui/dlg_sum_review.h"
+#include "util/clock.h"
 #include "widgets/dlg_select_date_time_range.h"
 #include "widgets/frame_factory.h"
-#include "util/clock.h"
 #include "widgets/procedure.h"
-#include "appcore/shell_hooks.h"
 
 #include <QAction>
 #include <QEventLoop>

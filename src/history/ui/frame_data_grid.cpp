@@ -1,16 +1,13 @@
 #include "history/ui/frame_data_grid.h"
 
-#include "widgets/frame_factory.h"
-#include "widgets/procedure.h"
 #include "sum/ui/busy_run.h"
 #include "widgets/font_substitute.h"
+#include "widgets/frame_factory.h"
+#include "widgets/procedure.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -18,8 +15,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>

@@ -2,9 +2,9 @@
 
 #include "appcore/app_context.h"
 #include "appcore/global_objects.h"
-#include "widgets/link_labels.h"
 #include "desktop/web_site.h"
 #include "desktop/xwin.h"
+#include "widgets/link_labels.h"
 
 #include <QPixmap>
 #include <QPushButton>

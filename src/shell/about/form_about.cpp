@@ -1,8 +1,8 @@
 #include "shell/about/form_about.h"
 
 #include "appcore/global_objects.h"
-#include "widgets/link_labels.h"
 #include "desktop/web_site.h"
+#include "widgets/link_labels.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "shell/frames/frame_tabs.h"
 
-#include "widgets/class_registry.h"
 #include "appcore/global_objects.h"
+#include "widgets/class_registry.h"
 #include "widgets/main_form_instance.h"
 #include "widgets/procedure.h"
 
@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 namespace {
@@ -183,13 +182,13 @@ void TTabModuleList::BuildFromTabStrings(const QStringList& ATabStrings)
 QColor TxTabColor::ColorOfTabColor(const QString& ATabColor)
 {
     static const QHash<QString, quint32> named{
-        {"clblack", 0x000000},  {"clmaroon", 0x000080},    {"clgreen", 0x008000},
-        {"clolive", 0x008080},  {"clnavy", 0x800000},      {"clpurple", 0x800080},
-        {"clteal", 0x808000},   {"clgray", 0x808080},      {"clsilver", 0xC0C0C0},
-        {"clred", 0x0000FF},    {"cllime", 0x00FF00},      {"clyellow", 0x00FFFF},
-        {"clblue", 0xFF0000},   {"clfuchsia", 0xFF00FF},   {"claqua", 0xFFFF00},
+        {"clblack", 0x000000},  {"clmaroon", 0x000080},     {"clgreen", 0x008000},
+        {"clolive", 0x008080},  {"clnavy", 0x800000},       {"clpurple", 0x800080},
+        {"clteal", 0x808000},   {"clgray", 0x808080},       {"clsilver", 0xC0C0C0},
+        {"clred", 0x0000FF},    {"cllime", 0x00FF00},       {"clyellow", 0x00FFFF},
+        {"clblue", 0xFF0000},   {"clfuchsia", 0xFF00FF},    {"claqua", 0xFFFF00},
         {"clwhite", 0xFFFFFF},  {"clmoneygreen", 0xC0DCC0}, {"clskyblue", 0xF0CAA6},
-        {"clcream", 0xF0FBFF},  {"clmedgray", 0xA4A0A0},   {"clltgray", 0xC0C0C0},
+        {"clcream", 0xF0FBFF},  {"clmedgray", 0xA4A0A0},    {"clltgray", 0xC0C0C0},
         {"cldkgray", 0x808080},
     };
     const quint32 fallback = 0x0060AFFF;
@@ -214,14 +213,12 @@ QColor TxTabColor::ColorOfTabColor(const QString& ATabColor)
 // ---- the frame ---------------------------------------------------------------
 
 TFrameTabs::TFrameTabs(QWidget* AParent)
-    : TFrameTabs(AParent,
-                 CurrentKitletConfig ? CurrentKitletConfig->FTabStrings : QStringList(),
+    : TFrameTabs(AParent, CurrentKitletConfig ? CurrentKitletConfig->FTabStrings : QStringList(),
                  CurrentKitletConfig ? CurrentKitletConfig->TabColor : QString())
 {
 }
 
-TFrameTabs::TFrameTabs(QWidget* AParent, const QStringList& ATabStrings,
-                       const QString& ATabColor)
+TFrameTabs::TFrameTabs(QWidget* AParent, const QStringList& ATabStrings, const QString& ATabColor)
     : QFrame(AParent)
 {
     auto* layout = new QVBoxLayout(this);

@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <vector>
 

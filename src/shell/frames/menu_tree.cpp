@@ -1,9 +1,9 @@
 #include "shell/frames/menu_tree.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QMenu>
 #include <QTreeWidget>
 
 Q_DECLARE_METATYPE(QAction*)

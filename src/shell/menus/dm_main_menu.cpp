@@ -1,15 +1,15 @@
 #include "shell/menus/dm_main_menu.h"
 
-#include "backup/database_backup.h"
-#include "shell/about/dlg_about.h"
 #include "appcore/global_objects.h"
+#include "appcore/shell_hooks.h"
+#include "backup/database_backup.h"
+#include "desktop/web_site.h"
+#include "desktop/xwin.h"
+#include "shell/about/dlg_about.h"
+#include "shell/web/web_view_port.h"
+#include "update/popular_kitlets.h"
 #include "widgets/main_form_instance.h"
 #include "widgets/procedure.h"
-#include "appcore/shell_hooks.h"
-#include "desktop/web_site.h"
-#include "shell/web/web_view_port.h"
-#include "desktop/xwin.h"
-#include "update/popular_kitlets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,7 +138,8 @@ void TDmMainMenu::Build()
     SetIconLater(a, QStyle::SP_BrowserReload);
     connect(a, &QAction::triggered, this, hookUpdate);
     N1->addSeparator()->setObjectName(QStringLiteral("N10"));
-    a = AddItem(N1, QStringLiteral("menuCreateDesktopShortcut"), QStringLiteral("创建桌面快捷方式"));
+    a = AddItem(N1, QStringLiteral("menuCreateDesktopShortcut"),
+                QStringLiteral("创建桌面快捷方式"));
     connect(a, &QAction::triggered, this, &TDmMainMenu::menuCreateDesktopShortcutClick);
     a = AddItem(N1, QStringLiteral("menuLocateWorkFolder1"), QStringLiteral("打开墨桐文件夹"));
     connect(a, &QAction::triggered, this, &TDmMainMenu::Action_OpenWorkFolderExecute);
@@ -146,13 +147,16 @@ void TDmMainMenu::Build()
     N4 = AddMenu(MainMenu1, QStringLiteral("N4"), QStringLiteral("工具箱"));
     a = AddItem(N4, QStringLiteral("menuWindowsCalc"), QStringLiteral("计算器"));
     SetIconLater(a, QStyle::SP_ComputerIcon);
-    connect(a, &QAction::triggered, this, []() { TxWin::StartDesktopTool(TxWin::TTool::Calculator); });
+    connect(a, &QAction::triggered, this,
+            []() { TxWin::StartDesktopTool(TxWin::TTool::Calculator); });
     a = AddItem(N4, QStringLiteral("menuWindowsNotepad"), QStringLiteral("记事本"));
     SetIconLater(a, QStyle::SP_FileIcon);
-    connect(a, &QAction::triggered, this, []() { TxWin::StartDesktopTool(TxWin::TTool::TextEditor); });
+    connect(a, &QAction::triggered, this,
+            []() { TxWin::StartDesktopTool(TxWin::TTool::TextEditor); });
     a = AddItem(N4, QStringLiteral("menuWindowsCmd"), QStringLiteral("命令行"));
     SetIconLater(a, QStyle::SP_DesktopIcon);
-    connect(a, &QAction::triggered, this, []() { TxWin::StartDesktopTool(TxWin::TTool::Terminal); });
+    connect(a, &QAction::triggered, this,
+            []() { TxWin::StartDesktopTool(TxWin::TTool::Terminal); });
     N4->addSeparator()->setObjectName(QStringLiteral("N6"));
 
     if (CurrentKitletConfig == nullptr || CurrentKitletConfig->UseFdb) {
@@ -217,9 +221,8 @@ void TDmMainMenu::Build()
     menuAboutFolder = AddMenu(MainMenu1, QStringLiteral("menuAboutFolder"), QStringLiteral("关于"));
     a = AddItem(menuAboutFolder, QStringLiteral("menuOpenDefaultWebBrowser"),
                 QStringLiteral("官方网站 %1 （默认浏览器）").arg(vendor.CompanyWebsite));
-    connect(a, &QAction::triggered, this, []() {
-        TxWin::Shell_OpenUrl_WithDefaultBrowser(Vendor().CompanyWebsite);
-    });
+    connect(a, &QAction::triggered, this,
+            []() { TxWin::Shell_OpenUrl_WithDefaultBrowser(Vendor().CompanyWebsite); });
     a = AddItem(menuAboutFolder, QStringLiteral("menuOpenIE"),
                 QStringLiteral("官方网站 %1 （IE浏览器）").arg(vendor.CompanyWebsite));
     connect(a, &QAction::triggered, this, &TDmMainMenu::menuOpenIEClick);
@@ -294,9 +297,8 @@ void TDmMainMenu::BuildMenuItems_BackupDirs()
     ApplyPendingIcons(); // the template's icon is copied
     DeleteBetween(menuDatabaseFolder, menuOpenBackupFolder_Mod, menuOpenBackupFolder_End);
     for (const QString& drive : BackupDrives()) {
-        const QString caption =
-            QStringLiteral("%1 %2").arg(OpenBackupFolderCaption,
-                                        TDatabaseBackupUtils::GetCurrentAppBackupRootDir(drive));
+        const QString caption = QStringLiteral("%1 %2").arg(
+            OpenBackupFolderCaption, TDatabaseBackupUtils::GetCurrentAppBackupRootDir(drive));
         QAction* a = InsertFromTemplate(menuDatabaseFolder, menuOpenBackupFolder_Mod,
                                         menuOpenBackupFolder_End, caption);
         connect(a, &QAction::triggered, this,
@@ -321,9 +323,9 @@ void TDmMainMenu::InsertPopularKitlets(const TPopularKitletList& AList)
     ApplyPendingIcons();
     for (int i = 0; i < AList.Count(); ++i) {
         const TPopularKitlet& k = *AList.Items(i);
-        QAction* a = InsertFromTemplate(menuPopularSoftwareFolder, menuPopularKitlet_Mod,
-                                        menuPopularKitlet_End,
-                                        QStringLiteral("墨桐·%1").arg(k.ChsName));
+        QAction* a =
+            InsertFromTemplate(menuPopularSoftwareFolder, menuPopularKitlet_Mod,
+                               menuPopularKitlet_End, QStringLiteral("墨桐·%1").arg(k.ChsName));
         a->setObjectName(PopularKitletPrefix + k.GetAppIDName());
         connect(a, &QAction::triggered, this, [a]() {
             const QString name = a->objectName();
@@ -354,8 +356,8 @@ void TDmMainMenu::Action_OpenBackupFolderExecute(const QString& ACaption)
 
 void TDmMainMenu::menuCreateDesktopShortcutClick()
 {
-    const QString name = CurrentKitletConfig ? CurrentKitletConfig->GetSoftwareNameNoDot()
-                                             : QString();
+    const QString name =
+        CurrentKitletConfig ? CurrentKitletConfig->GetSoftwareNameNoDot() : QString();
     TxLinkFile::CreateLinkAtDesktop(QCoreApplication::applicationFilePath(), name);
     // Shown whatever the creation answered.
     TProcedure::MsgBox(MainFormInstance ? MainFormInstance->Form : nullptr,
@@ -368,7 +370,8 @@ QString TDmMainMenu::DataHelpText1()
     const QStringList lines{
         QStringLiteral("重装电脑系统时，请只装C盘，其它盘不要去动。"),
         QString(),
-        QStringLiteral("墨桐软件是绿色软件，墨桐软件默认安装在D盘，重装C盘系统盘，对墨桐没有影响。"),
+        QStringLiteral(
+            "墨桐软件是绿色软件，墨桐软件默认安装在D盘，重装C盘系统盘，对墨桐没有影响。"),
         QString(),
         QStringLiteral("如果你把墨桐软件装在了C盘，请先将墨桐软件移到D盘或者E盘，再重装电脑系统。"),
         QString(),

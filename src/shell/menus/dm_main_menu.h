@@ -28,11 +28,11 @@ public:
     // Handed to the main window, which then owns it.
     QMenuBar* MainMenu1 = nullptr;
 
-    QPointer<QMenu> N1;                         // 系统
-    QPointer<QMenu> N4;                         // 工具箱
-    QPointer<QMenu> menuDatabaseFolder;         // 数据库备份
-    QPointer<QMenu> menuPopularSoftwareFolder;  // 墨桐其它软件
-    QPointer<QMenu> menuAboutFolder;            // 关于
+    QPointer<QMenu> N1;                        // 系统
+    QPointer<QMenu> N4;                        // 工具箱
+    QPointer<QMenu> menuDatabaseFolder;        // 数据库备份
+    QPointer<QMenu> menuPopularSoftwareFolder; // 墨桐其它软件
+    QPointer<QMenu> menuAboutFolder;           // 关于
     QPointer<QAction> menuOpenBackupFolder_Mod;
     QPointer<QAction> menuOpenBackupFolder_End;
     QPointer<QAction> menuPopularKitlet_Mod;

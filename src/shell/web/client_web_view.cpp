@@ -1,8 +1,8 @@
 #include "shell/web/client_web_view.h"
 
 #include "appcore/copyright.h"
-#include "appcore/kitlet_config.h"
 #include "appcore/global_objects.h"
+#include "appcore/kitlet_config.h"
 #include "desktop/web_site.h"
 #include "shell/web/web_view_port.h"
 #include "util/url_text.h"
@@ -37,7 +37,8 @@ QString TClientWebView::KitletPageUrl(const QString& APath)
         url = TxUrl::AddValue(url, QStringLiteral("AppIDName"),
                               CurrentKitletConfig->GetAppID_AppName());
         url = TxUrl::AddValue(url, QStringLiteral("ver1"), CurrentKitletConfig->Version);
-        url = TxUrl::AddValue(url, QStringLiteral("ver2"), CurrentKitletConfig->GetVersionAsFloat());
+        url =
+            TxUrl::AddValue(url, QStringLiteral("ver2"), CurrentKitletConfig->GetVersionAsFloat());
     }
     return url;
 }

@@ -1,8 +1,8 @@
 #include "shell/web/form_home.h"
 
-#include "shell/web/client_web_view.h"
-#include "shell/frames/frame_tabs.h"
 #include "appcore/global_objects.h"
+#include "shell/frames/frame_tabs.h"
+#include "shell/web/client_web_view.h"
 
 #include <QEvent>
 #include <QFrame>

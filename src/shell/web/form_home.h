@@ -29,7 +29,13 @@ public:
     static QString HomeUrl();
 
     // What a link on the home page does.
-    enum class TNavigation { Follow, Ignore, OpenPage, DefaultBrowser };
+    enum class TNavigation
+    {
+        Follow,
+        Ignore,
+        OpenPage,
+        DefaultBrowser
+    };
     static TNavigation NavigationOf(const QString& AUrl, const QString& AHomeUrl);
     // The module a link of the offline page opens, 0 when it is no such link.
     static int ModuleOfOfflineLink(const QUrl& AUrl);

@@ -1,11 +1,11 @@
 #include "shell/web/frame_top_web.h"
 
 #include "appcore/copyright.h"
-#include "shell/web/client_web_view.h"
 #include "appcore/global_objects.h"
 #include "appcore/shell_hooks.h"
-#include "util/url_text.h"
+#include "shell/web/client_web_view.h"
 #include "util/hard_code_utils.h"
+#include "util/url_text.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -53,9 +53,9 @@ TFrameTopWeb::TFrameTopWeb(QWidget* AParent) : QFrame(AParent)
 
 QString TFrameTopWeb::TopUrl()
 {
-    const QString url = TxUrl::AddValue(TClientWebView::KitletPageUrl(QStringLiteral("/Kitlets/Top")),
-                                        QStringLiteral("hd"), THardCodeUtils::GetHardwareCode_Kit(),
-                                        true);
+    const QString url =
+        TxUrl::AddValue(TClientWebView::KitletPageUrl(QStringLiteral("/Kitlets/Top")),
+                        QStringLiteral("hd"), THardCodeUtils::GetHardwareCode_Kit(), true);
     return TxUrl::AddRand(url);
 }
 

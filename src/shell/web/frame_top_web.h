@@ -27,7 +27,12 @@ public:
     // The banner's address, with a fresh "rand" each time.
     static QString TopUrl();
 
-    enum class TNavigation { Follow, UpdateNow, DefaultBrowser };
+    enum class TNavigation
+    {
+        Follow,
+        UpdateNow,
+        DefaultBrowser
+    };
     static TNavigation NavigationOf(const QString& AUrl, const QString& AClientRootUrl);
 
 private:

@@ -10,7 +10,6 @@
 // object and must not need any symbol of the program.
 
 #include <QUrl>
-
 #include <functional>
 
 class QWidget;

@@ -1,7 +1,7 @@
 #include "sum/ui/dlg_input_sum_title.h"
 
-#include "widgets/procedure.h"
 #include "util/text_utils.h"
+#include "widgets/procedure.h"
 
 #include <QGridLayout>
 #include <QLabel>

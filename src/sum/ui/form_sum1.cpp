@@ -1,9 +1,9 @@
 #include "sum/ui/form_sum1.h"
 
-#include "widgets/frame_factory.h"
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
 #include "sum/ui/page_input_store.h"
+#include "widgets/frame_factory.h"
 
 #include <QFrame>
 

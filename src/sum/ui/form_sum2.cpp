@@ -1,7 +1,7 @@
 #include "sum/ui/form_sum2.h"
 
-#include "widgets/frame_factory.h"
 #include "sum/ui/frame_input_grids.h"
+#include "widgets/frame_factory.h"
 
 TFormSum2::TFormSum2(QWidget* AParent) : TFormSumGridBase(2, AParent)
 {

@@ -1,7 +1,7 @@
 #include "sum/ui/form_sum3.h"
 
-#include "widgets/frame_factory.h"
 #include "sum/ui/frame_input_grids.h"
+#include "widgets/frame_factory.h"
 
 TFormSum3::TFormSum3(QWidget* AParent) : TFormSumGridBase(3, AParent)
 {

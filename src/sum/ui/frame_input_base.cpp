@@ -1,7 +1,6 @@
 #include "sum/ui/frame_input_base.h"
 
 #include "history/sum_record.h"
-#include "widgets/procedure.h"
 #include "sum/ui/dlg_input_sum_title.h"
 #include "sum/ui/frame_input_grids.h"
 #include "sum/ui/frame_input_memo.h"
@@ -11,6 +10,7 @@
 #include "util/text_utils.h"
 #include "widgets/font_substitute.h"
 #include "widgets/frame_factory.h"
+#include "widgets/procedure.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

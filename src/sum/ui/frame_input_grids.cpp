@@ -1,11 +1,11 @@
 #include "sum/ui/frame_input_grids.h"
 
-#include "widgets/procedure.h"
 #include "desktop/xwin.h"
 #include "sum/input_values_text.h"
 #include "sum/ui/busy_run.h"
 #include "sum/ui/string_grid.h"
 #include "util/number_text.h"
+#include "widgets/procedure.h"
 
 #include <QApplication>
 #include <QClipboard>

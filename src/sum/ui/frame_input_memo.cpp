@@ -1,6 +1,5 @@
 #include "sum/ui/frame_input_memo.h"
 
-#include "widgets/procedure.h"
 #include "sum/input_values_text.h"
 #include "sum/line_totals.h"
 #include "sum/memo_text_tools.h"
@@ -10,6 +9,7 @@
 #include "sum/ui/memo_editor.h"
 #include "util/number_text.h"
 #include "util/text_utils.h"
+#include "widgets/procedure.h"
 
 #include <QAction>
 #include <QEventLoop>

@@ -1,8 +1,8 @@
 #include "sum/ui/page_input_store.h"
 
+#include "appcore/global_objects.h"
 #include "data/any_db_firedac.h"
 #include "data/sys_record.h"
-#include "appcore/global_objects.h"
 
 namespace {
 

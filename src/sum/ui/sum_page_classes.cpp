@@ -1,9 +1,9 @@
 #include "sum/ui/sum_page_classes.h"
 
-#include "widgets/class_registry.h"
 #include "sum/ui/form_sum1.h"
 #include "sum/ui/form_sum2.h"
 #include "sum/ui/form_sum3.h"
+#include "widgets/class_registry.h"
 
 void TSumPageClasses::RegisterAll()
 {

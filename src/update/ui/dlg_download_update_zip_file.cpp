@@ -1,9 +1,9 @@
 #include "update/ui/dlg_download_update_zip_file.h"
 
-#include "widgets/procedure.h"
 #include "update/update_download.h"
 #include "util/url_text.h"
 #include "widgets/font_substitute.h"
+#include "widgets/procedure.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "update/ui/dlg_replace_master.h"
 
-#include "widgets/procedure.h"
 #include "widgets/font_substitute.h"
+#include "widgets/procedure.h"
 
 #include <QApplication>
 #include <QDir>

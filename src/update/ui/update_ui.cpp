@@ -1,11 +1,11 @@
 #include "update/ui/update_ui.h"
 
 #include "appcore/global_objects.h"
-#include "widgets/main_form_instance.h"
 #include "appcore/shell_hooks.h"
 #include "update/ui/dlg_download_update_zip_file.h"
 #include "update/ui/dlg_replace_master.h"
 #include "util/number_text.h"
+#include "widgets/main_form_instance.h"
 
 #include <QTimer>
 #include <QWidget>

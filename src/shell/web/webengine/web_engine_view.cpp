@@ -10,7 +10,6 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-
 #include <unistd.h>
 
 // QtGui's own, without a public header: the context the web engine shares.
@@ -112,10 +111,7 @@ public:
 
     QWidget* Widget() override { return this; }
     void Load(const QUrl& AUrl) override { load(AUrl); }
-    void SetHtml(const QString& AHtml, const QUrl& ABaseUrl) override
-    {
-        setHtml(AHtml, ABaseUrl);
-    }
+    void SetHtml(const QString& AHtml, const QUrl& ABaseUrl) override { setHtml(AHtml, ABaseUrl); }
     void Stop() override { stop(); }
     QUrl Url() const override { return url(); }
 
@@ -140,9 +136,7 @@ private:
     }
 };
 
-TFilteringPage::TFilteringPage(TWebEngineView* AView) : QWebEnginePage(AView), FView(AView)
-{
-}
+TFilteringPage::TFilteringPage(TWebEngineView* AView) : QWebEnginePage(AView), FView(AView) {}
 
 bool TFilteringPage::acceptNavigationRequest(const QUrl& AUrl, NavigationType AType,
                                              bool AIsMainFrame)
