@@ -21,7 +21,7 @@ if [ -z "$EXE" ]; then
   BUILD_DIR=build/release
   # The same build as run.sh's, so that neither reconfigures the other's.
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$PWD/build/bin" -DKITLET_BUILD_TESTS=OFF -DKITLET_BUILD_BENCHMARKS=ON >/dev/null
+    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$PWD/build/bin" -DKITLET_BUILD_TESTS=OFF -DKITLET_BUILD_BENCHMARKS=OFF >/dev/null
   cmake --build "$BUILD_DIR" --target Kitlets_001_Sum >/dev/null
   EXE="$PWD/build/bin/Kitlets_001_Sum"
 fi
