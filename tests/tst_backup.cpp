@@ -62,6 +62,19 @@ int BackupStateOf(const QString& APath)
     return h.size() < 44 ? -1 : ((uchar(h.at(42)) | (uchar(h.at(43)) << 8)) & 0x0C00);
 }
 
+QByteArray ReadAll(const QString& APath)
+{
+    QFile f(APath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& APath, const QByteArray& AData)
+{
+    QFile f(APath);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(AData);
+}
+
 QStringList FilesUnder(const QString& ADir)
 {
     QStringList files;
@@ -81,6 +94,11 @@ class TestBackup : public QObject
 private slots:
     void init();
     void cleanup();
+
+    void twoProcessesBackingUpAtOnce_bothWholeAndNoneTorn();
+    void plantedLinks_areNeverFollowed();
+    void missingDriveFolder_isNotCreated();
+    void clearingTheLockState_makesNoFile();
 
     void driveList_data();
     void driveList();
@@ -260,6 +278,7 @@ void TestBackup::exitBackup_sameDriveInOtherCaseCopiesOnce()
     FEnv.Settings.ExitingBackupDisk1 = "d:";
     FEnv.Settings.ExitingBackupDisk2 = "E:";
     FEnv.Drives.insert("E", FDir->filePath("usb"));
+    QVERIFY(QDir().mkpath(FDir->filePath("usb")));
     int copies = 0;
     FEnv.Progress = [&copies](qint64 ADone, qint64 ATotal) { copies += ADone == ATotal; };
     TDatabaseBackupUtils::TryBackup_OnExit();
@@ -337,6 +356,7 @@ void TestBackup::timerBackup_onlyWhenSwitchedOnAndAtTheHourGiven()
     QFETCH(QStringList, files);
     MakeDummyDb();
     FEnv.Drives.insert("E", FDir->filePath("usb"));
+    QVERIFY(QDir().mkpath(FDir->filePath("usb")));
     FEnv.Settings.TimerBackupUsed = used;
     FEnv.Settings.TimerBackupDisk1 = drives.at(0);
     FEnv.Settings.TimerBackupDisk2 = drives.at(1);
@@ -487,6 +507,95 @@ void TestBackup::copyOfOpenDatabase_isConsistentWhileAnotherProcessWrites()
     }
 }
 
+void TestBackup::twoProcessesBackingUpAtOnce_bothWholeAndNoneTorn()
+{
+    const QString db = FDir->filePath("exe/data.fdb");
+    {
+        TSession s;
+        QCOMPARE(s.Start(db), TDatabaseStartResult::dsOK);
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(MakeSum(1).DB_Insert(s.DB));
+    }
+    const QString bak = FDir->filePath("b/20时00分05秒 退出时备份.bak");
+    QVERIFY(QDir().mkpath(FDir->filePath("b")));
+    QProcess a, b;
+    for (QProcess* p : {&a, &b}) {
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(), {"--backup-worker", db, bak, "40"});
+    }
+    for (QProcess* p : {&a, &b}) {
+        QVERIFY(p->waitForFinished(120000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+    }
+    // One whole backup, no temporary file left, and the data file unlocked.
+    QCOMPARE(QDir(FDir->filePath("b")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QFileInfo(bak).fileName()});
+    QCOMPARE(QFileInfo(bak).size(), QFileInfo(db).size());
+    QCOMPARE(BackupStateOf(bak), 0);
+    QCOMPARE(BackupStateOf(db), 0);
+    TSession copy;
+    QCOMPARE(copy.Start(bak), TDatabaseStartResult::dsOK);
+    QCOMPARE(copy.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 50);
+}
+
+void TestBackup::plantedLinks_areNeverFollowed()
+{
+    MakeDummyDb();
+    const QString outside = FDir->filePath("outside");
+    QVERIFY(QDir().mkpath(outside));
+    WriteFile(outside + "/keep.txt", "not a backup");
+    // A link where the copy writes: at the backup's name and at the old
+    // fixed temporary name.
+    const QString dest = TDatabaseBackupUtils::GetCurrentAppBackupFullPath(
+        "D:", TDatabaseBackupUtils::BackupKindExit(), TClock::Now());
+    QVERIFY(QDir().mkpath(QFileInfo(dest).path()));
+    QVERIFY(QFile::link(outside + "/keep.txt", dest + ".part"));
+    QVERIFY(QFile::link(outside + "/keep.txt", dest));
+    TDatabaseBackupUtils::TryBackup_OnExit();
+    QVERIFY(FMsgs->Shown.isEmpty());
+    QCOMPARE(ReadAll(outside + "/keep.txt"), QByteArray("not a backup"));
+    QVERIFY(!QFileInfo(dest).isSymLink()); // the link itself was replaced
+    QCOMPARE(ReadAll(dest), ReadAll(FEnv.FdbFilePath));
+    // Expiry removes a day folder that is a link as a link.
+    const QString root = RootOf(Home());
+    for (int day = 1; day <= 12; ++day)
+        QVERIFY(QDir().mkpath(root + QString("/2018年01月%1日").arg(day, 2, 10, QChar('0'))));
+    QVERIFY(QDir(root + "/2018年01月01日").removeRecursively());
+    QVERIFY(QFile::link(outside, root + "/2018年01月01日"));
+    TExpiredBakMan man;
+    man.ScanDir(root, 10);
+    QVERIFY(man.FExpiredDirections.contains(root + "/2018年01月01日"));
+    man.DeleteExpiredDirs();
+    QVERIFY(!QFileInfo::exists(root + "/2018年01月01日") &&
+            !QFileInfo(root + "/2018年01月01日").isSymLink());
+    QCOMPARE(ReadAll(outside + "/keep.txt"), QByteArray("not a backup"));
+}
+
+void TestBackup::missingDriveFolder_isNotCreated()
+{
+    MakeDummyDb();
+    const QString stick = FDir->filePath("media/USB-STICK"); // unplugged: no such folder
+    FEnv.Drives.insert("E", stick);
+    FEnv.Settings.ExitingBackupUsed = true;
+    FEnv.Settings.ExitingBackupDisk1 = "E:";
+    FEnv.Settings.TimerBackupUsed = true;
+    FEnv.Settings.TimerBackupDisk1 = "E:";
+    QVERIFY(!TDatabaseBackupUtils::TryBackup_OnTimer(QDateTime(QDate(2019, 3, 17), QTime(16, 0))));
+    TDatabaseBackupUtils::TryBackup_OnExit();
+    QVERIFY(!QFileInfo::exists(stick));
+    QCOMPARE(FMsgs->Shown.size(), 1); // the close names the drive that is not there
+    QCOMPARE(FMsgs->Shown.at(0).Caption, QString("数据备份失败"));
+    QCOMPARE(FilesUnder(RootOf(Home())).size(), 1); // D: still got its copy
+}
+
+void TestBackup::clearingTheLockState_makesNoFile()
+{
+    const QString gone = FDir->filePath("renamed-away.bak");
+    QVERIFY(!TDatabaseBackupUtils::ClearBackupLockState(gone));
+    QVERIFY(!QFileInfo::exists(gone));
+}
+
 void TestBackup::failedCopy_stillEndsTheBackupLock()
 {
     const QString db = FDir->filePath("exe/data.fdb");
@@ -495,22 +604,48 @@ void TestBackup::failedCopy_stillEndsTheBackupLock()
     UseDB(db);
     FEnv.Connection = s.DB.Connection();
     const QString bak = FDir->filePath("b/x.bak");
-    // The temporary name is taken by a folder: the copy fails after the lock.
-    QVERIFY(QDir().mkpath(bak + ".part"));
+    // The backup's name is taken by a folder that is not empty: the copy is
+    // made under the lock, and only putting it in place fails.
+    QVERIFY(QDir().mkpath(bak + "/inside"));
     QVERIFY(!TDatabaseBackupUtils::BackupFile(bak));
-    QVERIFY(!QFileInfo::exists(bak));
+    QVERIFY(QFileInfo(bak).isDir());
+    QCOMPARE(QDir(FDir->filePath("b")).entryList(QDir::Files), QStringList());
     QCOMPARE(BackupStateOf(db), 0);
     QVERIFY(MakeSum(1).DB_Insert(s.DB));
     // And the next copy works.
-    QVERIFY(QDir(bak + ".part").removeRecursively());
+    QVERIFY(QDir(bak).removeRecursively());
     QVERIFY(TDatabaseBackupUtils::BackupFile(bak));
     TSession copy;
     QCOMPARE(copy.Start(bak), TDatabaseStartResult::dsOK);
     QCOMPARE(copy.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 1);
 }
 
+// Run with "--backup-worker <data file> <backup> <count>" the program is a
+// copy of the program closing: it backs its open database up <count> times
+// to the same name, as two copies closing in one second do. Exit 0 when
+// every backup said it succeeded.
+int RunBackupWorker(const QString& APath, const QString& ABak, int ACount)
+{
+    TSession s;
+    if (s.Start(APath, false) != TDatabaseStartResult::dsOK)
+        return 2;
+    TBackupEnv env;
+    env.FdbFilePath = APath;
+    env.Connection = s.DB.Connection();
+    TDatabaseBackupUtils::SetEnvProvider([env]() { return env; });
+    for (int i = 0; i < ACount; ++i)
+        if (!TDatabaseBackupUtils::BackupFile(ABak))
+            return 3;
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--backup-worker") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunBackupWorker(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                               atoi(argv[4]));
+    }
     if (argc == 4 && std::strcmp(argv[1], "--insert-worker") == 0) {
         QCoreApplication app(argc, argv);
         return RunInsertWorker(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));

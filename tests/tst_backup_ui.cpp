@@ -275,6 +275,8 @@ void TestBackupUi::mainWindow_hourlyTimerAndCloseMakeBackups()
                                           "\r\nE=" + F->Path("e").toUtf8() +
                                           "\r\n[DatabaseBackup]\r\nTimerBackupUsed=1\r\n"
                                           "TimerBackupDisk1=E:\r\n");
+    // Both drives are there (plugged in).
+    QVERIFY(QDir().mkpath(F->Path("d")) && QDir().mkpath(F->Path("e")));
     const QString eRoot = F->Path("e") + Root;
     {
         TMainForm form;

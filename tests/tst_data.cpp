@@ -22,6 +22,7 @@
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -80,6 +81,7 @@ class TestData : public QObject
     Q_OBJECT
 
 private slots:
+    void attach_keepsTheProcessTerminationHandler();
     void init();
     void cleanup();
     void passwordComesFromTheEnvironment();
@@ -914,8 +916,45 @@ void TestData::passwordComesFromTheEnvironment()
     QCOMPARE(exitCodeWith("s3cret", "masterkey"), 3);
 }
 
+void TestData::attach_keepsTheProcessTerminationHandler()
+{
+    {
+        TSession s;
+        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {"--signals-worker", DbPath()});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+}
+
+// Run with "--signals-worker <file>": installs its own SIGTERM handler,
+// attaches to the file (the engine's first attach in this process) and
+// answers 0 when the handler is still the process's, 4 when the engine took it.
+void TermHandlerOfWorker(int) {}
+
+int RunSignalsWorker(const QString& APath)
+{
+    struct sigaction sa = {};
+    sa.sa_handler = TermHandlerOfWorker;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGTERM, &sa, nullptr);
+    TSession session;
+    if (session.Start(APath) != TDatabaseStartResult::dsOK)
+        return 2;
+    struct sigaction now = {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    return now.sa_handler == TermHandlerOfWorker ? 0 : 4;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--signals-worker") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunSignalsWorker(QString::fromLocal8Bit(argv[2]));
+    }
     if (argc == 3 && std::strcmp(argv[1], "--password-is") == 0)
         return TAnyDB_Firedac_Firebird::DefaultPassword() == QString::fromLocal8Bit(argv[2]) ? 0
                                                                                              : 3;

@@ -32,8 +32,9 @@ void OnTermSignal(int)
 
 // A request to end the program (log-out, shutdown, kill) closes the main
 // window as the user would, so the run ends in order: pages saved, options
-// written, database closed. The database engine's own handler would only
-// stall the process, so ours replaces it once the engine is loaded.
+// written, database closed. The data layer keeps the database engine from
+// taking these signals when it attaches (its handler would shut the engine
+// down before this close ran).
 void EndInOrderOnSignals(QWidget* AMainWindow)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, TermSignalFds) != 0)

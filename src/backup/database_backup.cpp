@@ -10,8 +10,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -30,26 +34,63 @@ std::function<bool(const QString&)>& FolderOpener()
     return opener;
 }
 
-// Firebird's header page: the page type at byte 0 (1 = header) and the flags
-// word at byte 42, whose bits 0x0C00 hold the backup-lock state.
+// Firebird's header page: the page type at byte 0 (1 = header), the page
+// size at byte 16 and the flags word at byte 42, whose bits 0x0C00 hold the
+// backup-lock state.
 constexpr int HeaderPageType = 1;
+constexpr qint64 HeaderPageSizeOffset = 16;
 constexpr qint64 HeaderFlagsOffset = 42;
 constexpr quint16 BackupStateMask = 0x0C00;
 
-bool CopyBytes(const QString& ASource, const QString& ADest,
-               const std::function<void(qint64, qint64)>& AProgress)
+quint16 Word(const QByteArray& AHead, qint64 AOffset)
 {
-    QFile in(ASource);
-    QFile out(ADest);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const auto* p = reinterpret_cast<const uchar*>(AHead.constData() + AOffset);
+    return quint16(p[0] | (p[1] << 8));
+}
+
+// Clears the backup-lock bits in an open copy; a copy without a database
+// header is left as it is.
+bool ClearLockBits(QFile& AFile)
+{
+    if (!AFile.seek(0))
         return false;
-    const qint64 total = in.size();
+    const QByteArray head = AFile.read(HeaderFlagsOffset + 2);
+    if (head.size() < HeaderFlagsOffset + 2 || head.at(0) != HeaderPageType)
+        return true;
+    const quint16 flags = Word(head, HeaderFlagsOffset);
+    if ((flags & BackupStateMask) == 0)
+        return true;
+    const quint16 cleared = flags & quint16(~BackupStateMask);
+    const char bytes[2] = {char(cleared & 0xFF), char(cleared >> 8)};
+    return AFile.seek(HeaderFlagsOffset) && AFile.write(bytes, 2) == 2 && AFile.flush();
+}
+
+// A finished copy has the source's size and begins as the source does; a
+// database's copy has a header page whose page size divides the file.
+bool CopyLooksWhole(QFile& ACopy, qint64 AExpectedSize, char ASourceFirstByte)
+{
+    if (ACopy.size() != AExpectedSize || !ACopy.seek(0))
+        return false;
+    const QByteArray head = ACopy.read(HeaderFlagsOffset + 2);
+    if (AExpectedSize == 0)
+        return head.isEmpty();
+    if (head.isEmpty() || head.at(0) != ASourceFirstByte)
+        return false;
+    if (ASourceFirstByte != HeaderPageType || head.size() < HeaderFlagsOffset + 2)
+        return true; // no database header to check
+    const quint16 pageSize = Word(head, HeaderPageSizeOffset);
+    return pageSize >= 1024 && AExpectedSize % pageSize == 0;
+}
+
+bool CopyBytes(QFile& AIn, QFile& AOut, const std::function<void(qint64, qint64)>& AProgress)
+{
+    const qint64 total = AIn.size();
     qint64 done = 0;
     // The kernel copies without a trip through this process (as a plain file
     // copy does), in steps that leave room for the progress window.
     constexpr qint64 Step = 16 << 20;
-    const int fdIn = in.handle();
-    const int fdOut = out.handle();
+    const int fdIn = AIn.handle();
+    const int fdOut = AOut.handle();
     while (done < total) {
         const ssize_t n =
             ::copy_file_range(fdIn, nullptr, fdOut, nullptr, size_t(qMin(Step, total - done)), 0);
@@ -60,16 +101,16 @@ bool CopyBytes(const QString& ASource, const QString& ADest,
             AProgress(done, total);
     }
     if (done < total) {
-        if (!in.seek(done) || !out.seek(done))
+        if (!AIn.seek(done) || !AOut.seek(done))
             return false;
         QByteArray buffer(4 << 20, Qt::Uninitialized);
         for (;;) {
-            const qint64 n = in.read(buffer.data(), buffer.size());
+            const qint64 n = AIn.read(buffer.data(), buffer.size());
             if (n < 0)
                 return false;
             if (n == 0)
                 break;
-            if (out.write(buffer.constData(), n) != n)
+            if (AOut.write(buffer.constData(), n) != n)
                 return false;
             done += n;
             if (AProgress)
@@ -79,10 +120,10 @@ bool CopyBytes(const QString& ASource, const QString& ADest,
     if (AProgress && total == 0)
         AProgress(0, 0);
     // A copy that says it is whole must be on the disk.
-    return out.flush() && out.error() == QFileDevice::NoError;
+    return AOut.flush() && AOut.error() == QFileDevice::NoError && ::fsync(fdOut) == 0;
 }
 
-// Another instance may hold the lock for the moment of its own copy.
+// Another program on the same file may hold the lock for a moment.
 bool BeginBackupLock(TFdConnection& AConnection)
 {
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -206,46 +247,114 @@ bool TDatabaseBackupUtils::BackupFile(const QString& ADestFilePath)
     if (!QFileInfo(ADestFilePath).absoluteDir().mkpath(QStringLiteral(".")))
         return false;
     const TBackupEnv env = Env();
-    return CopyDatabaseFile(env.FdbFilePath, ADestFilePath, env.Connection, env.Progress);
+    const TBackupFileLock lock(env.FdbFilePath);
+    return lock.Held() &&
+           CopyDatabaseFile(env.FdbFilePath, ADestFilePath, env.Connection, env.Progress);
+}
+
+bool TDatabaseBackupUtils::BackupToDisk(const QString& ADisk, const QString& ABackupDesc,
+                                        const QDateTime& ANow, QString* ADestFilePath)
+{
+    const QString dest = GetCurrentAppBackupFullPath(ADisk, ABackupDesc, ANow);
+    if (ADestFilePath)
+        *ADestFilePath = dest;
+    // The backup folders are made inside the drive's folder, never the drive
+    // itself: an unplugged disk's mount point must not fill the internal one.
+    const QString drive = TxBackupDrives::ResolveDrive(Env(), ADisk);
+    if (!QDir::isAbsolutePath(drive) || !QFileInfo(drive).isDir())
+        return false;
+    return BackupFile(dest);
+}
+
+// ----------------------------------------------------------- TBackupFileLock
+
+int TBackupFileLock::FDepth = 0;
+int TBackupFileLock::FFd = -1;
+
+TBackupFileLock::TBackupFileLock(const QString& AFdbFilePath)
+{
+    // flock() locks per open file: a second lock in this process would wait
+    // for itself, so the outer one serves the inner ones.
+    if (FDepth > 0) {
+        ++FDepth;
+        FCounted = true;
+        return;
+    }
+    if (AFdbFilePath.isEmpty())
+        return;
+    const QByteArray path = QFile::encodeName(AFdbFilePath + QStringLiteral(".backup-lock"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return;
+    int rc;
+    do
+        rc = ::flock(fd, LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        ::close(fd);
+        return;
+    }
+    FFd = fd;
+    FDepth = 1;
+    FCounted = true;
+}
+
+TBackupFileLock::~TBackupFileLock()
+{
+    if (!FCounted)
+        return;
+    if (--FDepth == 0) {
+        ::close(FFd); // closing the file releases the lock
+        FFd = -1;
+    }
 }
 
 bool TDatabaseBackupUtils::CopyDatabaseFile(const QString& ASource, const QString& ADest,
                                             TFdConnection* AConnection,
                                             const std::function<void(qint64, qint64)>& AProgress)
 {
-    if (ASource.isEmpty() || !QFileInfo(ASource).isFile())
+    QFile in(ASource);
+    if (ASource.isEmpty() || !QFileInfo(ASource).isFile() || !in.open(QIODevice::ReadOnly))
         return false;
-    const QString part = ADest + QStringLiteral(".part");
-    const bool locked = AConnection && AConnection->Connected() && BeginBackupLock(*AConnection);
-    bool ok = CopyBytes(ASource, part, AProgress);
+    // A name of its own, created exclusively: never a file that another copy
+    // writes too, nor one a planted link points elsewhere.
+    QTemporaryFile part(ADest + QStringLiteral(".XXXXXX.part"));
+    if (!part.open())
+        return false;
+    // A live database is copied only under the engine's backup lock.
+    const bool live = AConnection && AConnection->Connected();
+    if (live && !BeginBackupLock(*AConnection))
+        return false;
+    const bool locked = live;
+    const qint64 size = in.size();
+    char firstByte = 0;
+    if (size > 0 && (!in.getChar(&firstByte) || !in.seek(0))) {
+        if (locked)
+            DBHelper_ExecSql(*AConnection, QStringLiteral("ALTER DATABASE END BACKUP"));
+        return false;
+    }
+    bool ok = CopyBytes(in, part, AProgress);
     if (locked)
         DBHelper_ExecSql(*AConnection, QStringLiteral("ALTER DATABASE END BACKUP"));
-    // Also a copy taken while another instance held the lock carries its state.
-    ok = ok && ClearBackupLockState(part);
-    if (ok) {
-        QFile::remove(ADest);
-        ok = QFile::rename(part, ADest);
+    // Also a copy taken while another program held the lock carries its state.
+    ok = ok && ClearLockBits(part) && CopyLooksWhole(part, size, firstByte) &&
+         ::fsync(part.handle()) == 0;
+    // rename() replaces ADest in one step, a link at that name included.
+    if (ok && ::rename(QFile::encodeName(part.fileName()).constData(),
+                       QFile::encodeName(ADest).constData()) == 0) {
+        part.setAutoRemove(false);
+        return true;
     }
-    if (!ok)
-        QFile::remove(part);
-    return ok;
+    return false;
 }
 
 bool TDatabaseBackupUtils::ClearBackupLockState(const QString& AFilePath)
 {
     QFile f(AFilePath);
-    if (!f.open(QIODevice::ReadWrite))
+    // Only a file that is there: a name that vanished is not made anew.
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return false;
-    const QByteArray head = f.read(HeaderFlagsOffset + 2);
-    if (head.size() < HeaderFlagsOffset + 2 || head.at(0) != HeaderPageType)
-        return true; // no database header: nothing to clear
-    const auto* p = reinterpret_cast<const uchar*>(head.constData() + HeaderFlagsOffset);
-    const quint16 flags = quint16(p[0] | (p[1] << 8));
-    if ((flags & BackupStateMask) == 0)
-        return true;
-    const quint16 cleared = flags & quint16(~BackupStateMask);
-    const char bytes[2] = {char(cleared & 0xFF), char(cleared >> 8)};
-    return f.seek(HeaderFlagsOffset) && f.write(bytes, 2) == 2 && f.flush();
+    return ClearLockBits(f);
 }
 
 bool TDatabaseBackupUtils::TryBackup_OnTimer(const QDateTime& ARightDateTime)
@@ -256,7 +365,7 @@ bool TDatabaseBackupUtils::TryBackup_OnTimer(const QDateTime& ARightDateTime)
     bool result = false;
     for (const QString& disk :
          TxBackupDrives::MakeList({env.Settings.TimerBackupDisk1, env.Settings.TimerBackupDisk2}))
-        result = BackupFile(GetCurrentAppBackupFullPath(disk, BackupKindTimer(), ARightDateTime));
+        result = BackupToDisk(disk, BackupKindTimer(), ARightDateTime);
     return result;
 }
 
@@ -268,8 +377,8 @@ bool TDatabaseBackupUtils::TryBackup_OnExit()
     if (env.Settings.ExitingBackupUsed)
         drives << env.Settings.ExitingBackupDisk1 << env.Settings.ExitingBackupDisk2;
     for (const QString& disk : TxBackupDrives::MakeList(drives)) {
-        const QString dest = GetCurrentAppBackupFullPath(disk, BackupKindExit(), now);
-        if (BackupFile(dest))
+        QString dest;
+        if (BackupToDisk(disk, BackupKindExit(), now, &dest))
             continue;
         TMsgSeam::MsgBox(QStringLiteral("数据库备份失败！#13#10#13#10目标文件：#13#10%1#13#10#13#10"
                                         "请检查磁盘剩余空间，如果磁盘剩余空间不足，"
@@ -358,7 +467,12 @@ void TExpiredBakMan::ScanDir(const QString& ARootDir, int AKeepCount)
 
 void TExpiredBakMan::DeleteExpiredDirs()
 {
-    // What cannot be removed stays and is looked at again next time.
-    for (const QString& dir : FExpiredDirections)
-        QDir(dir).removeRecursively();
+    // What cannot be removed stays and is looked at again next time. A day
+    // folder that is a link goes as a link: what it points to is not ours.
+    for (const QString& dir : FExpiredDirections) {
+        if (QFileInfo(dir).isSymLink())
+            QFile::remove(dir);
+        else
+            QDir(dir).removeRecursively();
+    }
 }

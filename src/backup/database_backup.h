@@ -81,7 +81,13 @@ public:
                                     const QDateTime& ANow);
     static QString GetCurrentAppBackupFullPath(const QString& ADisk, const QString& ABackupDesc,
                                                const QDateTime& ANow);
+    // Copies the data file to ADestFilePath, making its folder, while this
+    // process holds the data file's backup lock.
     static bool BackupFile(const QString& ADestFilePath);
+    // A backup of ABackupDesc kind on a drive; false (ADestFilePath still
+    // named) when the drive's folder is not there or the copy fails.
+    static bool BackupToDisk(const QString& ADisk, const QString& ABackupDesc,
+                             const QDateTime& ANow, QString* ADestFilePath = nullptr);
     static bool TryBackup_OnTimer(const QDateTime& ARightDateTime);
     static bool TryBackup_OnExit();
     static bool TryDeleteExpiredBakFiles();
@@ -99,6 +105,24 @@ public:
     // file without a Firebird header page is left as it is. False when the
     // file cannot be opened or written.
     static bool ClearBackupLockState(const QString& AFilePath);
+};
+
+// Backups of one data file, from every process, one at a time: an exclusive
+// lock on "<data file>.backup-lock", held for the life of this object (and
+// shared by the nested ones of the same process).
+class TBackupFileLock
+{
+public:
+    explicit TBackupFileLock(const QString& AFdbFilePath);
+    ~TBackupFileLock();
+    TBackupFileLock(const TBackupFileLock&) = delete;
+    TBackupFileLock& operator=(const TBackupFileLock&) = delete;
+    bool Held() const { return FCounted; }
+
+private:
+    static int FDepth;
+    static int FFd;
+    bool FCounted = false;
 };
 
 // Chooses the day folders of one backup root that have expired.

@@ -97,6 +97,10 @@ TRestoreResult TDatabaseRestore::Restore(const QString& ABakPath, TAnyDB_Firedac
     const QString fdb = env.FdbFilePath;
     if (CountRecords(ABakPath) < 0)
         return TRestoreResult::rrNotOurDatabase;
+    // No backup of this file starts or runs until the swap is over.
+    const TBackupFileLock lock(fdb);
+    if (!lock.Held())
+        return TRestoreResult::rrReplaceFailed;
     // Another running copy of the program would keep writing to the old file.
     if (ADB.IsConnected() &&
         ADB.DoSelect_ScalarInt(QStringLiteral(
@@ -104,9 +108,10 @@ TRestoreResult TDatabaseRestore::Restore(const QString& ABakPath, TAnyDB_Firedac
             "and coalesce(mon$system_flag, 0) = 0")) > 0)
         return TRestoreResult::rrInUse;
 
-    const QString before = TDatabaseBackupUtils::GetCurrentAppBackupFullPath(
-        QStringLiteral("D:"), TDatabaseBackupUtils::BackupKindBeforeRestore(), TClock::Now());
-    if (!TDatabaseBackupUtils::BackupFile(before))
+    QString before;
+    if (!TDatabaseBackupUtils::BackupToDisk(QStringLiteral("D:"),
+                                            TDatabaseBackupUtils::BackupKindBeforeRestore(),
+                                            TClock::Now(), &before))
         return TRestoreResult::rrBackupBeforeFailed;
     if (ABeforeRestore)
         *ABeforeRestore = before;

@@ -7,8 +7,35 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <csignal>
 
 namespace {
+
+// The engine takes SIGINT and SIGTERM at its first attach and shuts itself
+// down on them, so a log-out would close the database under the program
+// before its own close stores the pages and takes the closing backup. The
+// process keeps the handlers it had before the attach.
+class TKeepTermSignals
+{
+public:
+    TKeepTermSignals()
+    {
+        for (int i = 0; i < Count; ++i)
+            ::sigaction(Signals[i], nullptr, &FOld[i]);
+    }
+    ~TKeepTermSignals()
+    {
+        for (int i = 0; i < Count; ++i)
+            ::sigaction(Signals[i], &FOld[i], nullptr);
+    }
+    TKeepTermSignals(const TKeepTermSignals&) = delete;
+    TKeepTermSignals& operator=(const TKeepTermSignals&) = delete;
+
+private:
+    static constexpr int Count = 3;
+    static constexpr int Signals[Count] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction FOld[Count] = {};
+};
 
 QAtomicInt gConnectionCounter;
 
@@ -147,7 +174,12 @@ bool TFdConnection::Open()
     const QString charset = Param(QStringLiteral("CharacterSet"));
     db.setConnectOptions(charset.isEmpty() ? QString()
                                            : QStringLiteral("ISC_DPB_LC_CTYPE=") + charset);
-    if (db.open())
+    bool opened = false;
+    {
+        const TKeepTermSignals keep;
+        opened = db.open();
+    }
+    if (opened)
         return true;
     FLastErrorText = ErrorText(db.lastError());
     return false;
