@@ -11,6 +11,7 @@
 #include "util/clock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     env.FdbFilePath = fdb;
     env.ChsName = QStringLiteral("求和计算器");
     env.HomeDir = dir.filePath("d");
+    QDir().mkpath(env.HomeDir); // drive D: is there
     env.Connection = dm.FDConnection1.Connected() ? &dm.FDConnection1 : nullptr;
     env.Settings.TimerBackupUsed = true;
     env.Settings.TimerBackupDisk1 = QStringLiteral("D:");

@@ -7,6 +7,7 @@
 // that keeps inserting rows until the stop file appears.
 
 #include "backup/database_backup.h"
+#include "backup/database_restore.h"
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
 #include "data/firebird_env.h"
@@ -99,6 +100,7 @@ private slots:
     void plantedLinks_areNeverFollowed();
     void missingDriveFolder_isNotCreated();
     void clearingTheLockState_makesNoFile();
+    void countingABackup_runsNoneOfItsTriggers();
 
     void driveList_data();
     void driveList();
@@ -594,6 +596,31 @@ void TestBackup::clearingTheLockState_makesNoFile()
     const QString gone = FDir->filePath("renamed-away.bak");
     QVERIFY(!TDatabaseBackupUtils::ClearBackupLockState(gone));
     QVERIFY(!QFileInfo::exists(gone));
+}
+
+void TestBackup::countingABackup_runsNoneOfItsTriggers()
+{
+    const QString bak = FDir->filePath("b/crafted.bak");
+    {
+        TSession s;
+        QCOMPARE(s.Start(bak), TDatabaseStartResult::dsOK);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(MakeSum(1).DB_Insert(s.DB));
+        // A file that refuses every ordinary attach.
+        for (const char* ddl : {"create exception e_no 'no'",
+                                "create trigger t_no on connect as begin exception e_no; end"}) {
+            s.DB.ClearSqlTextAndParams();
+            s.DB.AddSqlText(ddl);
+            QVERIFY(s.DB.ExecuteSql(true) >= 0);
+        }
+    }
+    {
+        TSession refused;
+        QVERIFY(refused.Start(bak) != TDatabaseStartResult::dsOK);
+    }
+    QVERIFY(!TDatabaseRestore::IsqlProgram().isEmpty());
+    QCOMPARE(TDatabaseRestore::CountRecords(bak), 3);
+    QCOMPARE(TDatabaseRestore::CountRecords(FDir->filePath("b/none.bak")), -1);
 }
 
 void TestBackup::failedCopy_stillEndsTheBackupLock()

@@ -32,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -52,6 +53,15 @@ void AnswerTitle(const QString& ATitle, const QString& ARemark = QString())
         dlg->Edit3->setText(ARemark);
         dlg->btnOK->click();
     });
+}
+
+// A statement that changes no row (DDL); true when the engine ran it.
+bool ExecDdl(const QString& ASql)
+{
+    TAnyDB* db = TAnyDB::Global();
+    db->ClearSqlTextAndParams();
+    db->AddSqlText(ASql);
+    return db->ExecuteSql(true) >= 0;
 }
 
 int CountRows(const QString& AWhere = QString())
@@ -95,6 +105,7 @@ private slots:
     void calcTexts();
 
     void save_firstThenPopupThenOverwrite();
+    void save_failureIsToldAndKeepsWhatWasTyped();
     void save_blankTitleRefusedAndCancelStoresNothing();
     void save_emptyPagesRefused();
     void save_afterDeleteOrChangeElsewhereMakesNewRecord();
@@ -209,6 +220,83 @@ void TestHistory::save_firstThenPopupThenOverwrite()
     QCOMPARE(after.Remark, first.Remark);
     QCOMPARE(after.CreationDateTime, first.CreationDateTime);
     QCOMPARE(CountRows(), 1);
+}
+
+void TestHistory::save_failureIsToldAndKeepsWhatWasTyped()
+{
+    QVERIFY(StartMainForm());
+    auto* page = ShowPage<TFormSum1>(1);
+    QVERIFY(page);
+    TFrameInputControl_1_Memo* memo = page->frmInput1;
+    memo->Memo1->setText("1\r\n2");
+    QTRY_COMPARE(memo->EditSumValue->text(), QString("3"));
+    // The engine refuses every new and changed row, as on a full disk.
+    QVERIFY(ExecDdl("create exception e_full 'disk full'"));
+    QVERIFY(ExecDdl("create trigger t_full for t_001_Sum before insert or update "
+                    "as begin exception e_full; end"));
+
+    F->Watchdog.Expecting = true;
+    QString title2, remark2;
+    OnNextModal([&](QWidget* W) {
+        auto* dlg = qobject_cast<TDlgInputSumTitle*>(W);
+        QVERIFY(dlg);
+        dlg->Edit1->setText("账单");
+        dlg->Edit3->setText("备注");
+        TMsgBoxSeam::SetNextAnswer(1);
+        // After the error the dialog asks again: a new one, once this one is gone
+        // (it may lie at the same address).
+        auto* poll = new QTimer();
+        QObject::connect(poll, &QTimer::timeout, [&, poll, first = QPointer<QWidget>(dlg)]() {
+            auto* again = qobject_cast<TDlgInputSumTitle*>(QApplication::activeModalWidget());
+            if (first || again == nullptr || !again->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            title2 = again->Edit1->text();
+            remark2 = again->Edit3->text();
+            again->btnCancel->click();
+        });
+        poll->start(20);
+        dlg->btnOK->click();
+    });
+    QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
+    QTRY_VERIFY(!title2.isEmpty());
+    F->Watchdog.Expecting = false;
+    QCOMPARE(title2, QString("账单"));
+    QCOMPARE(remark2, QString("备注"));
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+    const TMsgBoxSeam::TShown shown = TMsgBoxSeam::Shown().at(0);
+    QCOMPARE(shown.Caption, QString("保存失败"));
+    QCOMPARE(shown.Icon, QMessageBox::Critical);
+    QVERIFY2(shown.Text.startsWith("保存到数据库失败，记录没有保存。"), qPrintable(shown.Text));
+    QVERIFY2(shown.Text.contains("disk full"), qPrintable(shown.Text));
+    QCOMPARE(CountRows(), 0);
+    THintPanel* hint = TxHintPanel::FindHintPanel(memo->layoutClient);
+    QVERIFY(hint == nullptr || !hint->isVisible());
+
+    // Overwriting the previous record fails the same way and changes nothing.
+    QVERIFY(ExecDdl("alter trigger t_full inactive"));
+    F->Watchdog.Expecting = true;
+    AnswerTitle("账单");
+    QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
+    F->Watchdog.Expecting = false;
+    QCOMPARE(CountRows(), 1);
+    QVERIFY(ExecDdl("alter trigger t_full active"));
+    memo->Memo1->setText("1\r\n2\r\n4");
+    QTRY_COMPARE(memo->EditSumValue->text(), QString("7"));
+    TMsgBoxSeam::SetNextAnswer(1);
+    memo->popSaveResultToPre->trigger();
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 2);
+    QCOMPARE(TMsgBoxSeam::Shown().at(1).Caption, QString("保存失败"));
+    T001_Sum stored;
+    QVERIFY(stored.Load_ByID(1));
+    QCOMPARE(stored.InputValuesText, QString("1\r\n2"));
+    // The page still offers that record.
+    QVERIFY(ExecDdl("alter trigger t_full inactive"));
+    QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
+    QTRY_VERIFY(memo->PopupMenuSaveResult->isVisible());
+    QCOMPARE(memo->popSaveResultToPre->text(), QString("保存记录 - 账单"));
+    memo->PopupMenuSaveResult->close();
 }
 
 void TestHistory::save_blankTitleRefusedAndCancelStoresNothing()

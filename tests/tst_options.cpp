@@ -6,6 +6,7 @@
 // that file as a user without root's right to write anywhere, so a folder's
 // permissions count also when the tests run as root.
 
+#include "options/ini_file.h"
 #include "options/options.h"
 #include "util/number_text.h"
 
@@ -14,8 +15,10 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <cstring>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +52,7 @@ private:
 private slots:
     void init();
     void cleanup();
+    void fullDisk_keepsTheWholeOldFile();
     void firstRun_writesMainKeys_andNoBackupKeys();
     void roundTrip_keepsEveryValue();
     void backupKeys_deletedWhenBackToDefault();
@@ -425,6 +429,33 @@ void TestOptions::gbkFile_roundTripKeepsForeignBytes()
     again.LoadFromIni();
     QCOMPARE(again.Main->LaunchCount, 4);
     QCOMPARE(again.DatabaseBackup->ExitingBackupDisk1, QString("备份盘"));
+}
+
+void TestOptions::fullDisk_keepsTheWholeOldFile()
+{
+    const QByteArray before = "[Main]\r\nLaunchCount=3\r\n";
+    {
+        QFile f(IniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    TIniFile ini(IniPath());
+    // Files of this process end at 4 KiB, as on a disk that fills up: the
+    // new text does not fit.
+    struct rlimit old = {};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const bool written = ini.WriteString("Main", "Big", QString(8000, QChar('x')));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY(!written);
+    QVERIFY(ini.HasWriteError());
+    QFile f(IniPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
 }
 
 int main(int argc, char** argv)

@@ -852,6 +852,7 @@ void TestShellMain::terminateSignal_endsRunInOrder()
 {
     // Drive D: of the close backup lies in the test's folder.
     WriteText(F->Path("Options.ini"), "[Drives]\r\nD=" + F->Path("disk_d").toUtf8() + "\r\n");
+    QVERIFY(QDir().mkpath(F->Path("disk_d"))); // the drive is there
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -902,6 +903,7 @@ void TestShellMain::startupTrace_onlyWhenAsked()
     env.insert("KITLET_EXE_DIR", F->Dir.path());
     env.remove("KITLET_STARTUP_TRACE");
     WriteText(F->Path("Options.ini"), "[Drives]\r\nD=" + F->Path("disk_d").toUtf8() + "\r\n");
+    QVERIFY(QDir().mkpath(F->Path("disk_d"))); // the drive is there
     if (asked)
         env.insert("KITLET_STARTUP_TRACE", "1");
     p.setProcessEnvironment(env);

@@ -2,14 +2,18 @@
 
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
+#include "data/firebird_env.h"
 #include "util/clock.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <algorithm>
 
 namespace {
@@ -19,6 +23,14 @@ bool IsOurDatabase(TAnyDB_Firedac_Firebird& ADB)
     return ADB.Connection() &&
            DBHelper_TableExists(*ADB.Connection(), QStringLiteral("T_001_SUM")) &&
            DBHelper_TableExists(*ADB.Connection(), QStringLiteral("T_SYS"));
+}
+
+bool OthersAttached(TAnyDB_Firedac_Firebird& ADB)
+{
+    return ADB.IsConnected() &&
+           ADB.DoSelect_ScalarInt(QStringLiteral(
+               "select count(*) from mon$attachments where mon$attachment_id <> current_connection "
+               "and coalesce(mon$system_flag, 0) = 0")) > 0;
 }
 
 bool Reopen(TAnyDB_Firedac_Firebird& ADB)
@@ -38,15 +50,54 @@ int TDatabaseRestore::CountRecords(const QString& APath)
 {
     if (!QFileInfo(APath).isFile())
         return -1;
-    TDmDB dm;
-    TAnyDB_Firedac_Firebird db;
-    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
-    db.SetConnectionParams_Local_UTF8(APath);
-    if (!db.OpenConnection(false))
+    // A file from a backup folder is outside input: it is read by the
+    // engine's own tool in a process of its own, without running the file's
+    // database triggers, and given up when it takes too long.
+    const QString isql = IsqlProgram();
+    if (isql.isEmpty())
         return -1;
-    const int count = IsOurDatabase(db) ? db.GetRecordCount_ByTableName("T_001_SUM", -1) : -1;
-    db.CloseConnection();
-    return count;
+    TFirebirdEnv::Prepare();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    env.insert(QStringLiteral("ISC_PASSWORD"), TAnyDB_Firedac_Firebird::DefaultPassword());
+    p.setProcessEnvironment(env);
+    p.start(isql, {QStringLiteral("-nodbtriggers"), QStringLiteral("-q"), QStringLiteral("-ch"),
+                   QStringLiteral("UTF8"), APath});
+    if (!p.waitForStarted(kCountTimeoutMs))
+        return -1;
+    p.write("set list on;\n"
+            "select count(*) as KITLET_TABLES from rdb$relations"
+            " where rdb$relation_name in ('T_001_SUM', 'T_SYS');\n"
+            "select count(*) as KITLET_RECORDS from T_001_SUM;\n"
+            "quit;\n");
+    p.closeWriteChannel();
+    if (!p.waitForFinished(kCountTimeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression tables(QStringLiteral("KITLET_TABLES\\s+(\\d+)"));
+    static const QRegularExpression records(QStringLiteral("KITLET_RECORDS\\s+(\\d+)"));
+    const QRegularExpressionMatch t = tables.match(out);
+    const QRegularExpressionMatch r = records.match(out);
+    if (!t.hasMatch() || t.captured(1).toInt() != 2 || !r.hasMatch())
+        return -1;
+    return r.captured(1).toInt();
+}
+
+QString TDatabaseRestore::IsqlProgram()
+{
+    // Debian names the engine's tool isql-fb ("isql" is another program).
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    if (!onPath.isEmpty())
+        return onPath;
+#ifdef KITLET_ISQL
+    if (QFileInfo(QStringLiteral(KITLET_ISQL)).isExecutable())
+        return QStringLiteral(KITLET_ISQL);
+#endif
+    return QString();
 }
 
 QList<TBackupFileInfo> TDatabaseRestore::ListBackups()
@@ -102,10 +153,7 @@ TRestoreResult TDatabaseRestore::Restore(const QString& ABakPath, TAnyDB_Firedac
     if (!lock.Held())
         return TRestoreResult::rrReplaceFailed;
     // Another running copy of the program would keep writing to the old file.
-    if (ADB.IsConnected() &&
-        ADB.DoSelect_ScalarInt(QStringLiteral(
-            "select count(*) from mon$attachments where mon$attachment_id <> current_connection "
-            "and coalesce(mon$system_flag, 0) = 0")) > 0)
+    if (OthersAttached(ADB))
         return TRestoreResult::rrInUse;
 
     QString before;
@@ -115,6 +163,10 @@ TRestoreResult TDatabaseRestore::Restore(const QString& ABakPath, TAnyDB_Firedac
         return TRestoreResult::rrBackupBeforeFailed;
     if (ABeforeRestore)
         *ABeforeRestore = before;
+    // Asked again right before the swap: a copy may have started during the
+    // backup above.
+    if (OthersAttached(ADB))
+        return TRestoreResult::rrInUse;
 
     ADB.CloseConnection();
     const QString aside = fdb + QStringLiteral(".before-restore");

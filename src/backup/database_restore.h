@@ -44,6 +44,10 @@ public:
     static QList<TBackupFileInfo> ListBackups();
     // Rows of T_001_SUM in a database file that has T_001_SUM and T_SYS, else -1.
     static int CountRecords(const QString& APath);
+    // The engine's command-line tool the count runs in; empty when missing.
+    static QString IsqlProgram();
+    // How long counting one file may take.
+    static constexpr int kCountTimeoutMs = 10000;
     // Replaces the environment's data.fdb by ABakPath; ADB is the program's
     // open database object, open again afterwards. ABeforeRestore receives
     // the path of the copy of the replaced file.

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <unistd.h>
 
 // ---------------------------------------------------------------------- TxRes
 
@@ -41,9 +42,10 @@ bool TxRes::SaveToFile(const QString& AResName, const QString&, const QString& A
     // half-written data.fdb that every later start would stumble over.
     const QString part = AOutFilePath + QStringLiteral(".part");
     QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered, so that a write the disk cuts short is seen as one.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
-    const bool written = out.write(data) == data.size() && out.flush();
+    const bool written = out.write(data) == data.size() && ::fsync(out.handle()) == 0;
     out.close();
     // The rename never replaces a file that appeared meanwhile.
     if (!written || out.error() != QFileDevice::NoError || !QFile::rename(part, AOutFilePath)) {

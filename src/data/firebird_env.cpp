@@ -1,5 +1,7 @@
 #include "data/firebird_env.h"
 
+#include "util/safe_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,9 +20,8 @@ bool WriteIfDifferent(const QString& APath, const QByteArray& AContent)
     if (f.open(QIODevice::ReadOnly) && f.readAll() == AContent)
         return true;
     f.close();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(AContent) == AContent.size();
+    // Replaced only by a whole new file: a full disk leaves the old one.
+    return TxSafeFile::WriteWhole(APath, AContent);
 }
 
 // Makes APath a symbolic link to ATarget, replacing a stale link.

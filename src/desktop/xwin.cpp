@@ -1,6 +1,7 @@
 #include "desktop/xwin.h"
 
 #include "util/msg_seam.h"
+#include "util/safe_file.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
@@ -276,11 +276,7 @@ bool TxLinkFile::CreateLink(const QString& ASrcFilePath, const QString& ADestLin
                             const QString& AName)
 {
     QDir().mkpath(QFileInfo(ADestLinkFilePath).absolutePath());
-    QSaveFile f(ADestLinkFilePath);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(DesktopEntryText(ASrcFilePath, AName).toUtf8());
-    if (!f.commit())
+    if (!TxSafeFile::WriteWhole(ADestLinkFilePath, DesktopEntryText(ASrcFilePath, AName).toUtf8()))
         return false;
     // Desktops start only entries that may be executed.
     return QFile::setPermissions(ADestLinkFilePath, QFile::permissions(ADestLinkFilePath) |

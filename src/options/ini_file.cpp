@@ -1,9 +1,9 @@
 #include "options/ini_file.h"
 
 #include "util/number_text.h"
+#include "util/safe_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cmath>
@@ -119,13 +119,9 @@ bool TIniFile::Save()
         for (const TLine& l : s.Lines)
             add(l.Raw, l.Bytes, l.FromFile);
     }
-    QSaveFile f(FFileName);
     // A program folder that allows no new file may still hold a writable
     // Options.ini; then it is rewritten in place rather than not at all.
-    f.setDirectWriteFallback(true);
-    bool ok = f.open(QIODevice::WriteOnly);
-    ok = ok && f.write(out) == out.size();
-    ok = ok && f.commit();
+    const bool ok = TxSafeFile::WriteWhole(FFileName, out, true);
     if (!ok)
         FWriteError = true;
     return ok;

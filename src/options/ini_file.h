@@ -54,7 +54,6 @@ public:
     bool DeleteKey(const QString& ASection, const QString& AKey);
     // Whether any write since opening failed to reach the disk.
     bool HasWriteError() const { return FWriteError; }
-    // Whether the file was read as GB18030 (it was no valid UTF-8).
 
     // The text a double is written as; shared with tests.
     static QString FloatToText(double AValue);

@@ -42,7 +42,8 @@ bool ExtractEntry(zip_t* AZip, zip_uint64_t AIndex, const QString& APath, bool A
     if (in == nullptr)
         return false;
     QFile out(APath);
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Unbuffered: a write that a full disk cuts short shows as one.
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     char buffer[64 * 1024];
     while (ok) {
         const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);

@@ -1,5 +1,6 @@
 #include "sum/ui/frame_input_base.h"
 
+#include "data/any_db.h"
 #include "history/sum_record.h"
 #include "sum/ui/dlg_input_sum_title.h"
 #include "sum/ui/frame_input_grids.h"
@@ -207,40 +208,74 @@ void TFrameInputControl_0_Base::btnSaveResultClick()
     DropDown(PopupMenuSaveResult, btnSaveResult);
 }
 
+void TFrameInputControl_0_Base::TellSaveFailed()
+{
+    const TAnyDB* db = TAnyDB::Global();
+    const QString detail = db ? db->LastExceptionMessage.trimmed() : QString();
+    TProcedure::MsgBox(window(),
+                       QStringLiteral("保存到数据库失败，记录没有保存。#13#10#13#10"
+                                      "请检查磁盘剩余空间，然后再保存一次。") +
+                           (detail.isEmpty() ? QString() : QStringLiteral("#13#10#13#10") + detail),
+                       QStringLiteral("保存失败"), 16);
+}
+
 void TFrameInputControl_0_Base::Sub_SaveToPre()
 {
-    FPreSum->InputValuesText = __GetInputValuesText();
-    FPreSum->InputValuesDesc = __GetInputValuesDesc();
-    FPreSum->NumberCount = __GetNumberCount();
-    FPreSum->SumQty = __GetSumQty();
-    FPreSum->SumValue = __GetSumValue();
-    if (FPreSum->DB_Update_All())
-        TProcedure::ShowHintText(
-            layoutClient, QStringLiteral("成功保存到数据库，可以在【历史记录】中查看"), 64, 1500);
+    // The page keeps offering the stored record as it is until the new
+    // input is really stored.
+    T001_Sum next = *FPreSum;
+    next.InputValuesText = __GetInputValuesText();
+    next.InputValuesDesc = __GetInputValuesDesc();
+    next.NumberCount = __GetNumberCount();
+    next.SumQty = __GetSumQty();
+    next.SumValue = __GetSumValue();
+    if (!next.DB_Update_All()) {
+        TellSaveFailed();
+        return;
+    }
+    *FPreSum = next;
+    TProcedure::ShowHintText(
+        layoutClient, QStringLiteral("成功保存到数据库，可以在【历史记录】中查看"), 64, 1500);
 }
 
 void TFrameInputControl_0_Base::Sub_SaveToNew()
 {
     QString title;
     QString remark;
-    if (!TDlgInputSumTitle_UI::Show(window(), EditSumValue->text(), remark, title))
-        return;
+    T001_Sum sum;
+    // A failed insert is told, and the dialog asks again with what was typed.
+    do {
+        if (!TDlgInputSumTitle_UI::Show(window(), EditSumValue->text(), remark, title))
+            return;
+        sum = MakeNewSum(title, remark);
+    } while (!InsertOrTell(sum));
+    FPreSum->Load_ByID(sum.SumID);
+    TProcedure::ShowHintText(
+        layoutClient, QStringLiteral("成功保存到数据库，可以在【历史记录】中查看"), 64, 1500);
+}
+
+bool TFrameInputControl_0_Base::InsertOrTell(T001_Sum& ASum)
+{
+    if (ASum.DB_Insert())
+        return true;
+    TellSaveFailed();
+    return false;
+}
+
+T001_Sum TFrameInputControl_0_Base::MakeNewSum(const QString& ATitle, const QString& ARemark) const
+{
     T001_Sum sum;
     sum.SumID = 0;
     sum.Kind = FKind;
-    sum.Title = title;
+    sum.Title = ATitle;
     sum.InputValuesText = __GetInputValuesText();
     sum.InputValuesDesc = __GetInputValuesDesc();
     sum.NumberCount = __GetNumberCount();
     sum.SumQty = __GetSumQty();
     sum.SumValue = __GetSumValue();
     sum.CreationDateTime = QDateTime::currentDateTime();
-    sum.Remark = remark;
-    if (!sum.DB_Insert())
-        return;
-    FPreSum->Load_ByID(sum.SumID);
-    TProcedure::ShowHintText(
-        layoutClient, QStringLiteral("成功保存到数据库，可以在【历史记录】中查看"), 64, 1500);
+    sum.Remark = ARemark;
+    return sum;
 }
 
 QPoint TFrameInputControl_0_Base::DropDownPos(const QRect& AButtonOnScreen, int AScreenRight,

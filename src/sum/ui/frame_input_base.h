@@ -103,6 +103,11 @@ protected:
 private:
     // A grid page ends cell editing and recalculates before it saves.
     void PrepareSave();
+    // A new record of the page's input and result.
+    T001_Sum MakeNewSum(const QString& ATitle, const QString& ARemark) const;
+    bool InsertOrTell(T001_Sum& ASum);
+    // A failed save or overwrite: the engine's reason, nothing hidden.
+    void TellSaveFailed();
 
     int FKind;
 };
