@@ -11,7 +11,7 @@ PACKAGES=(
   libboost-dev
   libqscintilla2-qt6-dev
   libzip-dev libsodium-dev minisign e2fsprogs
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
   xvfb xdotool x11-utils imagemagick openbox
   bc time
   clang-format-14 git

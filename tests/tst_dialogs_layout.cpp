@@ -1,5 +1,5 @@
-// The OK/Cancel dialog base, the minute timer, the frame factory and the tool
-// bars' layout.
+// The OK/Cancel dialog base, Qt's own texts in Chinese, the minute timer, the
+// frame factory and the tool bars' layout.
 
 #include "appcore/app_context.h"
 #include "appcore/kitlet_config.h"
@@ -21,9 +21,11 @@
 #include "widgets/link_labels.h"
 #include "widgets/procedure.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QClipboard>
 #include <QEnterEvent>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,6 +53,9 @@ private slots:
     void dialog_escCancelsFromEdit();
     void dialog_firstActivationPutsCaretAtEnd();
     void dialog_okClosesWithOk();
+    void dialogs_buttonsSpeakChinese_data();
+    void dialogs_buttonsSpeakChinese();
+    void tabBar_scrollButtonsSpeakChinese();
     void rightTimer_firesOncePerHour();
     void frameFactory_uniqueNamesAndPlacement();
     void toolBar_tagDigits_data();
@@ -152,6 +157,71 @@ void TestDialogsLayout::dialog_okClosesWithOk()
     QTimer::singleShot(3000, &dlg, [&dlg]() { dlg.done(99); });
     QCOMPARE(dlg.exec(), int(QDialog::Accepted));
     QCOMPARE(dlg.Calls, 2);
+}
+
+// ---- Qt's own texts ------------------------------------------------------------------
+
+namespace {
+
+bool IsAsciiOnly(const QString& AText)
+{
+    for (QChar c : AText)
+        if (c.unicode() > 0x7F)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TestDialogsLayout::dialogs_buttonsSpeakChinese_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("OK/Cancel dialog") << "base";
+    QTest::newRow("text input, as the history asks for a title") << "input";
+    QTest::newRow("Yes/No message box") << "yesno";
+    QTest::newRow("OK/Cancel message box") << "okcancel";
+}
+
+void TestDialogsLayout::dialogs_buttonsSpeakChinese()
+{
+    QFETCH(QString, dialog);
+    F->Watchdog.Expecting = true;
+    QStringList texts;
+    OnNextModal([&texts](QWidget* AModal) {
+        for (QAbstractButton* b : AModal->findChildren<QAbstractButton*>())
+            if (b->isVisible())
+                texts << b->text();
+        AModal->close();
+    });
+    QObject timers; // never hang: whatever is still open then is closed
+    QTimer::singleShot(5000, &timers, []() {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    if (dialog == "base") {
+        TBaseDlgOKCancel dlg;
+        dlg.exec();
+    } else if (dialog == "input") {
+        bool ok = false;
+        QInputDialog::getText(nullptr, "标题", "请输入标题：", QLineEdit::Normal, "旧标题", &ok);
+    } else {
+        TProcedure::MsgBox(nullptr, "确定删除吗？", "提示", dialog == "yesno" ? 32 + 4 : 32 + 1);
+    }
+    QVERIFY(!texts.isEmpty());
+    for (const QString& text : texts)
+        QVERIFY2(!IsAsciiOnly(text), qPrintable(text));
+}
+
+void TestDialogsLayout::tabBar_scrollButtonsSpeakChinese()
+{
+    TFrameTabs tabs(nullptr, QStringList(), QString());
+    const QList<QToolButton*> scroll = tabs.TabControl1->findChildren<QToolButton*>();
+    QCOMPARE(scroll.size(), 2);
+    for (QToolButton* b : scroll) {
+        const QString name = QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
+        QVERIFY(!name.isEmpty());
+        QVERIFY2(!IsAsciiOnly(name), qPrintable(name));
+    }
 }
 
 // ---- timers, frames, layout ----------------------------------------------------------

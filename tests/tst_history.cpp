@@ -5,6 +5,7 @@
 
 #include "appcore/global_objects.h"
 #include "data/any_db_firedac.h"
+#include "db_session.h"
 #include "gui_test_base.h"
 #include "history/history_rows.h"
 #include "history/sum_dataset.h"
@@ -109,12 +110,14 @@ private slots:
     void save_blankTitleRefusedAndCancelStoresNothing();
     void save_emptyPagesRefused();
     void save_afterDeleteOrChangeElsewhereMakesNewRecord();
+    void save_toPreviousKeepsTitleAndRemarkChangedInTheHistory();
     void save_restartOffersEachKindItsOwnRecord();
     void save_rowIsCommittedWhenTheHintShows();
 
     void list_opensFromTheTreeAsModalWindow();
     void list_showsAllKindsNewestSelected();
     void list_titleRemarkDelete();
+    void list_recordDeletedElsewhereIsNotReplacedByAnother();
     void list_emptyListCommandsAndKeys();
     void review_refusesBadDataStoresCorrected();
 };
@@ -352,6 +355,37 @@ void TestHistory::save_emptyPagesRefused()
     QCOMPARE(CountRows(), 0);
 }
 
+void TestHistory::save_toPreviousKeepsTitleAndRemarkChangedInTheHistory()
+{
+    QVERIFY(StartMainForm());
+    auto* page = ShowPage<TFormSum1>(1);
+    QVERIFY(page);
+    TFrameInputControl_1_Memo* memo = page->frmInput1;
+    memo->Memo1->setText("1\r\n2");
+    QTRY_COMPARE(memo->EditSumValue->text(), QString("3"));
+    F->Watchdog.Expecting = true;
+    AnswerTitle("账单", "一月");
+    QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
+    F->Watchdog.Expecting = false;
+    QCOMPARE(CountRows(), 1);
+    // Retitled and remarked in the history meanwhile.
+    QVERIFY(TSumHistoryEdit::UpdateText(*TAnyDB::Global(), 1, "Title", "房租"));
+    QVERIFY(TSumHistoryEdit::UpdateText(*TAnyDB::Global(), 1, "Remark", "二月"));
+    memo->Memo1->setText("1\r\n2\r\n4");
+    QTRY_COMPARE(memo->EditSumValue->text(), QString("7"));
+    QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
+    QTRY_VERIFY(memo->PopupMenuSaveResult->isVisible());
+    QCOMPARE(memo->popSaveResultToPre->text(), QString("保存记录 - 房租"));
+    memo->PopupMenuSaveResult->close();
+    memo->popSaveResultToPre->trigger();
+    T001_Sum stored;
+    QVERIFY(stored.Load_ByID(1));
+    QCOMPARE(stored.InputValuesText, QString("1\r\n2\r\n4"));
+    QCOMPARE(stored.Title, QString("房租"));
+    QCOMPARE(stored.Remark, QString("二月"));
+    QCOMPARE(CountRows(), 1);
+}
+
 void TestHistory::save_afterDeleteOrChangeElsewhereMakesNewRecord()
 {
     QVERIFY(StartMainForm());
@@ -509,6 +543,9 @@ void TestHistory::list_showsAllKindsNewestSelected()
     add(2, "二", 7);
     // A record from before the title column existed.
     QVERIFY(TAnyDB::Global()->DoExecNonQuery("update t_001_Sum set Title=null where SumID=2"));
+    // One written by another tool, without a creation time.
+    QVERIFY(TAnyDB::Global()->DoExecNonQuery(
+        "update t_001_Sum set CreationDateTime=null where SumID=1"));
 
     TFormSumHistory form;
     form.Init_AsDialog();
@@ -532,6 +569,7 @@ void TestHistory::list_showsAllKindsNewestSelected()
     QCOMPARE(m->index(1, 3).data().toString(), QString("￥1234.50"));
     QCOMPARE(m->index(2, 2).data().toString(), QString("二的数据"));
     QCOMPARE(m->index(2, 0).data().toString(), QString("2019-05-06 08:30"));
+    QCOMPARE(m->index(0, 0).data().toString(), QString("1899-12-30 00:00"));
     QCOMPARE(grid->currentIndex().row(), 2); // the newest
     QCOMPARE(form.frmGrid->CurrentSumID(), 3);
     QVERIFY(form.frmGrid->btnBaseRoot_Close->isVisible());
@@ -549,6 +587,43 @@ void TestHistory::list_showsAllKindsNewestSelected()
     grid->setCurrentIndex(m->index(0, 0));
     form.frmGrid->RefreshAllRecords_HoldOld();
     QCOMPARE(form.frmGrid->CurrentSumID(), 1);
+}
+
+void TestHistory::list_recordDeletedElsewhereIsNotReplacedByAnother()
+{
+    QVERIFY(StartMainForm());
+    for (int i = 0; i < 3; ++i) {
+        T001_Sum s;
+        s.Kind = 1;
+        s.Title = QString("标题%1").arg(i + 1);
+        s.InputValuesText = "1";
+        QVERIFY(s.DB_Insert());
+    }
+    TFormSumHistory form;
+    form.Init_AsDialog();
+    form.show();
+    TFrameSumHistoryGrid* frame = form.frmGrid;
+    frame->Grid1->setCurrentIndex(frame->Grid1->model()->index(1, 0));
+    QCOMPARE(frame->CurrentSumID(), 2);
+    // Another running copy deletes the selected record.
+    TSession other;
+    QCOMPARE(other.Start(App->fdbFilePath), TDatabaseStartResult::dsOK);
+    QVERIFY(TSumHistoryEdit::Delete(other.DB, 2));
+    // No question: 删除 finds no record and deletes nothing else.
+    QTest::mouseClick(frame->btnDelete, Qt::LeftButton);
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 0);
+    QCOMPARE(CountRows(), 2);
+    // And the list shows what is there.
+    QCOMPARE(frame->Grid1->model()->rowCount(), 2);
+    // The same for 修改标题: no dialog opens for another record.
+    frame->Grid1->setCurrentIndex(frame->Grid1->model()->index(0, 0));
+    QCOMPARE(frame->CurrentSumID(), 1);
+    QVERIFY(TSumHistoryEdit::Delete(other.DB, 1));
+    QTest::mouseClick(frame->btnInputTitle, Qt::LeftButton);
+    QCOMPARE(frame->Grid1->model()->rowCount(), 1);
+    T001_Sum newest;
+    QVERIFY(newest.Load_ByID(3));
+    QCOMPARE(newest.Title, QString("标题3"));
 }
 
 void TestHistory::list_titleRemarkDelete()

@@ -55,6 +55,8 @@ private slots:
     void linkLabel_underlineOnHover();
     void linkLabel_clickThenUrl_data();
     void linkLabel_clickThenUrl();
+    void linkLabel_keyboard_data();
+    void linkLabel_keyboard();
     void aboutBox_layout();
     void aboutBox_escClosesWithoutCancel();
     void aboutPages_links_data();
@@ -238,6 +240,64 @@ void TestLinksAbout::linkLabel_clickThenUrl()
     QVERIFY(seen.isEmpty());
     QTest::mouseClick(&label, Qt::LeftButton);
     QCOMPARE(seen, events);
+}
+
+void TestLinksAbout::linkLabel_keyboard_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("key");
+    for (const char* where : {"label", "status bar", "about box"})
+        for (const auto& [name, key] : {std::pair{"Return", Qt::Key_Return},
+                                        {"keypad Enter", Qt::Key_Enter},
+                                        {"Space", Qt::Key_Space}})
+            QTest::addRow("%s, %s", where, name) << QString(where) << int(key);
+}
+
+void TestLinksAbout::linkLabel_keyboard()
+{
+    QFETCH(QString, where);
+    QFETCH(int, key);
+    std::unique_ptr<QWidget> window;
+    TArkLinkLabel* link = nullptr;
+    QString url;
+    if (where == "label") {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(new QLineEdit(window.get()));
+        link = new TArkLinkLabel("链接", window.get());
+        link->Url = url = "https://a.example/k";
+        link->UrlAutoOpen = true;
+        layout->addWidget(link);
+    } else if (where == "status bar") {
+        auto* bar = new TFrameStatusBar();
+        bar->resize(800, bar->height());
+        window.reset(bar);
+        link = bar->lblWebsite;
+        url = link->text();
+    } else {
+        auto* dlg = new TDlgAbout(nullptr, SumConfig());
+        dlg->setAttribute(Qt::WA_DeleteOnClose, false);
+        window.reset(dlg);
+        link = dlg->lblWebsite;
+        url = TCopyright().CompanyWebsite;
+    }
+    int clicks = 0;
+    QObject::connect(link, &TArkLinkLabel::clicked, [&clicks]() { ++clicks; });
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    // Tab from wherever the window put the focus reaches the link.
+    for (int i = 0; i < 10 && !link->hasFocus(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), Qt::Key_Tab);
+    }
+    QVERIFY(link->hasFocus());
+    QTest::keyClick(link, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(F->OpenedUrls, QStringList{url});
+    // The key was the link's: no default button closed the about box.
+    QVERIFY(window->isVisible());
 }
 
 void TestLinksAbout::aboutBox_layout()

@@ -550,6 +550,16 @@ void TestSumGrid::money_unchangedCellIsNotRecomputed()
     QCOMPARE(grid->CellText(4, 1), QString("7"));
     TypeInCell(grid, 2, 1, "4");
     QCOMPARE(grid->CellText(4, 1), QString("8"));
+    // Delete empties the row; the same price typed back fills it again.
+    TypeInCell(grid, 3, 1, "2");
+    QCOMPARE(grid->CellText(4, 1), QString("8"));
+    grid->setFocus();
+    grid->SetCurrentCell(3, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(grid->CellText(4, 1), QString());
+    TypeInCell(grid, 3, 1, "2");
+    QCOMPARE(grid->CellText(4, 1), QString("2"));
+    QCOMPARE(grid->CellText(2, 1), QString("1"));
 }
 
 void TestSumGrid::money_pasteRunsTheColumnRule()

@@ -93,6 +93,7 @@ private slots:
     void formatCommands_data();
     void formatCommands();
     void alignToggle_rightThenLeft();
+    void alignRight_rightEdgesMeetOnScreen();
     void clearAndCopy();
     void demoData();
     void morePopupPos_data();
@@ -387,6 +388,29 @@ void TestSumUi::alignToggle_rightThenLeft()
     QVERIFY(!FMemo->Memo1->hasSelectedText());
     QTest::mouseClick(FMemo->btnAlignAndGroup, Qt::LeftButton);
     QCOMPARE(FMemo->Memo1->text(), Lines({"  1", "  22", "  数字"}));
+}
+
+void TestSumUi::alignRight_rightEdgesMeetOnScreen()
+{
+    SetTextAndWait("1\r\n22\r\n数字\r\n1234567");
+    QTest::mouseClick(FMemo->btnAlignAndGroup, Qt::LeftButton);
+    const QStringList lines = FMemo->Memo1->text().split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    // Widths as the editor draws them, in its own font.
+    QList<long> widths;
+    for (const QString& line : lines)
+        widths << FMemo->Memo1->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                              QsciScintillaBase::STYLE_DEFAULT,
+                                              line.toUtf8().constData());
+    QVERIFY2(widths.at(3) > 0, qPrintable(lines.join('|')));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(widths.at(i) == widths.at(3), qPrintable(QString("%1: %2 px, %3: %4 px")
+                                                              .arg(lines.at(i))
+                                                              .arg(widths.at(i))
+                                                              .arg(lines.at(3))
+                                                              .arg(widths.at(3))));
+    // The rest of the page keeps the program's font.
+    QCOMPARE(FMemo->lblSumHeader->font().family(), QApplication::font().family());
 }
 
 void TestSumUi::clearAndCopy()

@@ -64,6 +64,7 @@ private slots:
     void statusBar_panels();
     void statusBar_middleTakesTheRest();
     void statusBar_clockAndLink();
+    void statusBar_readerHearsWhatItShows();
 };
 
 // ---- tabs ----------------------------------------------------------------------------
@@ -422,6 +423,35 @@ void TestTabsStatus::statusBar_clockAndLink()
     QCOMPARE(bar.Label1->text(), QString("更多软件，请访问墨桐网站："));
     QTest::mouseClick(bar.lblWebsite, Qt::LeftButton);
     QCOMPARE(F->OpenedUrls, QStringList{bar.lblWebsite->text()});
+}
+
+void TestTabsStatus::statusBar_readerHearsWhatItShows()
+{
+    QDateTime now(QDate(2019, 3, 16), QTime(12, 30));
+    const TClockOverride clock([&now]() { return now; });
+    TFrameStatusBar bar;
+    bar.resize(800, bar.height());
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+
+    // The clock: its name is the time it shows, "日期时间" says what that is.
+    // The name follows the text, so Qt tells readers when it changes.
+    QAccessibleInterface* time = QAccessible::queryAccessibleInterface(bar.lblDateTime);
+    QCOMPARE(bar.lblDateTime->text(), QString("2019-03-16 12:30 星期六"));
+    QCOMPARE(time->text(QAccessible::Name), bar.lblDateTime->text());
+    QCOMPARE(time->text(QAccessible::Description), QString("日期时间"));
+    now = QDateTime(QDate(2019, 3, 16), QTime(12, 31));
+    QTRY_COMPARE_WITH_TIMEOUT(bar.lblDateTime->text(), QString("2019-03-16 12:31 星期六"), 1000);
+    QCOMPARE(time->text(QAccessible::Name), bar.lblDateTime->text());
+
+    // The middle panel: its message.
+    QLabel* middle = bar.findChild<QLabel*>("lblMiddle");
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(middle);
+    QCOMPARE(status->text(QAccessible::Description), QString("状态"));
+    for (const QString& message : {QString("正在保存"), QString("已保存")}) {
+        bar.Display_Middle(message);
+        QCOMPARE(status->text(QAccessible::Name), message);
+    }
 }
 
 QTEST_MAIN(TestTabsStatus)

@@ -6,8 +6,11 @@
 
 QString T001_Sum_DataSet::Calc_CreationDateTime(const QDateTime& ACreation, const QDateTime& ANow)
 {
-    return TxDateTime::ToChsReadable_SuffixToday123(QStringLiteral("yyyy-mm-dd hh:nn"), ACreation,
-                                                    ANow);
+    // A row without a creation time (written by another tool) shows the zero
+    // date, as a record that never had one.
+    return TxDateTime::ToChsReadable_SuffixToday123(
+        QStringLiteral("yyyy-mm-dd hh:nn"),
+        ACreation.isValid() ? ACreation : TxDateTime::ZeroDateTime(), ANow);
 }
 
 QString T001_Sum_DataSet::Calc_InputValuesText(int AKind, const QString& AInputValuesText)

@@ -6,10 +6,12 @@
 #include "widgets/procedure.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 
 TNoSkinLabel::TNoSkinLabel(QWidget* AParent) : TNoSkinLabel(QString(), AParent) {}
 
@@ -55,6 +57,8 @@ TArkLinkLabel::TArkLinkLabel(const QString& AText, QWidget* AParent) : TNoSkinLa
     setCursor(Qt::PointingHandCursor);
     setFont(QFont(TxFontSubstitute::SongTi(), 9));
     SetFontColor(QColor(0, 0, 255));
+    // Reachable without a mouse, like a button.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TArkLinkLabel::SetUnderline(bool AOn)
@@ -91,8 +95,39 @@ void TArkLinkLabel::mouseReleaseEvent(QMouseEvent* AEvent)
                        rect().contains(AEvent->position().toPoint());
     FPressed = false;
     TNoSkinLabel::mouseReleaseEvent(AEvent);
-    if (!click)
+    if (click)
+        Click();
+}
+
+void TArkLinkLabel::keyPressEvent(QKeyEvent* AEvent)
+{
+    const int key = AEvent->key();
+    const bool plain = (AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        // Accepted, also when held down, so that no default button of the
+        // dialog takes the key.
+        AEvent->accept();
+        if (!AEvent->isAutoRepeat())
+            Click();
         return;
+    }
+    TNoSkinLabel::keyPressEvent(AEvent);
+}
+
+void TArkLinkLabel::paintEvent(QPaintEvent* AEvent)
+{
+    TNoSkinLabel::paintEvent(AEvent);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+void TArkLinkLabel::Click()
+{
     const QPointer<TArkLinkLabel> self(this);
     emit clicked();
     // A handler may have closed the window that held the label.

@@ -1,7 +1,9 @@
 #pragma once
 // Labels whose text colour no style or style sheet can change, and the link
 // label built on them (hand cursor, blue, underlined while the pointer is
-// over it, a click signal and an optional address to open).
+// over it, a click signal and an optional address to open). A link label is
+// also a stop of the Tab key, framed while it has the focus, and Enter,
+// Return or Space click it.
 
 #include <QColor>
 #include <QLabel>
@@ -43,9 +45,13 @@ protected:
     void leaveEvent(QEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void paintEvent(QPaintEvent* AEvent) override;
 
 private:
     void SetUnderline(bool AOn);
+    // What a click does, by mouse or by key.
+    void Click();
     bool FPressed = false;
 };
 

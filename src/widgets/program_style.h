@@ -14,6 +14,12 @@ public:
                   const QWidget* AWidget = nullptr,
                   QStyleHintReturn* AReturnData = nullptr) const override;
 
-    // Installs the style and the program font on the application.
+    // Installs the style, the program font and Qt's own Chinese texts on the
+    // application.
     static void Install();
+    // Qt's standard dialogs and widgets ("OK", "Cancel", a tab bar's scroll
+    // buttons) in Chinese, whatever the user's locale: the program speaks one
+    // language. Once per run; false when Qt's translations are not installed
+    // (Debian's qt6-translations-l10n), and Qt's texts stay English.
+    static bool InstallTranslations();
 };

@@ -256,6 +256,16 @@ void TFrameSumHistoryGrid::RefreshAllRecords_HoldOld()
         SelectKey(key);
 }
 
+int TFrameSumHistoryGrid::RefreshForCommand()
+{
+    const int before = CurrentSumID();
+    RefreshAllRecords_HoldOld();
+    const int now = CurrentSumID();
+    // Gone since (another copy deleted it, or the filter no longer shows
+    // it): the command finds no record, and the list shows what is there.
+    return before > 0 && now != before ? 0 : now;
+}
+
 void TFrameSumHistoryGrid::SelectKey(int AKey)
 {
     const int row = Model->Rows().IndexOf(AKey);
@@ -274,10 +284,9 @@ int TFrameSumHistoryGrid::GetCurrentKeyID() const
 
 void TFrameSumHistoryGrid::Sub_ModifyData()
 {
-    RefreshAllRecords_HoldOld();
+    const int key = RefreshForCommand();
     if (Check_IsNoRecords())
         return;
-    const int key = CurrentSumID();
     if (key < 1)
         return;
     if (TDlgSumReview_UI::Show(this, key))
@@ -287,10 +296,9 @@ void TFrameSumHistoryGrid::Sub_ModifyData()
 void TFrameSumHistoryGrid::ModifyText(const QString& AField, const QString& ACaption,
                                       const QString& APrompt)
 {
-    RefreshAllRecords_HoldOld();
-    if (Check_IsNoRecords())
+    const int key = RefreshForCommand();
+    if (Check_IsNoRecords() || key < 1)
         return;
-    const int key = CurrentSumID();
     const TSumHistoryRow* row =
         Db() ? Model->Rows().Row(*Db(), Grid1->currentIndex().row()) : nullptr;
     const QString current =
@@ -319,12 +327,11 @@ void TFrameSumHistoryGrid::Sub_ModifyRemark()
 
 void TFrameSumHistoryGrid::Sub_Delete()
 {
-    RefreshAllRecords_HoldOld();
+    const int key = RefreshForCommand();
     if (Check_IsNoRecords())
         return;
     const int row = Grid1->currentIndex().row();
-    const int key = CurrentSumID();
-    if (Db() == nullptr)
+    if (Db() == nullptr || key < 1)
         return;
     // Read beside the total it is taken off: while the question waits,
     // another copy of the program may change the record.

@@ -96,6 +96,9 @@ private:
     void DisplayFilterAndTotal();
     void ModifyText(const QString& AField, const QString& ACaption, const QString& APrompt);
     void SelectKey(int AKey);
+    // Refreshes keeping the current record and answers its key, 0 when it
+    // is gone since: commands then act on no record.
+    int RefreshForCommand();
 };
 
 class TFormSumHistory : public TBaseChildForm

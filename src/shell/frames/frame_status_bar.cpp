@@ -2,11 +2,11 @@
 
 #include "appcore/copyright.h"
 #include "appcore/global_objects.h"
-#include "desktop/web_site.h"
 #include "util/clock.h"
 #include "util/date_text.h"
 #include "util/text_utils.h"
 #include "widgets/font_substitute.h"
+#include "widgets/link_labels.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -52,13 +52,12 @@ TFrameStatusBar::TFrameStatusBar(QWidget* AParent) : QFrame(AParent)
     web->setContentsMargins(5, 0, 0, 0);
     web->setSpacing(0);
     Label1 = new QLabel(QStringLiteral("更多软件，请访问墨桐网站："), pnlWebsite);
-    lblWebsite = new QLabel(Vendor().GetCompanyWebsiteNoSlash(), pnlWebsite);
+    // A link label, so that the keyboard reaches it too; in the bar's font.
+    lblWebsite = new TArkLinkLabel(Vendor().GetCompanyWebsiteNoSlash(), pnlWebsite);
     lblWebsite->setObjectName(QStringLiteral("lblWebsite"));
-    lblWebsite->setCursor(Qt::PointingHandCursor);
-    QPalette blue = lblWebsite->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    lblWebsite->setPalette(blue);
-    lblWebsite->installEventFilter(this);
+    lblWebsite->setFont(f);
+    lblWebsite->Url = lblWebsite->text();
+    lblWebsite->UrlAutoOpen = true;
     web->addWidget(Label1);
     web->addWidget(lblWebsite);
     pnlWebsite->adjustSize();
@@ -68,7 +67,9 @@ TFrameStatusBar::TFrameStatusBar(QWidget* AParent) : QFrame(AParent)
     FMiddlePanel = NewPanel(StatusBar1, 500);
     FMiddleLabel = new QLabel(FMiddlePanel);
     FMiddleLabel->setObjectName(QStringLiteral("lblMiddle"));
-    FMiddleLabel->setAccessibleName(QStringLiteral("状态"));
+    // A label's accessible name is its text while no name is set, and
+    // changes with it: the reader says what the panel shows.
+    FMiddleLabel->setAccessibleDescription(QStringLiteral("状态"));
     FMiddleLabel->setGeometry(4, 0, 500, kBarHeight);
 
     FDateTimePanel = NewPanel(StatusBar1, 200);
@@ -79,10 +80,12 @@ TFrameStatusBar::TFrameStatusBar(QWidget* AParent) : QFrame(AParent)
     lblDateTime = new QLabel(QStringLiteral("2019-01-01 12:30 星期一 "), pnlDateTime);
     lblDateTime->setObjectName(QStringLiteral("lblDateTime"));
     lblDateTime->setCursor(Qt::PointingHandCursor);
-    lblDateTime->setAccessibleName(QStringLiteral("日期时间"));
+    lblDateTime->setAccessibleDescription(QStringLiteral("日期时间"));
     clock->addWidget(lblDateTime);
     pnlDateTime->setGeometry(0, 0, pnlDateTime->sizeHint().width() + 20, kBarHeight);
     FDateTimePanel->resize(pnlDateTime->width() + 6, kBarHeight);
+    // Sized by the sample above; the real time from the start, never the sample.
+    Display_CurrentDateTime();
 
     FPanels = {FWebsitePanel, FMiddlePanel, FDateTimePanel};
 
@@ -169,15 +172,5 @@ bool TFrameStatusBar::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AWatched == StatusBar1 && AEvent->type() == QEvent::Resize)
         LayoutPanels();
-    if (AWatched == lblWebsite) {
-        if (AEvent->type() == QEvent::Enter || AEvent->type() == QEvent::Leave) {
-            QFont f = lblWebsite->font();
-            f.setUnderline(AEvent->type() == QEvent::Enter);
-            lblWebsite->setFont(f);
-        } else if (AEvent->type() == QEvent::MouseButtonRelease) {
-            TWebSite::OpenUrl(lblWebsite->text());
-            return true;
-        }
-    }
     return QFrame::eventFilter(AWatched, AEvent);
 }

@@ -2,7 +2,9 @@
 // The status bar at the bottom of the main window: the vendor link on the
 // left, a middle panel that takes the width left over, extra panels whose
 // widths the kitlet configuration gives ("StatusBarWidths"), and a clock
-// with the date, time and Chinese weekday on the right.
+// with the date, time and Chinese weekday on the right. The middle panel
+// and the clock are read out by what they show ("状态" and "日期时间" are
+// their descriptions).
 
 #include <QDateTime>
 #include <QFrame>
@@ -12,6 +14,7 @@
 
 class QLabel;
 class QTimer;
+class TArkLinkLabel;
 
 class TFrameStatusBar : public QFrame
 {
@@ -22,7 +25,7 @@ public:
     QFrame* StatusBar1;
     QFrame* pnlWebsite;
     QLabel* Label1;
-    QLabel* lblWebsite;
+    TArkLinkLabel* lblWebsite;
     QFrame* pnlDateTime;
     QLabel* lblDateTime;
     QTimer* TimerClock;

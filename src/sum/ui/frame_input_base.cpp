@@ -123,6 +123,7 @@ TFrameInputControl_0_Base::TFrameInputControl_0_Base(int AKind, QWidget* AParent
 
     PopupMenuSaveResult = new QMenu(this);
     PopupMenuSaveResult->setObjectName(QStringLiteral("PopupMenuSaveResult"));
+    PopupMenuSaveResult->setAccessibleName(btnSaveResult->text());
     popSaveResultToPre = PopupMenuSaveResult->addAction(QStringLiteral("保存记录 - "));
     popSaveResultToPre->setObjectName(QStringLiteral("popSaveResultToPre"));
     popSaveResultToNew = PopupMenuSaveResult->addAction(QStringLiteral("保存为新记录"));
@@ -202,6 +203,8 @@ void TFrameInputControl_0_Base::btnSaveResultClick()
         Sub_SaveToNew();
         return;
     }
+    // Title and remark as they are stored now: the history may have changed them.
+    *FPreSum = stored;
     popSaveResultToPre->setText(
         QStringLiteral("保存记录 - %1")
             .arg(FPreSum->Title.isEmpty() ? QStringLiteral("[]") : FPreSum->Title));
@@ -221,9 +224,14 @@ void TFrameInputControl_0_Base::TellSaveFailed()
 
 void TFrameInputControl_0_Base::Sub_SaveToPre()
 {
-    // The page keeps offering the stored record as it is until the new
-    // input is really stored.
-    T001_Sum next = *FPreSum;
+    // The row as it is stored now keeps its title, remark and creation time
+    // (the history may have changed them since); the page keeps offering it
+    // unchanged until the new input is really stored.
+    T001_Sum next;
+    if (!next.Load_ByID(FPreSum->SumID) || next.SumID != FPreSum->SumID) {
+        Sub_SaveToNew();
+        return;
+    }
     next.InputValuesText = __GetInputValuesText();
     next.InputValuesDesc = __GetInputValuesDesc();
     next.NumberCount = __GetNumberCount();

@@ -380,5 +380,7 @@ void TFrameInputControl_3_Money::CellPasted(int ACol, int ARow, const QString& A
 
 void TFrameInputControl_3_Money::AfterDeleteKey()
 {
+    // The cell is empty now, so typing its old value back is a change.
+    FLastSelectionCellText = Grid1->CellText(Grid1->Col(), Grid1->Row());
     DoEditChange(Grid1->Col(), Grid1->Row(), QString());
 }

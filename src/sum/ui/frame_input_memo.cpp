@@ -90,6 +90,8 @@ TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent)
 
     PopupMenu_More = new QMenu(this);
     PopupMenu_More->setObjectName(QStringLiteral("PopupMenu_More"));
+    // A screen reader names the open menu after the button that opened it.
+    PopupMenu_More->setAccessibleName(btnMore->text());
     PopupMenu_More->addSeparator();
     for (const auto& [caption, tag] : {std::pair{"分组（2行一组）", 2},
                                        {"分组（3行一组）", 3},

@@ -1,5 +1,7 @@
 #include "sum/ui/memo_editor.h"
 
+#include "widgets/font_substitute.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -28,8 +30,9 @@ TMemoEditor::TMemoEditor(QWidget* AParent) : QsciScintilla(AParent)
     SendScintilla(SCI_SETHSCROLLBAR, 0L);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The font as the page, for text and margin alike.
-    setFont(QApplication::font(this));
+    // Lines are aligned by display width (a Chinese character two columns),
+    // which holds only in a fixed-pitch font; the margin keeps the page's.
+    setFont(TxFontSubstitute::AlignedTextFont(QApplication::font(this)));
     setMarginsFont(QApplication::font(this));
     // Input methods compose inside the text, as in any other edit.
     SendScintilla(SCI_SETIMEINTERACTION, long(SC_IME_INLINE));
