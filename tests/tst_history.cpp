@@ -56,6 +56,18 @@ void AnswerTitle(const QString& ATitle, const QString& ARemark = QString())
     });
 }
 
+// Memo records titled 标题1 … 标题N.
+void InsertTitledRecords(int ACount)
+{
+    for (int i = 0; i < ACount; ++i) {
+        T001_Sum s;
+        s.Kind = 1;
+        s.Title = QString("标题%1").arg(i + 1);
+        s.InputValuesText = "1";
+        QVERIFY(s.DB_Insert());
+    }
+}
+
 // A statement that changes no row (DDL); true when the engine ran it.
 bool ExecDdl(const QString& ASql)
 {
@@ -592,13 +604,7 @@ void TestHistory::list_showsAllKindsNewestSelected()
 void TestHistory::list_recordDeletedElsewhereIsNotReplacedByAnother()
 {
     QVERIFY(StartMainForm());
-    for (int i = 0; i < 3; ++i) {
-        T001_Sum s;
-        s.Kind = 1;
-        s.Title = QString("标题%1").arg(i + 1);
-        s.InputValuesText = "1";
-        QVERIFY(s.DB_Insert());
-    }
+    InsertTitledRecords(3);
     TFormSumHistory form;
     form.Init_AsDialog();
     form.show();
@@ -629,13 +635,7 @@ void TestHistory::list_recordDeletedElsewhereIsNotReplacedByAnother()
 void TestHistory::list_titleRemarkDelete()
 {
     QVERIFY(StartMainForm());
-    for (int i = 0; i < 3; ++i) {
-        T001_Sum s;
-        s.Kind = 1;
-        s.Title = QString("标题%1").arg(i + 1);
-        s.InputValuesText = "1";
-        QVERIFY(s.DB_Insert());
-    }
+    InsertTitledRecords(3);
     TFormSumHistory form;
     form.Init_AsDialog();
     form.show();
