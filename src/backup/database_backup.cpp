@@ -325,16 +325,15 @@ bool TDatabaseBackupUtils::CopyDatabaseFile(const QString& ASource, const QStrin
     const bool live = AConnection && AConnection->Connected();
     if (live && !BeginBackupLock(*AConnection))
         return false;
-    const bool locked = live;
     const qint64 size = in.size();
     char firstByte = 0;
     if (size > 0 && (!in.getChar(&firstByte) || !in.seek(0))) {
-        if (locked)
+        if (live)
             DBHelper_ExecSql(*AConnection, QStringLiteral("ALTER DATABASE END BACKUP"));
         return false;
     }
     bool ok = CopyBytes(in, part, AProgress);
-    if (locked)
+    if (live)
         DBHelper_ExecSql(*AConnection, QStringLiteral("ALTER DATABASE END BACKUP"));
     // Also a copy taken while another program held the lock carries its state.
     ok = ok && ClearLockBits(part) && CopyLooksWhole(part, size, firstByte) &&
