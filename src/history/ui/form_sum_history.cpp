@@ -210,6 +210,7 @@ TFrameSumHistoryGrid::TFrameSumHistoryGrid(QWidget* AParent) : TBaseFrameDataGri
     ActionDelete = new QAction(QStringLiteral("删除当前记录"), this);
     PopupMenuRight = new QMenu(this);
     PopupMenuRight->setObjectName(QStringLiteral("PopupMenuRight"));
+    PopupMenuRight->setAccessibleName(QStringLiteral("历史记录"));
     PopupMenuRight->addAction(ActionModify);
     PopupMenuRight->addAction(ActionInputRemark);
     PopupMenuRight->addSeparator();

@@ -141,6 +141,7 @@ void TMemoEditor::contextMenuEvent(QContextMenuEvent* AEvent)
 {
     // The edit commands in the interface's language.
     QMenu menu(this);
+    menu.setAccessibleName(QStringLiteral("编辑"));
     const bool hasSelection = hasSelectedText();
     menu.addAction(QStringLiteral("撤销(&U)"), this, &QsciScintilla::undo)
         ->setEnabled(!isReadOnly() && isUndoAvailable());

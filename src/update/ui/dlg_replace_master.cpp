@@ -2,6 +2,7 @@
 
 #include "widgets/font_substitute.h"
 #include "widgets/procedure.h"
+#include "widgets/program_style.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,6 +70,8 @@ TDlgReplaceMaster::TDlgReplaceMaster(const QString& AUpdateDir, const QString& A
 int TDlgReplaceMaster::Show_DlgReplaceMaste(const QString& AMasterExeName)
 {
     TProcedure::InstallMsgSeam();
+    // This step runs before the program's own start-up: Qt's texts in Chinese too.
+    TxProgramStyle::InstallTranslations();
     TDlgReplaceMaster dlg(QCoreApplication::applicationDirPath() + QLatin1Char('/'),
                           AMasterExeName);
     // Closing the window does not stop the work that is under way.
