@@ -978,6 +978,10 @@ void TestShellMain::replacementStep_arguments()
              QString("Kitlets_001_Sum"));
     QCOMPARE(TxFlashUpdateForMain::GetMasterFileName({}), QString());
     QCOMPARE(TxFlashUpdateForMain::GetMasterFileName({"other", "MasterExeName=x"}), QString());
+    // Only a plain file name: nothing outside the program's folder.
+    for (const char* outside : {"MasterExeName=../x", "MasterExeName=/usr/bin/x",
+                                "MasterExeName=a\\..\\x", "MasterExeName=.."})
+        QCOMPARE(TxFlashUpdateForMain::GetMasterFileName({outside}), QString());
 }
 
 QTEST_MAIN(TestShellMain)

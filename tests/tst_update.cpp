@@ -397,6 +397,12 @@ void TestUpdate::unzip_data()
                                   << QStringList{};
     QTest::newRow("symbolic link") << QList<TEntry>{main, {"link", "/etc/passwd", true}} << "secret"
                                    << unsafe << QStringList{};
+    QTest::newRow("the folder itself")
+        << QList<TEntry>{main, {".", "evil"}} << "secret" << unsafe << QStringList{};
+    QTest::newRow("a dot part") << QList<TEntry>{main, {"a/./x", "evil"}} << "secret" << unsafe
+                                << QStringList{};
+    QTest::newRow("a Qt resource name")
+        << QList<TEntry>{main, {":res/x", "evil"}} << "secret" << unsafe << QStringList{};
     QTest::newRow("dots in a name are fine")
         << QList<TEntry>{main, {"a..b", "x"}} << "secret" << ok << QStringList{"_Main.exe", "a..b"};
 }

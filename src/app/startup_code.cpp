@@ -72,7 +72,15 @@ QString TxFlashUpdateForMain::GetMasterFileName(const QStringList& AArguments)
     const QString first = AArguments.first();
     const QString key = QStringLiteral("MasterExeName=");
     const qsizetype at = first.indexOf(key, 0, Qt::CaseInsensitive);
-    return at < 0 ? QString() : first.mid(at + key.size());
+    if (at < 0)
+        return QString();
+    // A plain file name in the program's folder; anything that names
+    // another place is no program this step may replace.
+    const QString name = first.mid(at + key.size());
+    if (name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return QString();
+    return name;
 }
 
 int TStartupCode::Sub_Run()

@@ -67,14 +67,16 @@ bool ExtractEntry(zip_t* AZip, zip_uint64_t AIndex, const QString& APath, bool A
 
 bool TxVclZip::IsSafeEntryName(const QString& AName)
 {
+    // A leading ":" would name a Qt resource instead of a file.
     if (AName.isEmpty() || AName.startsWith(QLatin1Char('/')) ||
-        AName.startsWith(QLatin1Char('\\')) ||
+        AName.startsWith(QLatin1Char('\\')) || AName.startsWith(QLatin1Char(':')) ||
         (AName.size() >= 2 && AName.at(1) == QLatin1Char(':')))
         return false;
     QString name = AName;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // "." would stand for the folder the archive is unpacked into itself.
     for (const QString& part : name.split(QLatin1Char('/')))
-        if (part == QLatin1String(".."))
+        if (part == QLatin1String("..") || part == QLatin1String("."))
             return false;
     return true;
 }
