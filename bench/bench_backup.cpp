@@ -5,9 +5,7 @@
 // best of three runs each.
 
 #include "backup/database_backup.h"
-#include "data/any_db_firedac.h"
-#include "data/db_file.h"
-#include "data/sys_record.h"
+#include "fill_sums.h"
 #include "util/clock.h"
 
 #include <QCoreApplication>
@@ -22,29 +20,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 wantedMb = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100;
-    QTemporaryDir dir;
+    TBenchDatabase bench;
+    QTemporaryDir& dir = bench.Dir;
     const QString fdb = dir.filePath("data.fdb");
-    TDmDB dm;
-    TAnyDB_Firedac_Firebird db;
-    TSys sys;
-    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
-    if (TDatabaseStartup::Run(db, fdb, sys, false) != TDatabaseStartResult::dsOK)
+    TDmDB& dm = bench.Dm;
+    if (!bench.Open())
         return 2;
-    // Rows with long input texts until the file has the wanted size.
-    const QString text = QString(20000, QLatin1Char('7'));
-    int id = 0;
-    while (QFileInfo(fdb).size() < wantedMb * 1024 * 1024) {
-        db.BeginTrans();
-        for (int i = 0; i < 200; ++i) {
-            db.ClearSqlTextAndParams();
-            db.AddInParam("SumID", ++id);
-            db.AddInParam("Kind", 1);
-            db.AddInParam_Memo("InputValuesText", text);
-            if (!db.DoInsert("T_001_SUM"))
-                return 3;
-        }
-        db.CommitTrans();
-    }
+    const int id = GrowToSize(bench.Db, fdb, wantedMb);
+    if (id < 0)
+        return 3;
     const double mb = QFileInfo(fdb).size() / 1048576.0;
 
     TBackupEnv env;

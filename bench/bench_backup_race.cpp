@@ -7,10 +7,8 @@
 // -full). Prints each round and the count of valid, empty and invalid ones.
 
 #include "backup/database_backup.h"
-#include "data/any_db_firedac.h"
-#include "data/db_file.h"
 #include "data/firebird_env.h"
-#include "data/sys_record.h"
+#include "fill_sums.h"
 #include "util/clock.h"
 #include "util/msg_seam.h"
 
@@ -30,17 +28,14 @@ const QDateTime kCloseMoment(QDate(2019, 3, 17), QTime(20, 0, 0));
 // One closing copy: the database open, then its closing backup.
 int RunClosingCopy(const QString& AFdb, const QString& AHome)
 {
-    TDmDB dm;
-    TAnyDB_Firedac_Firebird db;
-    TSys sys;
-    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
-    if (TDatabaseStartup::Run(db, AFdb, sys, false) != TDatabaseStartResult::dsOK)
+    TBenchSession session;
+    if (!session.Open(AFdb))
         return 2;
     TBackupEnv env;
     env.FdbFilePath = AFdb;
     env.ChsName = QStringLiteral("求和计算器");
     env.HomeDir = AHome;
-    env.Connection = &dm.FDConnection1;
+    env.Connection = &session.Dm.FDConnection1;
     TDatabaseBackupUtils::SetEnvProvider([env] { return env; });
     const TClockOverride clock([] { return kCloseMoment; });
     int failures = 0;
@@ -54,27 +49,8 @@ int RunClosingCopy(const QString& AFdb, const QString& AHome)
 
 bool MakeDatabase(const QString& AFdb, qint64 AMb)
 {
-    TDmDB dm;
-    TAnyDB_Firedac_Firebird db;
-    TSys sys;
-    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
-    if (TDatabaseStartup::Run(db, AFdb, sys, false) != TDatabaseStartResult::dsOK)
-        return false;
-    const QString text = QString(20000, QLatin1Char('7'));
-    int id = 0;
-    while (QFileInfo(AFdb).size() < AMb * 1024 * 1024) {
-        db.BeginTrans();
-        for (int i = 0; i < 200; ++i) {
-            db.ClearSqlTextAndParams();
-            db.AddInParam("SumID", ++id);
-            db.AddInParam("Kind", 1);
-            db.AddInParam_Memo("InputValuesText", text);
-            if (!db.DoInsert("T_001_SUM"))
-                return false;
-        }
-        db.CommitTrans();
-    }
-    return true;
+    TBenchSession session;
+    return session.Open(AFdb) && GrowToSize(session.Db, AFdb, AMb) >= 0;
 }
 
 } // namespace

@@ -6,23 +6,56 @@
 #include "data/db_file.h"
 #include "data/sys_record.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
-struct TBenchDatabase
+// One program start on a data file: written from the template when missing,
+// opened as start-up opens it.
+struct TBenchSession
 {
-    QTemporaryDir Dir;
     TDmDB Dm;
     TAnyDB_Firedac_Firebird Db;
     TSys Sys;
 
-    // Writes data.fdb from the template and opens it.
-    bool Open()
+    bool Open(const QString& APath)
     {
         Db.BindConnection(&Dm.FDConnection1, &Dm.FDTransaction1);
-        return TDatabaseStartup::Run(Db, Dir.filePath(QStringLiteral("data.fdb")), Sys, false) ==
-               TDatabaseStartResult::dsOK;
+        return TDatabaseStartup::Run(Db, APath, Sys, false) == TDatabaseStartResult::dsOK;
     }
 };
+
+struct TBenchFolder
+{
+    QTemporaryDir Dir;
+};
+
+// A session on a data.fdb of its own folder. The folder is the first base,
+// so it is removed only after the session has closed the file.
+struct TBenchDatabase : TBenchFolder, TBenchSession
+{
+    bool Open() { return TBenchSession::Open(Dir.filePath(QStringLiteral("data.fdb"))); }
+};
+
+// Adds rows with long input texts until the file at APath has AMegabytes;
+// answers the rows added, -1 when an insert fails.
+inline int GrowToSize(TAnyDB_Firedac_Firebird& ADB, const QString& APath, qint64 AMegabytes)
+{
+    const QString text = QString(20000, QLatin1Char('7'));
+    int id = 0;
+    while (QFileInfo(APath).size() < AMegabytes * 1024 * 1024) {
+        ADB.BeginTrans();
+        for (int i = 0; i < 200; ++i) {
+            ADB.ClearSqlTextAndParams();
+            ADB.AddInParam("SumID", ++id);
+            ADB.AddInParam("Kind", 1);
+            ADB.AddInParam_Memo("InputValuesText", text);
+            if (!ADB.DoInsert("T_001_SUM"))
+                return -1;
+        }
+        ADB.CommitTrans();
+    }
+    return id;
+}
 
 // One statement numbers the rows 1 to 1,000,000 from five tables of digits
 // and keeps the first ARows. Kinds cycle 1, 2, 3.

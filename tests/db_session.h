@@ -23,3 +23,11 @@ template <class TDB = TAnyDB_Firedac_Firebird> struct TSessionOf
 };
 
 using TSession = TSessionOf<>;
+
+// A statement that changes no row (DDL); true when the engine ran it.
+inline bool ExecDdl(TAnyDB& ADB, const QString& ASql)
+{
+    ADB.ClearSqlTextAndParams();
+    ADB.AddSqlText(ASql);
+    return ADB.ExecuteSql(true) >= 0;
+}

@@ -607,12 +607,8 @@ void TestBackup::countingABackup_runsNoneOfItsTriggers()
         for (int i = 0; i < 3; ++i)
             QVERIFY(MakeSum(1).DB_Insert(s.DB));
         // A file that refuses every ordinary attach.
-        for (const char* ddl : {"create exception e_no 'no'",
-                                "create trigger t_no on connect as begin exception e_no; end"}) {
-            s.DB.ClearSqlTextAndParams();
-            s.DB.AddSqlText(ddl);
-            QVERIFY(s.DB.ExecuteSql(true) >= 0);
-        }
+        QVERIFY(ExecDdl(s.DB, "create exception e_no 'no'"));
+        QVERIFY(ExecDdl(s.DB, "create trigger t_no on connect as begin exception e_no; end"));
     }
     {
         TSession refused;

@@ -68,15 +68,6 @@ void InsertTitledRecords(int ACount)
     }
 }
 
-// A statement that changes no row (DDL); true when the engine ran it.
-bool ExecDdl(const QString& ASql)
-{
-    TAnyDB* db = TAnyDB::Global();
-    db->ClearSqlTextAndParams();
-    db->AddSqlText(ASql);
-    return db->ExecuteSql(true) >= 0;
-}
-
 int CountRows(const QString& AWhere = QString())
 {
     QVariant v;
@@ -96,6 +87,12 @@ private:
     std::unique_ptr<TMainForm> FForm;
 
     bool StartMainForm();
+    // The main window started on its memo page holding AText, once the
+    // footer shows ASum; nullptr when it does not.
+    TFrameInputControl_1_Memo* StartMemoWith(const QString& AText, const QString& ASum);
+    // "保存记录" of a page without a previous record, the title dialog answered.
+    void SaveAsNew(TFrameInputControl_1_Memo* AMemo, const QString& ATitle,
+                   const QString& ARemark = QString());
     template <class TForm> TForm* ShowPage(int AModuleID)
     {
         FForm->frmTabs->SetAcitveTabModuleID(AModuleID);
@@ -146,6 +143,28 @@ bool TestHistory::StartMainForm()
     return ShowAndActivate(*FForm) && TAnyDB::Global();
 }
 
+TFrameInputControl_1_Memo* TestHistory::StartMemoWith(const QString& AText, const QString& ASum)
+{
+    if (!StartMainForm())
+        return nullptr;
+    auto* page = ShowPage<TFormSum1>(1);
+    if (page == nullptr)
+        return nullptr;
+    TFrameInputControl_1_Memo* memo = page->frmInput1;
+    memo->Memo1->setText(AText);
+    return QTest::qWaitFor([memo, ASum]() { return memo->EditSumValue->text() == ASum; }) ? memo
+                                                                                          : nullptr;
+}
+
+void TestHistory::SaveAsNew(TFrameInputControl_1_Memo* AMemo, const QString& ATitle,
+                            const QString& ARemark)
+{
+    F->Watchdog.Expecting = true;
+    AnswerTitle(ATitle, ARemark);
+    QTest::mouseClick(AMemo->btnSaveResult, Qt::LeftButton);
+    F->Watchdog.Expecting = false;
+}
+
 void TestHistory::CloseMainForm()
 {
     if (!FForm)
@@ -191,17 +210,9 @@ void TestHistory::calcTexts()
 
 void TestHistory::save_firstThenPopupThenOverwrite()
 {
-    QVERIFY(StartMainForm());
-    auto* page = ShowPage<TFormSum1>(1);
-    QVERIFY(page);
-    TFrameInputControl_1_Memo* memo = page->frmInput1;
-    memo->Memo1->setText("1\r\n2");
-    QTRY_COMPARE(memo->EditSumValue->text(), QString("3"));
-
-    F->Watchdog.Expecting = true;
-    AnswerTitle("  账单  ", " 备注 ");
-    QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
-    F->Watchdog.Expecting = false;
+    TFrameInputControl_1_Memo* memo = StartMemoWith("1\r\n2", "3");
+    QVERIFY(memo);
+    SaveAsNew(memo, "  账单  ", " 备注 ");
     T001_Sum first;
     QVERIFY(first.Load_ByID(1));
     QCOMPARE(first.Title, QString("账单"));
@@ -239,15 +250,12 @@ void TestHistory::save_firstThenPopupThenOverwrite()
 
 void TestHistory::save_failureIsToldAndKeepsWhatWasTyped()
 {
-    QVERIFY(StartMainForm());
-    auto* page = ShowPage<TFormSum1>(1);
-    QVERIFY(page);
-    TFrameInputControl_1_Memo* memo = page->frmInput1;
-    memo->Memo1->setText("1\r\n2");
-    QTRY_COMPARE(memo->EditSumValue->text(), QString("3"));
+    TFrameInputControl_1_Memo* memo = StartMemoWith("1\r\n2", "3");
+    QVERIFY(memo);
     // The engine refuses every new and changed row, as on a full disk.
-    QVERIFY(ExecDdl("create exception e_full 'disk full'"));
-    QVERIFY(ExecDdl("create trigger t_full for t_001_Sum before insert or update "
+    QVERIFY(ExecDdl(*TAnyDB::Global(), "create exception e_full 'disk full'"));
+    QVERIFY(ExecDdl(*TAnyDB::Global(),
+                    "create trigger t_full for t_001_Sum before insert or update "
                     "as begin exception e_full; end"));
 
     F->Watchdog.Expecting = true;
@@ -290,13 +298,10 @@ void TestHistory::save_failureIsToldAndKeepsWhatWasTyped()
     QVERIFY(hint == nullptr || !hint->isVisible());
 
     // Overwriting the previous record fails the same way and changes nothing.
-    QVERIFY(ExecDdl("alter trigger t_full inactive"));
-    F->Watchdog.Expecting = true;
-    AnswerTitle("账单");
-    QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
-    F->Watchdog.Expecting = false;
+    QVERIFY(ExecDdl(*TAnyDB::Global(), "alter trigger t_full inactive"));
+    SaveAsNew(memo, "账单");
     QCOMPARE(CountRows(), 1);
-    QVERIFY(ExecDdl("alter trigger t_full active"));
+    QVERIFY(ExecDdl(*TAnyDB::Global(), "alter trigger t_full active"));
     memo->Memo1->setText("1\r\n2\r\n4");
     QTRY_COMPARE(memo->EditSumValue->text(), QString("7"));
     TMsgBoxSeam::SetNextAnswer(1);
@@ -307,7 +312,7 @@ void TestHistory::save_failureIsToldAndKeepsWhatWasTyped()
     QVERIFY(stored.Load_ByID(1));
     QCOMPARE(stored.InputValuesText, QString("1\r\n2"));
     // The page still offers that record.
-    QVERIFY(ExecDdl("alter trigger t_full inactive"));
+    QVERIFY(ExecDdl(*TAnyDB::Global(), "alter trigger t_full inactive"));
     QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
     QTRY_VERIFY(memo->PopupMenuSaveResult->isVisible());
     QCOMPARE(memo->popSaveResultToPre->text(), QString("保存记录 - 账单"));
@@ -369,16 +374,9 @@ void TestHistory::save_emptyPagesRefused()
 
 void TestHistory::save_toPreviousKeepsTitleAndRemarkChangedInTheHistory()
 {
-    QVERIFY(StartMainForm());
-    auto* page = ShowPage<TFormSum1>(1);
-    QVERIFY(page);
-    TFrameInputControl_1_Memo* memo = page->frmInput1;
-    memo->Memo1->setText("1\r\n2");
-    QTRY_COMPARE(memo->EditSumValue->text(), QString("3"));
-    F->Watchdog.Expecting = true;
-    AnswerTitle("账单", "一月");
-    QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
-    F->Watchdog.Expecting = false;
+    TFrameInputControl_1_Memo* memo = StartMemoWith("1\r\n2", "3");
+    QVERIFY(memo);
+    SaveAsNew(memo, "账单", "一月");
     QCOMPARE(CountRows(), 1);
     // Retitled and remarked in the history meanwhile.
     QVERIFY(TSumHistoryEdit::UpdateText(*TAnyDB::Global(), 1, "Title", "房租"));

@@ -7,11 +7,6 @@
 
 namespace {
 
-QString CompanyWebsiteWithSlash()
-{
-    return Vendor().GetCompanyWebsiteWithSlash();
-}
-
 // Tells the user that no browser took the address; otherwise the click would
 // seem to do nothing.
 void TellCannotOpen(const QString& AUrl)
@@ -27,12 +22,13 @@ void TellCannotOpen(const QString& AUrl)
 
 QString TWebSite::KitletsUrl(const QString& AAppIDName)
 {
-    return CompanyWebsiteWithSlash() + QStringLiteral("Home/Kitlets?AppIDName=%1").arg(AAppIDName);
+    return Vendor().GetCompanyWebsiteWithSlash() +
+           QStringLiteral("Home/Kitlets?AppIDName=%1").arg(AAppIDName);
 }
 
 QString TWebSite::ShortUrl(const QString& AShortUrl)
 {
-    return TxUrl::CatUrl(CompanyWebsiteWithSlash(), AShortUrl);
+    return TxUrl::CatUrl(Vendor().GetCompanyWebsiteWithSlash(), AShortUrl);
 }
 
 void TWebSite::OpenWebSite_ShortUrl(const QString& AShortUrl)

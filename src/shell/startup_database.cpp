@@ -46,7 +46,7 @@ bool TStartupDatabase::EnsureDatabaseFile(const QString& AFdbPath)
 
 bool TStartupDatabase::OpenDatabase(const QString& AFdbPath)
 {
-    auto* db = dynamic_cast<TAnyDB_Firedac_Firebird*>(TAnyDB::Global());
+    TAnyDB_Firedac_Firebird* db = TAnyDB_Firedac_Firebird::ProgramDB();
     if (db == nullptr || Sys == nullptr)
         return false;
     // A failed reopen after an upgrade is reported, not used half-open.
