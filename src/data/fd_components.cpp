@@ -178,6 +178,8 @@ bool TFdConnection::Open()
     {
         const TKeepTermSignals keep;
         opened = db.open();
+        if (opened)
+            TFirebirdEnv::NoteClientThreads();
     }
     if (opened)
         return true;

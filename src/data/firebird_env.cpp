@@ -6,7 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <QElapsedTimer>
+#include <QSet>
+#include <QThread>
+#endif
 
 namespace {
 
@@ -65,6 +72,56 @@ QString PrepareOnce()
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check at exit reads every thread's dynamic thread-local storage,
+// and misreads that of a thread the client library starts at its first
+// attach, which crashes the check. The library ends that thread in its exit
+// teardown without waiting for it, so the check raced with its end. An exit
+// handler registered before the library loads runs after that teardown and
+// before the check: it waits there until those threads are gone.
+namespace {
+
+QSet<QString> Threads()
+{
+    const QStringList ids =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
+}
+
+QSet<QString>& ClientThreads()
+{
+    static QSet<QString> threads;
+    return threads;
+}
+
+void WaitForClientThreadsAtExit()
+{
+    ClientThreads() = Threads();
+    std::atexit([] {
+        QElapsedTimer waited;
+        waited.start();
+        while (Threads().intersects(ClientThreads()) && waited.elapsed() < 1000)
+            QThread::msleep(5);
+    });
+}
+
+} // namespace
+
+void TFirebirdEnv::NoteClientThreads()
+{
+    static const bool once = [] {
+        ClientThreads() = Threads() - ClientThreads();
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+#else
+namespace {
+void WaitForClientThreadsAtExit() {}
+} // namespace
+void TFirebirdEnv::NoteClientThreads() {}
+#endif
+
 QString TFirebirdEnv::SystemRoot()
 {
     QStringList candidates;
@@ -84,6 +141,9 @@ QString TFirebirdEnv::SystemRoot()
 
 QString TFirebirdEnv::Prepare()
 {
-    static const QString root = PrepareOnce();
+    static const QString root = [] {
+        WaitForClientThreadsAtExit();
+        return PrepareOnce();
+    }();
     return root;
 }

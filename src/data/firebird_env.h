@@ -20,4 +20,8 @@ public:
     static QString Prepare();
     // The system's Firebird folder (plugins, intl, firebird.msg), or empty.
     static QString SystemRoot();
+    // Call after a connection has opened. In builds with AddressSanitizer
+    // the leak check at exit then waits for the threads the client library
+    // started for its first connection (see the source).
+    static void NoteClientThreads();
 };
