@@ -15,6 +15,7 @@
 #include "update/update_zip.h"
 #include "update_test_tools.h"
 #include "util/msg_seam.h"
+#include "util/number_text.h"
 #include "util/url_text.h"
 
 #include <QPointer>
@@ -51,6 +52,10 @@ private slots:
 
     void signature_data();
     void signature();
+    void signature_layoutAsTheMinisignToolReadsIt_data();
+    void signature_layoutAsTheMinisignToolReadsIt();
+    void signature_trustedCommentForm_data();
+    void signature_trustedCommentForm();
 
     void unzip_data();
     void unzip();
@@ -63,6 +68,10 @@ private slots:
     void replace_unrestorableBackupIsKept();
     void check_flows_data();
     void check_flows();
+    void download_stopsAtItsSizeCap_data();
+    void download_stopsAtItsSizeCap();
+    void check_withoutKeyAsksTheServerNothing_data();
+    void check_withoutKeyAsksTheServerNothing();
     void archive_refusals_data();
     void archive_refusals();
     void cleanupTimer_elevenAttemptsAtMost();
@@ -180,17 +189,24 @@ void TestUpdate::rules_serverVersion_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("version");
-    QTest::newRow("equal") << "[Version]\r\nVersion1=1.06\r\nVersion2=1.06\r\n" << true << "1.06";
+    QTest::addColumn<double>("number");
+    QTest::newRow("equal") << "[Version]\r\nVersion1=1.06\r\nVersion2=1.06\r\n"
+                           << true << "1.06" << 1.06;
     QTest::newRow("blanks trimmed, other key case") << "[version]\nversion1= 1.06 \nVERSION2=1.06\n"
-                                                    << true << "1.06";
-    QTest::newRow("1.06 vs 1.07") << "[Version]\nVersion1=1.06\nVersion2=1.07\n" << false << "";
+                                                    << true << "1.06" << 1.06;
+    QTest::newRow("a comma for the point") << "[Version]\nVersion1=1,06\nVersion2=1,06\n"
+                                           << true << "1,06" << 1.06;
+    QTest::newRow("1.06 vs 1.07") << "[Version]\nVersion1=1.06\nVersion2=1.07\n"
+                                  << false << "" << 0.0;
     QTest::newRow("same number, other text") << "[Version]\nVersion1=1.060\nVersion2=1.06\n"
-                                             << false << "";
+                                             << false << "" << 0.0;
     QTest::newRow("two points is no number") << "[Version]\nVersion1=1.0.6\nVersion2=1.0.6\n"
-                                             << false << "";
-    QTest::newRow("zero") << "[Version]\nVersion1=0\nVersion2=0\n" << false << "";
-    QTest::newRow("missing") << "[Version]\nVersion1=1.06\n" << false << "";
-    QTest::newRow("empty text") << "" << false << "";
+                                             << false << "" << 0.0;
+    QTest::newRow("point and comma is no number") << "[Version]\nVersion1=1,0.6\nVersion2=1,0.6\n"
+                                                  << false << "" << 0.0;
+    QTest::newRow("zero") << "[Version]\nVersion1=0\nVersion2=0\n" << false << "" << 0.0;
+    QTest::newRow("missing") << "[Version]\nVersion1=1.06\n" << false << "" << 0.0;
+    QTest::newRow("empty text") << "" << false << "" << 0.0;
 }
 
 void TestUpdate::rules_serverVersion()
@@ -198,12 +214,19 @@ void TestUpdate::rules_serverVersion()
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(QString, version);
-    QString v = QStringLiteral("unchanged");
-    double f = -1;
-    QCOMPARE(TMyIniUtils::GetServerVersion(text, v, f), ok);
-    QCOMPARE(v, ok ? version : QStringLiteral("unchanged"));
-    if (ok)
-        QCOMPARE(f, version.toDouble());
+    QFETCH(double, number);
+    // The file is the vendor's: the user's decimal separator does not matter.
+    for (const QChar separator : {QChar('.'), QChar(',')}) {
+        TxNumberFormat::SetDecimalSeparator(separator);
+        QString v = QStringLiteral("unchanged");
+        double f = -1;
+        const bool read = TMyIniUtils::GetServerVersion(text, v, f);
+        TxNumberFormat::ResetDecimalSeparator();
+        QCOMPARE(read, ok);
+        QCOMPARE(v, ok ? version : QStringLiteral("unchanged"));
+        if (ok)
+            QCOMPARE(f, number);
+    }
 }
 
 void TestUpdate::rules_actionName_data()
@@ -224,6 +247,11 @@ void TestUpdate::rules_actionName_data()
     QTest::newRow("empty action skipped") << "1.05=\n1.05=ask" << 1.05 << "ask";
     QTest::newRow("line without =") << "1.05\n1.05=ask" << 1.05 << "ask";
     QTest::newRow("unknown action returned as is") << "1.05=later" << 1.05 << "later";
+    QTest::newRow("question mark inside the action") << "1.05=a?sk" << 1.05 << "ask";
+    QTest::newRow("a comma for the point in a lone version") << "1,05=ask" << 1.05 << "ask";
+    QTest::newRow("a lone comma version is not a range") << "1,05=ask" << 1.5 << "";
+    QTest::newRow("range bounds keep their points") << "[1.0,1.05)=force" << 1.0 << "force";
+    QTest::newRow("comma decimals in a range are not read") << "[1,0,1,05)=force" << 1.04 << "";
 }
 
 void TestUpdate::rules_actionName()
@@ -233,7 +261,12 @@ void TestUpdate::rules_actionName()
     QFETCH(QString, action);
     const QString text =
         QStringLiteral("[Version]\nVersion1=1.06\nVersion2=1.06\n[Rules]\n") + rules;
-    QCOMPARE(TMyIniUtils::GetActionName(text, current), action);
+    for (const QChar separator : {QChar('.'), QChar(',')}) {
+        TxNumberFormat::SetDecimalSeparator(separator);
+        const QString got = TMyIniUtils::GetActionName(text, current);
+        TxNumberFormat::ResetDecimalSeparator();
+        QCOMPARE(got, action);
+    }
 }
 
 void TestUpdate::http_get_data()
@@ -250,6 +283,9 @@ void TestUpdate::http_get_data()
     QTest::newRow("204 other status") << "/nocontent" << 5000 << false << "<unchanged>";
     QTest::newRow("trickle stays alive") << "/trickle" << 800 << true << "abcdef";
     QTest::newRow("silence times out") << "/silent" << 500 << false << "<error>";
+    QTest::newRow("body above 1 MB") << "/huge" << 5000 << false << "服务器的回应超过1 MB的上限";
+    QTest::newRow("endless body without a length")
+        << "/endless" << 5000 << false << "服务器的回应超过1 MB的上限";
 }
 
 void TestUpdate::http_get()
@@ -287,7 +323,17 @@ void TestUpdate::http_get()
             t->start(300);
         } else if (p == "/silent")
             held << S;
-        else
+        else if (p == "/huge")
+            TTestHttpServer::Answer(S, 200, QByteArray((1 << 20) + 1, 'x'));
+        else if (p == "/endless") {
+            S->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+            auto* t = new QTimer(S);
+            QObject::connect(t, &QTimer::timeout, S, [S]() {
+                if (S->bytesToWrite() < (1 << 20))
+                    S->write(QByteArray(64 << 10, 'x'));
+            });
+            t->start(1);
+        } else
             return false;
         return true;
     };
@@ -368,6 +414,163 @@ void TestUpdate::signature()
     QString error;
     QCOMPARE(TxMinisign::VerifyFile(file, sig, PublicKeyText(), error), valid);
     QCOMPARE(error.isEmpty(), valid);
+}
+
+void TestUpdate::signature_layoutAsTheMinisignToolReadsIt_data()
+{
+    // A signature file laid out from its four lines: U untrusted comment,
+    // L signature, T trusted comment, G global signature. Each verdict is
+    // the minisign tool's, and the test asks the tool again.
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("as the tool writes it") << QByteArray("U\nL\nT\nG\n") << true;
+    QTest::newRow("CR LF line ends") << QByteArray("U\r\nL\r\nT\r\nG\r\n") << true;
+    QTest::newRow("no newline at the end") << QByteArray("U\nL\nT\nG") << true;
+    QTest::newRow("lines after the fourth") << QByteArray("U\nL\nT\nG\nmore\n\nlines\n") << true;
+    QTest::newRow("trusted comment with trailing spaces") << QByteArray("U\nL\nS\nH\n") << true;
+    QTest::newRow("empty untrusted comment")
+        << QByteArray("untrusted comment: \nL\nT\nG\n") << true;
+    QTest::newRow("no untrusted comment") << QByteArray("L\nT\nG\n") << false;
+    QTest::newRow("untrusted comment without its space")
+        << QByteArray("untrusted comment:x\nL\nT\nG\n") << false;
+    QTest::newRow("untrusted comment not first") << QByteArray("L\nU\nT\nG\n") << false;
+    QTest::newRow("trusted comment before the signature") << QByteArray("U\nT\nL\nG\n") << false;
+    QTest::newRow("blank line") << QByteArray("U\n\nL\nT\nG\n") << false;
+    QTest::newRow("blank first line") << QByteArray("\nU\nL\nT\nG\n") << false;
+    QTest::newRow("two trusted comments, the right one last")
+        << QByteArray("U\nL\ntrusted comment: other\nT\nG\n") << false;
+    QTest::newRow("trusted comment without its space") << QByteArray("U\nL\nN\nG\n") << false;
+    QTest::newRow("signature without padding") << QByteArray("U\nP\nT\nG\n") << false;
+    QTest::newRow("global signature not canonical") << QByteArray("U\nL\nT\nC\n") << true;
+    QTest::newRow("signature not canonical") << QByteArray("U\nK\nT\nG\n") << true;
+    QTest::newRow("a CR ends a line's text")
+        << QByteArray("U\rjunk\nL\r\nT\rjunk\nG\rjunk") << true;
+    QTest::newRow("NUL in the untrusted comment") << QByteArray("U\0x\nL\nT\nG\n") << false;
+    QTest::newRow("signature line longer than the tool reads")
+        << QByteArray("U\nL\rxy\nT\nG\n") << false;
+    QTest::newRow("trusted comment longer than the tool reads")
+        << QByteArray("U\nL\nT") + QByteArray(8200, 'x') + "\nG\n"
+        << false;
+    QTest::newRow("signature line with a trailing space") << QByteArray("U\nL \nT\nG\n") << false;
+    QTest::newRow("no global signature") << QByteArray("U\nL\nT\n") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestUpdate::signature_layoutAsTheMinisignToolReadsIt()
+{
+    QFETCH(QByteArray, layout);
+    QFETCH(bool, valid);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("a.zip");
+    QVERIFY(WriteFile(file, "archive"));
+    const auto lines = [&](const QByteArray& AComment) {
+        const QString sigPath = file + ".minisig";
+        QFile::remove(sigPath);
+        QProcess p;
+        p.start(Minisign(), {"-S", "-s", SecretKey(), "-m", file, "-x", sigPath, "-t",
+                             QString::fromUtf8(AComment)});
+        const bool signedOk = p.waitForFinished(30000) && p.exitCode() == 0;
+        return signedOk ? ReadFile(sigPath).split('\n') : QList<QByteArray>();
+    };
+    const QList<QByteArray> plain = lines("kitlet:001_Sum version:1.06");
+    const QList<QByteArray> spaced = lines("kitlet:001_Sum version:1.06  ");
+    QVERIFY(plain.size() >= 4 && spaced.size() >= 4);
+    // The signature's base64 ends in one "=", the global signature's in
+    // "=="; the tool wants them, but not the bits the padding drops.
+    QByteArray unpadded = plain.at(1);
+    unpadded.chop(1);
+    const auto uncanonical = [](QByteArray ALine, int APadding) {
+        const QByteArray alphabet =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        char& last = ALine[ALine.size() - APadding - 1];
+        last = alphabet.at(alphabet.indexOf(last) + 1); // a bit the padding drops
+        return ALine;
+    };
+    QByteArray noSpace = plain.at(2);
+    noSpace.replace("trusted comment: ", "trusted comment:");
+    QByteArray text;
+    for (const char c : layout) {
+        switch (c) {
+        case 'U':
+            text += plain.at(0);
+            break;
+        case 'L':
+            text += plain.at(1);
+            break;
+        case 'T':
+            text += plain.at(2);
+            break;
+        case 'G':
+            text += plain.at(3);
+            break;
+        case 'S':
+            text += spaced.at(2);
+            break;
+        case 'H':
+            text += spaced.at(3);
+            break;
+        case 'N':
+            text += noSpace;
+            break;
+        case 'P':
+            text += unpadded;
+            break;
+        case 'C':
+            text += uncanonical(plain.at(3), 2);
+            break;
+        case 'K':
+            text += uncanonical(plain.at(1), 1);
+            break;
+        default:
+            text += c;
+        }
+    }
+    const QString sigPath = dir.filePath("test.minisig");
+    QVERIFY(WriteFile(sigPath, text));
+    const QString pub = TestKeyDir() + "/test_only.pub";
+    QProcess tool;
+    tool.start(Minisign(), {"-V", "-q", "-p", pub, "-m", file, "-x", sigPath});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode() == 0, valid);
+    QString error;
+    QCOMPARE(TxMinisign::VerifyFile(file, text, PublicKeyText(), error), valid);
+}
+
+void TestUpdate::signature_trustedCommentForm_data()
+{
+    QTest::addColumn<QByteArray>("comment");
+    QTest::addColumn<QString>("kitlet"); // empty: not a release comment
+    QTest::addColumn<QString>("version");
+    QTest::newRow("a release") << QByteArray("kitlet:001_Sum version:1.06") << "001_Sum"
+                               << "1.06";
+    QTest::newRow("three-part version") << QByteArray("kitlet:001_Sum version:1.0.6") << "001_Sum"
+                                        << "1.0.6";
+    QTest::newRow("the tool's default comment")
+        << QByteArray("timestamp:1700000000\tfile:001_Sum.zip\thashed") << ""
+        << "";
+    QTest::newRow("the old form") << QByteArray("001_Sum 1.06") << ""
+                                  << "";
+    QTest::newRow("something after") << QByteArray("kitlet:001_Sum version:1.06 x") << ""
+                                     << "";
+    QTest::newRow("comma version") << QByteArray("kitlet:001_Sum version:1,06") << ""
+                                   << "";
+    QTest::newRow("kitlet with a path") << QByteArray("kitlet:../x version:1.06") << ""
+                                        << "";
+}
+
+void TestUpdate::signature_trustedCommentForm()
+{
+    QFETCH(QByteArray, comment);
+    QFETCH(QString, kitlet);
+    QFETCH(QString, version);
+    QString k;
+    QString v;
+    QCOMPARE(TxMinisign::ReadTrustedComment(comment, k, v), !kitlet.isEmpty());
+    if (!kitlet.isEmpty()) {
+        QCOMPARE(k, kitlet);
+        QCOMPARE(v, version);
+        QCOMPARE(TxMinisign::TrustedComment(k, v), comment);
+    }
 }
 
 void TestUpdate::unzip_data()
@@ -649,10 +852,11 @@ void TestUpdate::check_flows()
         QVERIFY(
             WriteFile(site.filePath("update/Kitlets/001_Sum/001_Sum.txt"), versionFile.toUtf8()));
     TUpdateParamRecord r{TUpdateSettings::RemoteTxtUrl(root, Kitlet),
-                         TUpdateSettings::RemoteZipUrl(root, Kitlet), current, "secret"};
+                         TUpdateSettings::RemoteZipUrl(root, Kitlet), current, "secret", Kitlet};
     TUpdateEnvironment e;
     e.ExeDir = exe.path() + "/";
     e.MasterExeName = "Sum";
+    e.PublicKey = PublicKeyText();
     QStringList asked;
     e.ShowDownloadDialog = [&](const QString& AUrl, const QString&) {
         asked << AUrl;
@@ -686,6 +890,87 @@ void TestUpdate::check_flows()
     }
 }
 
+void TestUpdate::download_stopsAtItsSizeCap_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("announced length above the cap") << QByteArray("/big");
+    QTest::newRow("no length, the body grows past it") << QByteArray("/endless");
+}
+
+void TestUpdate::download_stopsAtItsSizeCap()
+{
+    QFETCH(QByteArray, path);
+    QCOMPARE(TDownload::kMaxBytes, qint64(256) << 20);
+    TTestHttpServer server;
+    server.Handler = [&](const TTestHttpRequest& R, QTcpSocket* S) {
+        if (R.PathOnly() == "/big") {
+            TTestHttpServer::Answer(S, 200, QByteArray(3 << 20, 'x'));
+            return true;
+        }
+        S->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        auto* t = new QTimer(S);
+        QObject::connect(t, &QTimer::timeout, S, [S]() {
+            if (S->bytesToWrite() < (1 << 20))
+                S->write(QByteArray(64 << 10, 'x'));
+        });
+        t->start(1);
+        return true;
+    };
+    QVERIFY(server.Listen());
+    QTemporaryDir dir;
+    const QString file = dir.filePath("update.zip");
+    TDownload d;
+    d.MaxBytes = qint64(2) << 20;
+    QVERIFY(!d.Download(server.RootUrl() + QString::fromLatin1(path), file));
+    QVERIFY(d.TooLarge());
+    QCOMPARE(d.ErrorText(), QStringLiteral("文件超过2 MB的大小上限，已停止下载"));
+    QVERIFY(!QFileInfo::exists(file));
+}
+
+void TestUpdate::check_withoutKeyAsksTheServerNothing_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("auto: silent") << false << QStringList{};
+    QTest::newRow("manual: says so")
+        << true
+        << QStringList{"升级失败|16|此版本的软件没有内置升级签名公钥，不能在线安装升级。#13#"
+                       "10请到官方网站下载新版本安装。"};
+}
+
+void TestUpdate::check_withoutKeyAsksTheServerNothing()
+{
+    QFETCH(bool, manual);
+    QFETCH(QStringList, messages);
+    TMsgRecorder msgs;
+    msgs.Answers = {6};
+    QTemporaryDir site;
+    QTemporaryDir exe;
+    TTestHttpServer server;
+    server.Root = site.path();
+    QVERIFY(server.Listen());
+    QVERIFY(WriteFile(site.filePath("update/Kitlets/001_Sum/001_Sum.txt"),
+                      "[Version]\nVersion1=1.06\nVersion2=1.06\n[Rules]\n1.05=force\n"));
+    TUpdateParamRecord r{TUpdateSettings::RemoteTxtUrl(server.RootUrl(), Kitlet),
+                         TUpdateSettings::RemoteZipUrl(server.RootUrl(), Kitlet), 1.05, "secret",
+                         Kitlet};
+    // No build trusts the test key, whose secret half is in the repository.
+    TUpdateEnvironment e = TUpdateEnvironment::Default();
+    QVERIFY(!PublicKeyText().contains(e.PublicKey) || e.PublicKey.isEmpty());
+    e.PublicKey.clear();
+    e.ExeDir = exe.path() + "/";
+    bool asked = false;
+    e.ShowDownloadDialog = [&](const QString&, const QString&) { return asked = true; };
+    QVERIFY(!(manual ? TxFlashUpdateForMaster2019::Update_Manual(r, e)
+                     : TxFlashUpdateForMaster2019::Update_Auto(r, e)));
+    QStringList shown;
+    for (const TMsg& m : msgs.Shown)
+        shown << m.Caption + "|" + QString::number(m.Flag) + "|" + m.Text;
+    QCOMPARE(shown, messages);
+    QVERIFY(!asked);
+    QCOMPARE(server.Requests.size(), 0);
+}
+
 void TestUpdate::archive_refusals_data()
 {
     QTest::addColumn<QString>("archive");
@@ -703,6 +988,20 @@ void TestUpdate::archive_refusals_data()
     QTest::newRow("entry climbing out")
         << "slip"
         << "升级失败|16|升级包含有不安全的文件路径，已拒绝安装！#13#10../x";
+    // The version file announces 1.06; the signed comment must agree.
+    QTest::newRow("an older release announced as the new one")
+        << "comment:kitlet:001_Sum version:1.04" << unsigned_;
+    QTest::newRow("the running release again")
+        << "comment:kitlet:001_Sum version:1.05" << unsigned_;
+    QTest::newRow("a newer release than announced")
+        << "comment:kitlet:001_Sum version:9.99" << unsigned_;
+    QTest::newRow("another kitlet's release")
+        << "comment:kitlet:002_Other version:1.06" << unsigned_;
+    QTest::newRow("the tool's default comment") << "comment:" << unsigned_;
+    QTest::newRow("the same version written otherwise") << "comment:kitlet:001_Sum version:1.060"
+                                                        << "";
+    QTest::newRow("a stale file in the work folder is not installed") << "stale"
+                                                                      << "";
 }
 
 void TestUpdate::archive_refusals()
@@ -723,7 +1022,9 @@ void TestUpdate::archive_refusals()
     if (archive == "slip")
         entries << TEntry{"../x", "evil"};
     QVERIFY(MakeZip(zip, entries, archive == "password" ? "other" : "secret"));
-    if (archive != "nosig")
+    if (archive.startsWith("comment:"))
+        QVERIFY(Sign(zip, SecretKey(), false, archive.mid(8)));
+    else if (archive != "nosig")
         QVERIFY(Sign(zip, archive == "otherkey" ? NewKeyPair(site.path()) : SecretKey()));
     if (archive == "badsig") {
         QByteArray data = ReadFile(zip);
@@ -731,7 +1032,11 @@ void TestUpdate::archive_refusals()
         QVERIFY(WriteFile(zip, data));
     }
     TUpdateParamRecord r{TUpdateSettings::RemoteTxtUrl(server.RootUrl(), Kitlet),
-                         TUpdateSettings::RemoteZipUrl(server.RootUrl(), Kitlet), 1.05, "secret"};
+                         TUpdateSettings::RemoteZipUrl(server.RootUrl(), Kitlet), 1.05, "secret",
+                         Kitlet};
+    // A failed run's leftover would be installed with the release.
+    if (archive == "stale")
+        QVERIFY(WriteFile(exe.filePath("_TempUpdate/_evil.so_"), "stale"));
     TUpdateEnvironment e;
     e.ExeDir = exe.path() + "/";
     e.MasterExeName = "My Sum";
@@ -749,7 +1054,8 @@ void TestUpdate::archive_refusals()
         return true;
     };
     e.Terminate = [&]() { ended = true; };
-    const bool result = TxFlashUpdateForMaster2019::DownloadZip_UnZip_WinExec(r, e);
+    const bool result = TxFlashUpdateForMaster2019::DownloadZip_UnZip_WinExec(r, e, "1.06");
+    QVERIFY(!QFileInfo::exists(exe.filePath("_TempUpdate/_evil.so_")));
     QStringList shown;
     for (const TMsg& m : msgs.Shown)
         shown << m.Caption + "|" + QString::number(m.Flag) + "|" + m.Text;
@@ -862,6 +1168,14 @@ void TestUpdate::popularKitlets_fromAnswer_data()
                " \n[ 4 _ Arith _ 口算_练习 ]\n[-3_Neg_负]\n[x_Bad_坏]\n[2_MoneyChs_金额大写]\n")
                .toUtf8()
         << QStringList{"004_Arith/口算", "002_MoneyChs/金额大写"};
+    QTest::newRow("a name of control characters is no name")
+        << 200 << QStringLiteral("[1_\x01_坏]\n[3_\x7f\t_坏]\n[2_MoneyChs_金额大写]\n").toUtf8()
+        << QStringList{"002_MoneyChs/金额大写"};
+    QTest::newRow("blanks of every kind around a name")
+        << 200 << QStringLiteral("[2_\u3000MoneyChs\x01_\u00a0金额大写\t]\n").toUtf8()
+        << QStringList{"002_MoneyChs/金额大写"};
+    QTest::newRow("an answer above 1 MB is not read")
+        << 200 << QByteArray("[1_Sum_求和计算器]\n") + QByteArray(1 << 20, ' ') << QStringList{};
     QTest::newRow("blank answer") << 200 << QByteArray(" \r\n ") << QStringList{};
     QTest::newRow("error status") << 500 << QByteArray("[1_Sum_求和计算器]") << QStringList{};
     QTest::newRow("server down") << 0 << QByteArray() << QStringList{};
@@ -883,7 +1197,8 @@ void TestUpdate::popularKitlets_fromAnswer()
         server.reset(); // the port is closed: the connection is refused
 
     TPopularKitletList list;
-    QCOMPARE(list.ReadFromWeb(), status == 200 && !body.trimmed().isEmpty());
+    QCOMPARE(list.ReadFromWeb(),
+             status == 200 && !body.trimmed().isEmpty() && body.size() <= (1 << 20));
     QCOMPARE(Entries(list), entries);
 
     std::optional<QStringList> async;

@@ -74,9 +74,11 @@ inline QString Minisign()
     return QStandardPaths::findExecutable(QStringLiteral("minisign"));
 }
 
-// Signs AFile into AFile + ".minisig"; ALegacy uses the "Ed" form.
+// Signs AFile into AFile + ".minisig" with the trusted comment of release
+// 1.06 of 001_Sum, or AComment; ALegacy uses the "Ed" form.
 inline bool Sign(const QString& AFile, const QString& ASecretKey = SecretKey(),
-                 bool ALegacy = false)
+                 bool ALegacy = false,
+                 const QString& AComment = QStringLiteral("kitlet:001_Sum version:1.06"))
 {
     QStringList args{QStringLiteral("-S"),
                      QStringLiteral("-s"),
@@ -84,7 +86,9 @@ inline bool Sign(const QString& AFile, const QString& ASecretKey = SecretKey(),
                      QStringLiteral("-m"),
                      AFile,
                      QStringLiteral("-x"),
-                     AFile + QStringLiteral(".minisig")};
+                     AFile + QStringLiteral(".minisig"),
+                     QStringLiteral("-t"),
+                     AComment};
     if (ALegacy)
         args << QStringLiteral("-l");
     QProcess p;

@@ -102,15 +102,27 @@ QString TKitletUtils::MakeAppIDName(int AAppID, const QString& AAppName)
     return MakeAppID00N(AAppID) + QLatin1Char('_') + AAppName;
 }
 
+QString TKitletUtils::TrimName(const QString& AName)
+{
+    const auto blank = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
+    qsizetype b = 0;
+    qsizetype e = AName.size();
+    while (b < e && blank(AName.at(b)))
+        ++b;
+    while (e > b && blank(AName.at(e - 1)))
+        --e;
+    return AName.mid(b, e - b);
+}
+
 bool TKitletUtils::ParseSectionName(const QString& ASectionName, int& AAppID, QString& AAppName,
                                     QString& AChsName)
 {
     const QStringList parts = ASectionName.split(QLatin1Char('_'));
     if (parts.size() < 3)
         return false;
-    const QString id = parts.at(0).trimmed();
-    const QString name = parts.at(1).trimmed();
-    const QString chs = parts.at(2).trimmed();
+    const QString id = TrimName(parts.at(0));
+    const QString name = TrimName(parts.at(1));
+    const QString chs = TrimName(parts.at(2));
     bool ok = false;
     const int appId = id.toInt(&ok);
     if (id.isEmpty() || name.isEmpty() || chs.isEmpty() || !ok || appId <= 0)

@@ -64,6 +64,9 @@ public:
     static int GetAppID_ByComplier();
     static QString MakeAppID00N(int AAppID);
     static QString MakeAppIDName(int AAppID, const QString& AAppName);
+    // A name part without the blanks and control characters around it:
+    // the one trim rule for kitlet names, wherever they come from.
+    static QString TrimName(const QString& AName);
     // Splits "001_Sum_求和计算器"; false unless it names a kitlet.
     static bool ParseSectionName(const QString& ASectionName, int& AAppID, QString& AAppName,
                                  QString& AChsName);

@@ -18,8 +18,28 @@ enum class TGetResult
     Error
 };
 
+// These answers are a few lines of text; a server that sends more is not
+// read to the end.
+constexpr qint64 kMaxBodyBytes = 1 << 20;
+const char* const kTooLarge = "kitletTooLarge";
+
+void LimitBody(QNetworkReply* AReply)
+{
+    QObject::connect(AReply, &QNetworkReply::downloadProgress, AReply,
+                     [AReply](qint64 AReceived, qint64 ATotal) {
+                         if (AReceived > kMaxBodyBytes || ATotal > kMaxBodyBytes) {
+                             AReply->setProperty(kTooLarge, true);
+                             AReply->abort();
+                         }
+                     });
+}
+
 TGetResult Outcome(QNetworkReply* AReply, QByteArray& ABody, QString& AError)
 {
+    if (AReply->property(kTooLarge).toBool()) {
+        AError = QStringLiteral("服务器的回应超过%1 MB的上限").arg(kMaxBodyBytes >> 20);
+        return TGetResult::Error;
+    }
     const int status = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (AReply->error() != QNetworkReply::NoError) {
         AError = AReply->errorString();
@@ -37,6 +57,7 @@ TGetResult DoGet(const QString& AUrl, QByteArray& ABody, QString& AError, int AT
     QNetworkAccessManager manager;
     manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = manager.get(TxIdHttp::MakeRequest(AUrl, ATimeOut));
+    LimitBody(reply);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
@@ -109,6 +130,7 @@ void TxIdHttp::HttpGet_GetResponseText_Async(const QString& AUrl, int ATimeOutMi
     auto* manager = new QNetworkAccessManager(AContext);
     manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = manager->get(MakeRequest(AUrl, ATimeOutMillSeconds));
+    LimitBody(reply);
     QObject::connect(
         reply, &QNetworkReply::finished, manager, [manager, reply, done = std::move(ADone)]() {
             QByteArray body;

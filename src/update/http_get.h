@@ -5,7 +5,7 @@
 // windows keep painting while it lasts. The time-out is an inactivity
 // time-out: a server that trickles data keeps the request alive. Redirects
 // are not followed (a 3xx answer is a failure), and the body is read as UTF-8
-// whatever character set the server declares.
+// whatever character set the server declares. A body above 1 MB is an error.
 
 #include <QByteArray>
 #include <QList>

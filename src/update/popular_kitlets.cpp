@@ -15,8 +15,11 @@ TPopularKitlet* TPopularKitletList::AddOne(int AAppID, const QString& AAppName,
 {
     auto item = std::make_unique<TPopularKitlet>();
     item->AppID = AAppID;
-    item->AppName = TrimControl(AAppName);
-    item->ChsName = TrimControl(AChsName);
+    item->AppName = TKitletUtils::TrimName(AAppName);
+    item->ChsName = TKitletUtils::TrimName(AChsName);
+    const QString key = KeyOf(AAppID, item->AppName);
+    if (!FIndex.contains(key)) // the first one stays the one found
+        FIndex.insert(key, item.get());
     FItems.push_back(std::move(item));
     return FItems.back().get();
 }
@@ -31,10 +34,13 @@ TPopularKitlet* TPopularKitletList::AddOne_NoRepeat(int AAppID, const QString& A
 
 TPopularKitlet* TPopularKitletList::Find_ByAppID(int AAppID, const QString& AAppName) const
 {
-    for (const auto& item : FItems)
-        if (item->AppID == AAppID && IsSameTrimText(item->AppName, AAppName))
-            return item.get();
-    return nullptr;
+    return FIndex.value(KeyOf(AAppID, AAppName), nullptr);
+}
+
+QString TPopularKitletList::KeyOf(int AAppID, const QString& AAppName)
+{
+    return QString::number(AAppID) + QLatin1Char('/') +
+           TKitletUtils::TrimName(AAppName).toCaseFolded();
 }
 
 void TPopularKitletList::ReadFromText(const QString& AText)

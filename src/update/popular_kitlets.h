@@ -10,6 +10,7 @@
 // AppName already listed (ignoring case) is listed once. Any failure gives
 // an empty list.
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -53,5 +54,10 @@ public:
                                  std::function<void(const TPopularKitletList&)> ADone);
 
 private:
+    static QString KeyOf(int AAppID, const QString& AAppName);
+
     std::vector<std::unique_ptr<TPopularKitlet>> FItems;
+    // AppID and case-folded AppName to the first entry with them: a long
+    // list is checked for repeats in linear time.
+    QHash<QString, TPopularKitlet*> FIndex;
 };

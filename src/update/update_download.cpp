@@ -32,6 +32,7 @@ bool TDownload::Download(const QString& ARemoteUrl, const QString& ALocalFilePat
 {
     FErrorText.clear();
     FCancelled = false;
+    FTooLarge = false;
     const QString folder = QFileInfo(ALocalFilePath).absolutePath();
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
         FErrorText = QStringLiteral("不能创建本地存储目录");
@@ -57,13 +58,23 @@ bool TDownload::Download(const QString& ARemoteUrl, const QString& ALocalFilePat
     connect(FReply, &QNetworkReply::readyRead, &loop, [&]() {
         const int status = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray data = FReply->readAll();
-        if (status == 200 && !writeFailed && file.write(data) != data.size()) {
+        if (status != 200 || writeFailed || FTooLarge)
+            return;
+        if (file.size() + data.size() > MaxBytes) {
+            FTooLarge = true;
+            FReply->abort();
+        } else if (file.write(data) != data.size()) {
             writeFailed = true;
             FReply->abort();
         }
     });
     connect(FReply, &QNetworkReply::downloadProgress, this,
             [this](qint64 AReceived, qint64 ATotal) {
+                if (ATotal > MaxBytes && !FTooLarge) {
+                    FTooLarge = true;
+                    FReply->abort();
+                    return;
+                }
                 emit OnDownloading(quint64(qMax<qint64>(0, AReceived)),
                                    quint64(qMax<qint64>(0, ATotal)));
             });
@@ -72,12 +83,19 @@ bool TDownload::Download(const QString& ARemoteUrl, const QString& ALocalFilePat
         loop.exec();
 
     const int status = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (FReply->error() == QNetworkReply::NoError && status == 200 && !writeFailed)
-        file.write(FReply->readAll());
+    if (FReply->error() == QNetworkReply::NoError && status == 200 && !writeFailed) {
+        const QByteArray rest = FReply->readAll();
+        if (file.size() + rest.size() > MaxBytes)
+            FTooLarge = true;
+        else
+            file.write(rest);
+    }
     file.close();
 
     bool ok = false;
-    if (FCancelled)
+    if (FTooLarge)
+        FErrorText = QStringLiteral("文件超过%1 MB的大小上限，已停止下载").arg(MaxBytes >> 20);
+    else if (FCancelled)
         FErrorText = QStringLiteral("下载已取消");
     else if (writeFailed || file.error() != QFile::NoError)
         FErrorText = QStringLiteral("不能写入文件%1").arg(ALocalFilePath);

@@ -4,7 +4,8 @@
 // window that shows the progress keeps painting and its close box can
 // Cancel(). Nothing is served from a cache: no disk cache is set and the
 // request asks the network every time. Only status 200 counts; redirects are
-// not followed. A failed or cancelled transfer deletes its partial file.
+// not followed. A failed or cancelled transfer deletes its partial file, and
+// so does a body larger than MaxBytes.
 
 #include <QNetworkReply>
 #include <QObject>
@@ -26,9 +27,14 @@ public:
     void Cancel();
     bool IsRunning() const { return FReply != nullptr; }
     const QString& ErrorText() const { return FErrorText; }
+    // Whether the last transfer stopped at MaxBytes.
+    bool TooLarge() const { return FTooLarge; }
 
     // Inactivity time-out of a transfer.
     static constexpr int kTimeOutMillSeconds = 30000;
+    // A release is a few MB; a body above this is not written to disk.
+    static constexpr qint64 kMaxBytes = qint64(256) << 20;
+    qint64 MaxBytes = kMaxBytes;
 
 signals:
     // AProgressMax is 0 while the size is unknown.
@@ -39,4 +45,5 @@ private:
     QPointer<QNetworkReply> FReply;
     QString FErrorText;
     bool FCancelled = false;
+    bool FTooLarge = false;
 };

@@ -5,6 +5,7 @@
 #include "update/update_signature.h"
 #include "update/update_zip.h"
 #include "util/msg_seam.h"
+#include "util/number_text.h"
 #include "util/url_text.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,11 @@ constexpr int kSignatureTimeOut = 10000;
 const char* const kTimerTag = "UpdateDirAttempts";
 
 const QString kFailedCaption = QStringLiteral("升级失败");
+const QString kNoKeyText =
+    QStringLiteral("此版本的软件没有内置升级签名公钥，不能在线安装升级。#13#10"
+                   "请到官方网站下载新版本安装。");
+const QString kUnsignedText = QStringLiteral("升级包签名校验失败，已拒绝安装！#13#10"
+                                             "升级包可能已被篡改，或者下载不完整，请稍后再试。");
 
 // Fetches the version file; false when the check stops here (AAnswer holds
 // the error text or the body).
@@ -60,6 +66,8 @@ QString TxFlashUpdateForMaster2019::NewVersionText(const QString& AVersion)
 bool TxFlashUpdateForMaster2019::Update_Auto(const TUpdateParamRecord& R,
                                              const TUpdateEnvironment& E)
 {
+    if (E.PublicKey.trimmed().isEmpty())
+        return false;
     QString body;
     if (!FetchVersionFile(R, body) || body.isEmpty())
         return false;
@@ -75,12 +83,16 @@ bool TxFlashUpdateForMaster2019::Update_Auto(const TUpdateParamRecord& R,
         TMsgSeam::MsgBox(NewVersionText(version), NewVersionCaption(version), 64);
         accepted = true;
     }
-    return accepted && DownloadZip_UnZip_WinExec(R, E);
+    return accepted && DownloadZip_UnZip_WinExec(R, E, version);
 }
 
 bool TxFlashUpdateForMaster2019::Update_Manual(const TUpdateParamRecord& R,
                                                const TUpdateEnvironment& E)
 {
+    if (E.PublicKey.trimmed().isEmpty()) {
+        TMsgSeam::MsgBox(kNoKeyText, kFailedCaption, 16);
+        return false;
+    }
     QString body;
     if (!FetchVersionFile(R, body)) {
         TMsgSeam::MsgBox(QStringLiteral("网络连接失败，无法检测新版本，请重试！#13#10#13#10") +
@@ -109,7 +121,7 @@ bool TxFlashUpdateForMaster2019::Update_Manual(const TUpdateParamRecord& R,
     }
     if (TMsgSeam::MsgBox(NewVersionText(version), NewVersionCaption(version), 36) != 6)
         return false;
-    return DownloadZip_UnZip_WinExec(R, E);
+    return DownloadZip_UnZip_WinExec(R, E, version);
 }
 
 QString TxFlashUpdateForMaster2019::UpdateDir(const QString& AExeDir)
@@ -126,24 +138,51 @@ QString TxFlashUpdateForMaster2019::SignatureUrl(const QString& AZipUrl)
     return AZipUrl.left(q) + QStringLiteral(".minisig") + AZipUrl.mid(q);
 }
 
-bool TxFlashUpdateForMaster2019::DownloadZip_UnZip_WinExec(const TUpdateParamRecord& R,
-                                                           const TUpdateEnvironment& E)
+bool TxFlashUpdateForMaster2019::IsWantedRelease(const QByteArray& ATrustedComment,
+                                                 const TUpdateParamRecord& R,
+                                                 const QString& AServerVersion)
 {
+    QString kitlet;
+    QString version;
+    if (!TxMinisign::ReadTrustedComment(ATrustedComment, kitlet, version))
+        return false;
+    const double signedVersion = TxVersionString::VersionStrToFloat(version);
+    return kitlet == R.KitletId &&
+           signedVersion == TxVersionString::VersionStrToFloat(AServerVersion) &&
+           signedVersion > R.CurrentVersion;
+}
+
+bool TxFlashUpdateForMaster2019::DownloadZip_UnZip_WinExec(const TUpdateParamRecord& R,
+                                                           const TUpdateEnvironment& E,
+                                                           const QString& AServerVersion)
+{
+    if (E.PublicKey.trimmed().isEmpty()) {
+        TMsgSeam::MsgBox(kNoKeyText, kFailedCaption, 16);
+        return false;
+    }
+    // Whatever a failed run left in the work folder would be installed with
+    // the new files.
+    if (!DeleteUpdateDir(E.ExeDir)) {
+        TMsgSeam::MsgBox(QStringLiteral("无法清空升级临时文件夹，请稍后再试！#13#10%1")
+                             .arg(QDir::toNativeSeparators(UpdateDir(E.ExeDir))),
+                         kFailedCaption, 16);
+        return false;
+    }
     const QString zipPath = UpdateDir(E.ExeDir) + QStringLiteral("update.zip");
     bool result = false;
     if (E.ShowDownloadDialog && E.ShowDownloadDialog(R.RemoteZipUrl, zipPath)) {
         // Nothing from the archive is unpacked, let alone run, unless the
-        // vendor's key signed it.
+        // vendor's key signed it as the release the version file announces.
         QByteArray signature;
+        QByteArray comment;
         QString error;
         const bool fetched = TxIdHttp::HttpGet_GetResponseBytes(
             TxUrl::AddRand(SignatureUrl(R.RemoteZipUrl)), signature, error, kSignatureTimeOut);
-        if (fetched && TxMinisign::VerifyFile(zipPath, signature, E.PublicKey, error)) {
+        if (fetched && TxMinisign::VerifyFile(zipPath, signature, E.PublicKey, error, &comment) &&
+            IsWantedRelease(comment, R, AServerVersion)) {
             result = UnZipAndRunMain(zipPath, R.ZipPassword, E);
         } else {
-            TMsgSeam::MsgBox(QStringLiteral("升级包签名校验失败，已拒绝安装！#13#10"
-                                            "升级包可能已被篡改，或者下载不完整，请稍后再试。"),
-                             kFailedCaption, 16);
+            TMsgSeam::MsgBox(kUnsignedText, kFailedCaption, 16);
             DeleteUpdateDir(E.ExeDir);
         }
     }

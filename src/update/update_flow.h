@@ -21,7 +21,8 @@ struct TUpdateEnvironment
     // name; the work folder "_TempUpdate" lies in that folder.
     QString ExeDir;
     QString MasterExeName;
-    // The minisign public key update archives must be signed with.
+    // The minisign public key update archives must be signed with; without
+    // one no update is downloaded.
     QString PublicKey;
     // Shows the download dialog; true when the archive arrived.
     std::function<bool(const QString& ARemoteUrl, const QString& ALocalPath)> ShowDownloadDialog;
@@ -44,7 +45,10 @@ public:
     // True only when the replacement step was started and the program ends.
     static bool Update_Auto(const TUpdateParamRecord& R, const TUpdateEnvironment& E);
     static bool Update_Manual(const TUpdateParamRecord& R, const TUpdateEnvironment& E);
-    static bool DownloadZip_UnZip_WinExec(const TUpdateParamRecord& R, const TUpdateEnvironment& E);
+    // AServerVersion is the version file's: the archive's signed comment
+    // must name it, and it must be newer than R.CurrentVersion.
+    static bool DownloadZip_UnZip_WinExec(const TUpdateParamRecord& R, const TUpdateEnvironment& E,
+                                          const QString& AServerVersion);
     static bool UnZipAndRunMain(const QString& AZipPath, const QString& APassword,
                                 const TUpdateEnvironment& E);
     static bool RunMainExe(const TUpdateEnvironment& E);
@@ -56,6 +60,11 @@ public:
     static QString UpdateDir(const QString& AExeDir);
     // The signature file's address for an archive address.
     static QString SignatureUrl(const QString& AZipUrl);
+
+    // Whether the verified trusted comment ATrustedComment names the kitlet
+    // of R and AServerVersion, and that version is newer than the running one.
+    static bool IsWantedRelease(const QByteArray& ATrustedComment, const TUpdateParamRecord& R,
+                                const QString& AServerVersion);
 
     // The texts the user reads.
     static QString NewVersionCaption(const QString& AVersion);

@@ -5,6 +5,47 @@
 #include "util/text_utils.h"
 #include "util/url_text.h"
 
+namespace {
+
+// The version file is the vendor's, written with "." whatever the user's
+// locale; a "," stands for the point only in a lone number without one.
+bool VendorNumber(const QString& AText, double& AValue)
+{
+    QString s = AText.trimmed();
+    if (!s.contains(QLatin1Char('.')) && s.count(QLatin1Char(',')) == 1)
+        s.replace(QLatin1Char(','), QLatin1Char('.'));
+    TParsedNumber n;
+    const auto* begin = reinterpret_cast<const char16_t*>(s.utf16());
+    if (s.isEmpty() || !TxNumberConv::Parse(begin, begin + s.size(), u'.', n))
+        return false;
+    AValue = n.Value;
+    return true;
+}
+
+double VendorNumberOr0(const QString& AText)
+{
+    double value = 0;
+    return VendorNumber(AText, value) ? value : 0;
+}
+
+// "[1.0,1.05)": the brackets say whether each end belongs to the range.
+bool IsInVendorRange(const QString& ARange, double AVersion)
+{
+    QString s = ARange;
+    s.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+    s.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const QStringList ends = s.split(QLatin1Char(','));
+    double low = 0;
+    double high = 0;
+    if (ends.size() != 2 || !VendorNumber(ends.at(0), low) || !VendorNumber(ends.at(1), high) ||
+        ends.at(0).contains(QLatin1Char(',')))
+        return false;
+    return TxMath::IsInMinMax(AVersion, low, high, ARange.startsWith(QLatin1Char('[')),
+                              ARange.endsWith(QLatin1Char(']')));
+}
+
+} // namespace
+
 QString TUpdateSettings::ZipPassword()
 {
     const QString env = qEnvironmentVariable("KITLET_UPDATE_ZIP_PASSWORD");
@@ -29,8 +70,8 @@ bool TMyIniUtils::GetServerVersion(const QString& AResponseText, QString& AVersi
     const QString s = QStringLiteral("Version");
     const QString v1 = ini.ReadString(s, QStringLiteral("Version1"), QString()).trimmed();
     const QString v2 = ini.ReadString(s, QStringLiteral("Version2"), QString()).trimmed();
-    const double f1 = ini.ReadFloat(s, QStringLiteral("Version1"), 0);
-    const double f2 = ini.ReadFloat(s, QStringLiteral("Version2"), 0);
+    const double f1 = VendorNumberOr0(v1);
+    const double f2 = VendorNumberOr0(v2);
     if (v1 != v2 || v1.isEmpty() || f1 != f2 || f1 <= 0 || f2 <= 0)
         return false;
     AVersionString = v1;
@@ -67,9 +108,11 @@ QString TMyIniUtils::GetActionName(const QString& AResponseText, double ACurrent
         const QString right = line.mid(eq + 1).trimmed();
         if (left.isEmpty() || right.isEmpty())
             continue;
-        const double single = StrToFloat_Def(left, 0);
-        const bool applies = single <= 0 ? TxMath::IsInRangeString(left, ACurrentVersion)
-                                         : ACurrentVersion == single;
+        const bool range = left.contains(QLatin1Char('[')) || left.contains(QLatin1Char('(')) ||
+                           left.contains(QLatin1Char(']')) || left.contains(QLatin1Char(')'));
+        const double single = range ? 0 : VendorNumberOr0(left);
+        const bool applies =
+            single <= 0 ? IsInVendorRange(left, ACurrentVersion) : ACurrentVersion == single;
         if (applies)
             return right;
     }

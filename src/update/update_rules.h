@@ -19,6 +19,8 @@ struct TUpdateParamRecord
     double CurrentVersion = 0;
     // Never logged or shown; see TUpdateSettings::ZipPassword.
     QString ZipPassword;
+    // The kitlet id ("001_Sum") an archive's signed comment must name.
+    QString KitletId;
 };
 
 class TUpdateSettings

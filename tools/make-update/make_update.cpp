@@ -9,11 +9,15 @@
 //                         (KITLET_UPDATE_ZIP_PASSWORD, else the built-in one)
 //   <kitlet>.zip.minisig  its minisign signature, made by the minisign tool
 //                         with the given secret key (it asks for the key's
-//                         password on the terminal when it has one)
+//                         password on the terminal when it has one); its
+//                         trusted comment is "kitlet:<kitlet> version:<v>",
+//                         and the program installs only the kitlet and
+//                         version named there
 //   <kitlet>.txt          [Version] Version1/Version2 and [Rules]
 // The password never appears on a command line or in the output.
 
 #include "update/update_rules.h"
+#include "update/update_signature.h"
 #include "util/number_text.h"
 
 #include <QCommandLineParser>
@@ -100,6 +104,12 @@ int main(int argc, char* argv[])
     if (!(version > 0))
         return Fail(QStringLiteral("the version must be a number above 0"));
     const QString kitlet = p.value(QStringLiteral("kitlet"));
+    const QString versionText = QString::number(version, 'g', QLocale::FloatingPointShortest);
+    const QByteArray comment = TxMinisign::TrustedComment(kitlet, versionText);
+    QString checkedKitlet;
+    QString checkedVersion;
+    if (!TxMinisign::ReadTrustedComment(comment, checkedKitlet, checkedVersion))
+        return Fail(QStringLiteral("the kitlet id may hold letters, digits and \"_\" only"));
     const QString dir =
         QDir(p.value(QStringLiteral("out"))).filePath(QStringLiteral("update/Kitlets/") + kitlet);
     if (!QDir().mkpath(dir))
@@ -139,11 +149,10 @@ int main(int argc, char* argv[])
     QProcess sign;
     sign.setProcessChannelMode(QProcess::ForwardedChannels);
     sign.setInputChannelMode(QProcess::ForwardedInputChannel);
-    const QString versionText = QString::number(version, 'g', QLocale::FloatingPointShortest);
     sign.start(p.value(QStringLiteral("minisign")),
                {QStringLiteral("-S"), QStringLiteral("-s"), p.value(QStringLiteral("key")),
                 QStringLiteral("-m"), zipPath, QStringLiteral("-x"), sigPath, QStringLiteral("-t"),
-                QStringLiteral("%1 %2").arg(kitlet, versionText)});
+                QString::fromUtf8(comment)});
     if (!sign.waitForFinished(-1) || sign.exitStatus() != QProcess::NormalExit ||
         sign.exitCode() != 0 || !QFileInfo(sigPath).isFile()) {
         QFile::remove(zipPath);

@@ -135,9 +135,12 @@ void TDlgDownloadUpdateZipFile::Timer1Timer()
     }
     if (!FLocalFilePath.isEmpty())
         QFile::remove(FLocalFilePath);
-    TProcedure::MsgBox(this,
-                       QStringLiteral("下载失败，请检查网络是否连接！或者服务器繁忙，请稍后再试！"),
-                       QString(), 16);
+    TProcedure::MsgBox(
+        this,
+        Download1->TooLarge()
+            ? QStringLiteral("下载失败！") + Download1->ErrorText()
+            : QStringLiteral("下载失败，请检查网络是否连接！或者服务器繁忙，请稍后再试！"),
+        QString(), 16);
     btnCancel->click();
 }
 

@@ -21,6 +21,7 @@ TUpdateParamRecord TUpdate_UI::GetUpdateParams()
     r.CurrentVersion =
         CurrentKitletConfig ? TxVersionString::VersionStrToFloat(CurrentKitletConfig->Version) : 0;
     r.ZipPassword = TUpdateSettings::ZipPassword();
+    r.KitletId = id;
     return r;
 }
 
