@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -61,6 +62,7 @@ QByteArray Page(const QString& ARoot, const QString& ATitle)
                           "<a id='inside' href='%1/Kitlets/Next'>i</a>"
                           "<a id='popup' target='_blank' href='https://popup.example/'>p</a>"
                           "<a id='action' href='%1/Kitlets/Act#ActionName=Sum2'>a</a>"
+
                           "</body></html>")
         .arg(ARoot, ATitle)
         .toUtf8();
@@ -95,6 +97,9 @@ private slots:
     void navigationRules_banner();
     void navigationRules_home_data();
     void navigationRules_home();
+
+    void leaving_onlyWebAndMailAddresses_data();
+    void leaving_onlyWebAndMailAddresses();
 
     void banner_asksOnceWithKitletVersionAndHardwareCode();
     void banner_linksNeverLeaveTheStrip();
@@ -225,6 +230,39 @@ void TestWeb::navigationRules_home()
     QCOMPARE(int(TFormHome::NavigationOf(
                  url, "https://client.motong.example/api/Kitlets/Home?AppIDName=001_Sum")),
              expected);
+}
+
+void TestWeb::leaving_onlyWebAndMailAddresses_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("leaves");  // handed to the desktop
+    QTest::addColumn<bool>("inFrame"); // a frame may load it
+    QTest::newRow("http") << "http://other.example/a" << true << true;
+    QTest::newRow("https") << "https://other.example/a?b=1" << true << true;
+    QTest::newRow("mail") << "mailto:a@b.example" << true << false;
+    QTest::newRow("network share") << "smb://server/share" << false << false;
+    QTest::newRow("local file") << "file:///etc/passwd" << false << false;
+    QTest::newRow("an application's scheme") << "kitletapp:open?x=1" << false << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false << false;
+    QTest::newRow("program resource") << "qrc:/res/web/open-page?module=2" << false << false;
+    QTest::newRow("data") << "data:text/html,x" << false << true;
+    QTest::newRow("blank page") << "about:blank" << false << true;
+}
+
+void TestWeb::leaving_onlyWebAndMailAddresses()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, leaves);
+    QFETCH(bool, inFrame);
+    QCOMPARE(IsFrameAddress(QUrl(url)), inFrame);
+    QCOMPARE(TClientWebView::MayLeaveProgram(QUrl(url)), leaves);
+    // The banner and the home page hand addresses to the desktop this way.
+    QWidget host;
+    host.setLayout(new QVBoxLayout);
+    TClientWebView view(&host, []() { return QString(); });
+    view.OpenInDefaultBrowser(QUrl(url));
+    QTest::qWait(50);
+    QCOMPARE(F->OpenedUrls, leaves ? QStringList{url} : QStringList());
 }
 
 void TestWeb::banner_asksOnceWithKitletVersionAndHardwareCode()

@@ -85,7 +85,16 @@ public:
             FView->Widget()->setAccessibleName(QStringLiteral("官方网站"));
             v->addWidget(FView->Widget());
             // Pages asking for a window of their own open here.
-            FView->OnNewWindow = [this](const QUrl& ANewUrl) { FView->Load(ANewUrl); };
+            FView->OnNewWindow = [this](const QUrl& ANewUrl) {
+                if (IsFrameAddress(ANewUrl))
+                    FView->Load(ANewUrl);
+            };
+            // Mail addresses go to the mail program; other schemes nowhere.
+            FView->OnBeforeNavigate = [](const QUrl& ANewUrl) {
+                if (ANewUrl.scheme() == QLatin1String("mailto"))
+                    TWebSite::OpenUrl(ANewUrl.toString(QUrl::FullyEncoded));
+                return IsFrameAddress(ANewUrl);
+            };
             FView->Load(QUrl(AUrl));
         }
     }

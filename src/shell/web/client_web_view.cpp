@@ -98,8 +98,17 @@ void TClientWebView::LoadOnline(const QUrl& AUrl)
     FPort->Load(AUrl);
 }
 
+bool TClientWebView::MayLeaveProgram(const QUrl& AUrl)
+{
+    const QString scheme = AUrl.scheme();
+    return AUrl.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                              scheme == QLatin1String("mailto"));
+}
+
 void TClientWebView::OpenInDefaultBrowser(const QUrl& AUrl)
 {
+    if (!MayLeaveProgram(AUrl))
+        return;
     const QString url = AUrl.toString(QUrl::FullyEncoded);
     QTimer::singleShot(0, this, [url]() { TWebSite::OpenUrl(url); });
 }

@@ -30,7 +30,10 @@ public:
     void LoadOnline(const QUrl& AUrl);
     // Hands AUrl to the default browser once the view's own event handling
     // is over (a message box or a slow browser start must not run inside it).
+    // Only addresses MayLeaveProgram allows leave; others are dropped silently.
     void OpenInDefaultBrowser(const QUrl& AUrl);
+    // http, https and mailto: what a web page may hand to the desktop.
+    static bool MayLeaveProgram(const QUrl& AUrl);
     void ShowOffline();
     bool IsOfflineShown() const { return FOfflineShown; }
 

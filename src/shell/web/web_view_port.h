@@ -30,7 +30,8 @@ public:
 
     // Asked before the view follows a link, a form, a redirect or a script's
     // change of address in its top frame; answer false to stay. Loads the
-    // program asks for (Load, SetHtml) and the page's own frames are not asked.
+    // program asks for (Load, SetHtml) and the page's own frames are not asked:
+    // a frame loads inside its page, and only what IsFrameAddress allows.
     std::function<bool(const QUrl& AUrl)> OnBeforeNavigate;
     // The page asked for a new window showing AUrl; no window is opened.
     std::function<void(const QUrl& AUrl)> OnNewWindow;
@@ -38,6 +39,16 @@ public:
     // server answered with an HTTP error status.
     std::function<void(const QUrl& AUrl, bool AOk)> OnLoadFinished;
 };
+
+// What a frame inside a page may load. The engine would hand any other
+// scheme (smb:, an application's own) to the desktop.
+inline bool IsFrameAddress(const QUrl& AUrl)
+{
+    const QString scheme = AUrl.scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("data") || scheme == QLatin1String("about") ||
+           scheme == QLatin1String("blob");
+}
 
 // The module's single entry point.
 using TCreateWebViewFunc = TWebViewPort* (*)(QWidget* AParent);

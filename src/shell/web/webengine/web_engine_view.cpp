@@ -141,7 +141,9 @@ TFilteringPage::TFilteringPage(TWebEngineView* AView) : QWebEnginePage(AView), F
 bool TFilteringPage::acceptNavigationRequest(const QUrl& AUrl, NavigationType AType,
                                              bool AIsMainFrame)
 {
-    if (!AIsMainFrame || AType == NavigationTypeTyped || AType == NavigationTypeReload)
+    if (!AIsMainFrame)
+        return IsFrameAddress(AUrl);
+    if (AType == NavigationTypeTyped || AType == NavigationTypeReload)
         return true;
     return FView->OnBeforeNavigate ? FView->OnBeforeNavigate(AUrl) : true;
 }
