@@ -69,8 +69,9 @@ void TestCli::standardInput_data()
            "\"error_lines\":[]}\n";
     QTest::newRow("empty input") << QStringList() << QByteArray() << 0
                                  << "共  0 个有效数据，合计：0\n";
-    QTest::newRow("NUL ends the text")
-        << QStringList() << QByteArray("4\n5\0x\n", 6) << 0 << "共  2 个有效数据，合计：9\n";
+    QTest::newRow("a NUL line is an error line")
+        << QStringList{"--json"} << QByteArray("4\n5\0x\n6", 7) << 1
+        << "{\"count\":2,\"sum\":\"10\",\"sum_value\":10,\"error_lines\":[2]}\n";
 }
 
 void TestCli::standardInput()
@@ -150,6 +151,11 @@ void TestCli::decodingEdgeBytes_data()
          "共  2 个有效数据，合计：3\n"},
         {"UTF-32 BE", QByteArray("\0\0\xFE\xFF\0\0\0\x31\0\0\0\n\0\0\0\x32", 16), 0,
          "共  2 个有效数据，合计：3\n"},
+        {"NUL inside a line", QByteArray("4\n5\0x\n6", 7), 1, "第2行发现无效数字，请检查！\n"},
+        {"NUL after a number", QByteArray("4\0\n5\n\0", 6), 1, "第1、3行发现无效数字，请检查！\n"},
+        {"NUL in a comment", QByteArray("4 // \0\n5", 8), 0, "共  2 个有效数据，合计：9\n"},
+        {"UTF-16 LE, NUL line", QByteArray("\xFF\xFE\x34\0\n\0\0\0\n\0\x35\0", 12), 1,
+         "第2行发现无效数字，请检查！\n"},
     };
     for (const char* locale : {"C.UTF-8", "fa_IR.UTF-8"})
         for (const Row& row : rows)

@@ -129,6 +129,8 @@ private slots:
     void list_recordDeletedElsewhereIsNotReplacedByAnother();
     void list_emptyListCommandsAndKeys();
     void review_refusesBadDataStoresCorrected();
+    void review_opensStoredTextsSafely_data();
+    void review_opensStoredTextsSafely();
 };
 
 void TestHistory::cleanup()
@@ -778,6 +780,49 @@ void TestHistory::review_refusesBadDataStoresCorrected()
     QVERIFY(stored.Load_ByID(1));
     QCOMPARE(stored.SumValue, 6.5);
     QVERIFY(!TDlgSumReview_UI::Show(nullptr, 99)); // no such record: nothing shows
+}
+
+void TestHistory::review_opensStoredTextsSafely_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("held"); // the page's input as the dialog holds it
+    QTest::addColumn<QString>("error");
+    const QString nulLines = QString("1\r\n2") + QChar(0) + "\r\n3";
+    QTest::newRow("memo: a NUL line") << 1 << nulLines << nulLines << "第2行发现无效数字，请检查！";
+    QTest::newRow("grid: RowCount far past the limit")
+        << 2 << "RowCount=2147483647\r\n1@Value=7\r\n"
+        << "RowCount=10\r\n1@Value=7\r\n"
+        << "";
+    QTest::newRow("money: a key far beyond RowCount")
+        << 3 << "RowCount=3\r\n999999999@Money=x\r\n2@Money=5\r\n"
+        << "RowCount=10\r\n2@Money=5\r\n"
+        << "";
+}
+
+void TestHistory::review_opensStoredTextsSafely()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, held);
+    QFETCH(QString, error);
+    QVERIFY(StartMainForm());
+    T001_Sum sum;
+    sum.Kind = kind;
+    sum.InputValuesText = text;
+    QVERIFY(sum.DB_Insert());
+    F->Watchdog.Expecting = true;
+    OnNextModal([&](QWidget* W) {
+        auto* dlg = qobject_cast<TDlgSumReview*>(W);
+        QVERIFY(dlg && dlg->frmSum);
+        QCOMPARE(dlg->frmSum->__GetInputValuesText(), held);
+        QCOMPARE(dlg->frmSum->GetErrorPanelVisible(), !error.isEmpty());
+        if (!error.isEmpty())
+            QCOMPARE(dlg->frmSum->lblError->text(), error);
+        dlg->btnCancel->click();
+    });
+    QVERIFY(!TDlgSumReview_UI::Show(nullptr, sum.SumID));
+    F->Watchdog.Expecting = false;
 }
 
 QTEST_MAIN(TestHistory)

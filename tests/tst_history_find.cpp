@@ -6,6 +6,7 @@
 
 #include "db_session.h"
 #include "gui_test_base.h"
+#include "history/history_filter.h"
 #include "history/sum_record.h"
 #include "history/ui/form_sum_history.h"
 #include "util/clock.h"
@@ -114,6 +115,8 @@ private slots:
         TGuiTestBase::cleanup();
     }
 
+    void splitKeywords_data();
+    void splitKeywords();
     void keywords_data();
     void keywords();
     void keywordBar_showsCancelsAndHides();
@@ -124,6 +127,43 @@ private slots:
     void range_fromTheDialogShownInTheToolBar();
     void combined_keepTheCurrentRecordAndTheTotal();
 };
+
+void TestHistoryFind::splitKeywords_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("keywords");
+    const int length = TSumHistoryFilter::kMaxKeywordLength;
+    QTest::newRow("blanks of every kind") << "a\u3000b\tc\r\n d" << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("the first of equal ones, ignoring case")
+        << "Apple 苹果 APPLE apple äPFEL ÄPFEL" << QStringList{"Apple", "苹果", "äPFEL"};
+    QTest::newRow("cut to the stored length")
+        << QString(length + 500, 'x') << QStringList{QString(length, 'x')};
+    QTest::newRow("the cut keeps characters whole")
+        << QString(length - 1, 'x') + QString::fromUtf8("\xF0\x9F\x98\x80") + " b"
+        << QStringList{QString(length - 1, 'x'), "b"};
+    // Equal within the stored length is equal.
+    QTest::newRow("equal after the cut") << QString(length, 'x') + "1 " + QString(length, 'X') + "2"
+                                         << QStringList{QString(length, 'x')};
+    QTest::newRow("different within the stored length")
+        << QString(length - 1, 'x') + "1 " + QString(length - 1, 'x') + "2"
+        << QStringList{QString(length - 1, 'x') + "1", QString(length - 1, 'x') + "2"};
+    // Repeated words do not count against the limit.
+    QString typed;
+    QStringList kept;
+    for (int i = 0; i < TSumHistoryFilter::kMaxKeywords + 50; ++i) {
+        typed += QString("w%1 W%1 ").arg(i);
+        if (i < TSumHistoryFilter::kMaxKeywords)
+            kept << QString("w%1").arg(i);
+    }
+    QTest::newRow("no more than the limit") << typed << kept;
+}
+
+void TestHistoryFind::splitKeywords()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, keywords);
+    QCOMPARE(TSumHistoryFilter::SplitKeywords(typed), keywords);
+}
 
 void TestHistoryFind::keywords_data()
 {

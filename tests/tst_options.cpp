@@ -6,6 +6,7 @@
 // that file as a user without root's right to write anywhere, so a folder's
 // permissions count also when the tests run as root.
 
+#include "msg_recorder.h"
 #include "options/ini_file.h"
 #include "options/options.h"
 #include "util/number_text.h"
@@ -70,6 +71,8 @@ private slots:
     void readOnlyFolder_fileStillWrittenInPlace();
     void repeatedSections_writeAndDeleteEveryOccurrence();
     void gbkFile_roundTripKeepsForeignBytes();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
 };
 
 void TestOptions::init()
@@ -429,6 +432,61 @@ void TestOptions::gbkFile_roundTripKeepsForeignBytes()
     again.LoadFromIni();
     QCOMPARE(again.Main->LaunchCount, 4);
     QCOMPARE(again.DatabaseBackup->ExitingBackupDisk1, QString("备份盘"));
+}
+
+void TestOptions::fileSizeLimit_data()
+{
+    QTest::addColumn<QString>("folder"); // under the temporary folder; empty for itself
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("refused");
+    const qint64 limit = TIniFile::kMaxFileBytes;
+    QTest::newRow("at the limit") << QString() << limit << false;
+    QTest::newRow("one byte past the limit") << QString() << limit + 1 << true;
+    QTest::newRow("a 10 MB drive path") << QString() << qint64(10000000) << true;
+    // The message shows a long path cut.
+    QTest::newRow("past the limit, long folder name") << QString(240, 'd') << limit + 1 << true;
+}
+
+void TestOptions::fileSizeLimit()
+{
+    QFETCH(QString, folder);
+    QFETCH(qint64, size);
+    QFETCH(bool, refused);
+    QVERIFY(QDir(FDir.path()).mkpath(folder.isEmpty() ? "." : folder));
+    const QString path = QDir(FDir.filePath(folder)).filePath("Options.ini");
+    // Known keys first, then a drive path that fills the file to its size.
+    QByteArray bytes = "[Main]\r\nLaunchCount=5\r\n[Drives]\r\nD=/";
+    bytes += QByteArray(size - bytes.size() - 2, 'x') + "\r\n";
+    WriteAll(path, bytes);
+
+    TMsgRecorder messages;
+    TOptions o(path, "Sum", 1);
+    o.LoadFromIni();
+    QCOMPARE(o.IsIniTooLarge(), refused);
+    QCOMPARE(o.Main->LaunchCount, refused ? 0 : 5);
+    QCOMPARE(o.Drives->Map.isEmpty(), refused);
+    if (!refused) {
+        QCOMPARE(messages.Shown.size(), 0);
+        return;
+    }
+    QString shown = QDir::toNativeSeparators(path);
+    if (shown.size() > 200)
+        shown = shown.left(200) + QChar(0x2026);
+    QCOMPARE(messages.Texts(),
+             QStringList{"设置文件过大（超过1 MB），无法读取，本次使用默认设置，该文件保持不变："
+                         "#13#10" +
+                         shown});
+    QCOMPARE(messages.Shown.at(0).Caption, QString("读取设置失败"));
+    QCOMPARE(messages.Shown.at(0).Flag, 48);
+
+    // The close leaves the file as it is, and says nothing more.
+    o.Main->LaunchCount += 1;
+    o.DatabaseBackup->TimerBackupUsed = true;
+    QVERIFY(o.SaveToIni());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll() == bytes);
+    QCOMPARE(messages.Shown.size(), 1);
 }
 
 void TestOptions::fullDisk_keepsTheWholeOldFile()

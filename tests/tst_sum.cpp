@@ -31,10 +31,7 @@ struct TReferenceResult
 
 TReferenceResult ReferenceParse(const QString& AText)
 {
-    QString text = AText;
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text.truncate(nul);
+    const QString& text = AText;
     QStringList lines;
     QString current;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -56,9 +53,10 @@ TReferenceResult ReferenceParse(const QString& AText)
         const qsizetype comment = line.indexOf("//");
         if (comment >= 0)
             line.truncate(comment);
-        while (!line.isEmpty() && line.front().unicode() <= 0x20)
+        // U+0001 to U+0020 are trimmed; a NUL is an ordinary character.
+        while (!line.isEmpty() && line.front().unicode() - 1u < 0x20u)
             line.remove(0, 1);
-        while (!line.isEmpty() && line.back().unicode() <= 0x20)
+        while (!line.isEmpty() && line.back().unicode() - 1u < 0x20u)
             line.chop(1);
         TParsedNumber n;
         if (line.isEmpty()) {
@@ -279,9 +277,12 @@ void TestSum::splittingAndCounting_data()
     QTest::newRow("final break adds no line") << "1\n" << 1 << 1 << 1.0 << "";
     QTest::newRow("two final breaks") << "1\n\n" << 2 << 1 << 1.0 << "";
     QTest::newRow("LF CR is two breaks") << "1\n\r2" << 3 << 2 << 3.0 << "";
-    QTest::newRow("NUL ends the text")
-        << QString("1\n2") + QChar(0) + "x\n9" << 2 << 2 << 3.0 << "";
-    QTest::newRow("NUL at line start") << QString("1\n") + QChar(0) + "5" << 1 << 1 << 1.0 << "";
+    const QChar nul(0);
+    QTest::newRow("NUL inside a line") << QString("1\n2") + nul + "x\n9" << 3 << 2 << 10.0 << "2";
+    QTest::newRow("NUL at line start") << QString("1\n") + nul + "5\n2" << 3 << 2 << 3.0 << "2";
+    QTest::newRow("NUL after a number") << QString("4") + nul + "\r\n5" << 2 << 1 << 5.0 << "1";
+    QTest::newRow("NUL alone, last line") << QString("1\r\n") + nul << 2 << 1 << 1.0 << "2";
+    QTest::newRow("NUL in a comment") << QString("1 // a") + nul + "b\n2" << 2 << 2 << 3.0 << "";
     QTest::newRow("errors around blank line") << "a\r\n\r\nb" << 3 << 0 << 0.0 << "1、3";
     QTest::newRow("comment lines count")
         << "// 标题\r\n5\r\nx // y\r\n   \r\n7e\r\nz" << 6 << 2 << 12.0 << "3、6";
@@ -346,8 +347,9 @@ void TestSum::scannerAgreesWithTheRuleOnRandomText()
 {
     // Random texts over the characters that matter to the rule; the scanner's
     // fast path must decide every line exactly as the literal rule does.
-    const QList<QChar> alphabet = {'0', '1', '5',  '9', '.', ',',           'e',  'E',  '-',  '+',
-                                   ' ', ' ', '\t', '/', 'a', QChar(0x3000), '\r', '\n', '\n', '7'};
+    const QList<QChar> alphabet = {'0', '1',           '5',  '9',  '.',  ',',  'e',
+                                   'E', '-',           '+',  ' ',  ' ',  '\t', '/',
+                                   'a', QChar(0x3000), '\r', '\n', '\n', '7',  QChar(0)};
     std::mt19937 rng(20261213);
     for (QChar sep : {QChar('.'), QChar(',')}) {
         TxNumberFormat::SetDecimalSeparator(sep);
@@ -401,6 +403,9 @@ void TestSum::utf8TotalsAgreeWithTheMemo()
             break;
         case 4:
             text += "12345678901234567890123" + QString::number(i) + "\n";
+            break;
+        case 5:
+            text += QString::number(i) + QChar(0) + "\n"; // an error line
             break;
         default:
             text += QString::number(i * 3) + "\n";

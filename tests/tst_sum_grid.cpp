@@ -69,6 +69,8 @@ private slots:
     void storedText_data();
     void storedText();
     void readText_rowCounts();
+    void readText_rowLimit_data();
+    void readText_rowLimit();
     void descriptions();
     void sums_data();
     void sums();
@@ -83,6 +85,8 @@ private slots:
     void grid_deleteKeyClearsSelection();
     void grid_copyEmptyGridToClipboard();
     void grid_pasteAndCopyTsv();
+    void pastedNulAndBreaks_storedTextKeepsEveryCell_data();
+    void pastedNulAndBreaks_storedTextKeepsEveryCell();
     void money_typing();
     void money_unchangedCellIsNotRecomputed();
     void money_pasteRunsTheColumnRule();
@@ -137,6 +141,14 @@ void TestSumGrid::storedText_data()
     QTest::newRow("money example")
         << true << QStringList{"1,1,苹果", "2,1,3", "3,1,19.9", "4,1,59.7"}
         << Lines({"RowCount=10", "1@GoodsName=苹果", "1@Qty=3", "1@Price=19.9", "1@Money=59.7"});
+    // A cell holds no line break and no NUL: each became a blank.
+    const QChar nul(0);
+    QTest::newRow("NUL, CR and LF become blanks")
+        << false << QStringList{QString("1,1,a") + nul + "b", "2,1,1", "1,2,x\ry\nz", "2,2,2"}
+        << Lines({"RowCount=10", "1@Name=a b", "1@Value=1", "2@Name=x y z", "2@Value=2"});
+    QTest::newRow("money: CR LF and NUL at the ends")
+        << true << QStringList{"1,3,\r\n梨", QString("4,3,5") + nul}
+        << Lines({"RowCount=10", "3@GoodsName=  梨", "3@Money=5 "});
 }
 
 void TestSumGrid::storedText()
@@ -192,6 +204,61 @@ void TestSumGrid::readText_rowCounts()
     TxInputValuesText::SetMoneyText(emptied, "");
     QCOMPARE(emptied.Cell(1, 2), QString());
     QCOMPARE(emptied.RowCount(), 10);
+}
+
+void TestSumGrid::readText_rowLimit_data()
+{
+    QTest::addColumn<bool>("money");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QStringList>("cells"); // "col,row,text": every non-empty cell
+    const int limit = TGridCells::kMaxRowCount;
+    const QString last = QString::number(limit - 1);
+    QTest::newRow("grid at the limit")
+        << false << Lines({QString("RowCount=%1").arg(limit), last + "@Value=7"}) << limit
+        << QStringList{"2," + last + ",7"};
+    QTest::newRow("money at the limit")
+        << true << Lines({QString("RowCount=%1").arg(limit), last + "@Money=7"}) << limit
+        << QStringList{"4," + last + ",7"};
+    // Past the limit RowCount reads as unreadable: the grid keeps its rows
+    // and reads its keys, the money grid reads none.
+    for (const qint64 n : {qint64(limit) + 1, qint64(50000000), qint64(2147483647)}) {
+        const QString rowCount = QString("RowCount=%1").arg(n);
+        QTest::addRow("grid, RowCount=%lld", n)
+            << false << Lines({rowCount, "1@Value=7", "20@Value=8", last + "@Value=9"}) << 10
+            << QStringList{"2,1,7"};
+        QTest::addRow("money, RowCount=%lld", n)
+            << true << Lines({rowCount, "1@Money=7", "20@Money=8"}) << 10 << QStringList{};
+    }
+    // A key's row beyond RowCount (or the grid's rows) is ignored, however large.
+    QTest::newRow("money, key far beyond RowCount")
+        << true << Lines({"RowCount=3", "999999999@Money=x", "2147483647@Qty=1", "2@Money=5"}) << 10
+        << QStringList{"4,2,5"};
+    QTest::newRow("grid, key far beyond its rows")
+        << false << Lines({"RowCount=12", "999999999@Value=x", "11@Value=5"}) << 12
+        << QStringList{"2,11,5"};
+    QTest::newRow("money, key beyond RowCount within the grid")
+        << true << Lines({"RowCount=3", "2@Money=5", "5@Money=6"}) << 10 << QStringList{"4,2,5"};
+}
+
+void TestSumGrid::readText_rowLimit()
+{
+    QFETCH(bool, money);
+    QFETCH(QString, text);
+    QFETCH(int, rowCount);
+    QFETCH(QStringList, cells);
+    TGridCells grid(money ? kMoneyHeader : kGridHeader, 10);
+    if (money)
+        TxInputValuesText::SetMoneyText(grid, text);
+    else
+        TxInputValuesText::SetGridText(grid, text);
+    QCOMPARE(grid.RowCount(), rowCount);
+    QStringList found;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        for (int c = 1; c < grid.ColCount(); ++c)
+            if (!grid.DataCell(c, r).isEmpty())
+                found << QString("%1,%2,%3").arg(c).arg(r).arg(grid.DataCell(c, r));
+    QCOMPARE(found, cells);
 }
 
 void TestSumGrid::descriptions()
@@ -491,6 +558,51 @@ void TestSumGrid::grid_pasteAndCopyTsv()
         QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("a\t1\r\nb\t2.5\r\n"));
+}
+
+void TestSumGrid::pastedNulAndBreaks_storedTextKeepsEveryCell_data()
+{
+    QTest::addColumn<bool>("money");
+    QTest::newRow("单列求和") << false;
+    QTest::newRow("金额求和") << true;
+}
+
+void TestSumGrid::pastedNulAndBreaks_storedTextKeepsEveryCell()
+{
+    QFETCH(bool, money);
+    auto show = [this, money]() -> TFrameInputControl_GridBase* {
+        if (money)
+            return ShowFrame<TFrameInputControl_3_Money>();
+        return ShowFrame<TFrameInputControl_2_Grid>();
+    };
+    auto cellsOf = [](TStringGrid* AGrid) {
+        QStringList cells;
+        for (int r = 1; r < AGrid->RowCount(); ++r)
+            for (int c = 1; c < AGrid->ColCount(); ++c)
+                cells << AGrid->CellText(c, r);
+        return cells;
+    };
+    TFrameInputControl_GridBase* frame = show();
+    QVERIFY(frame);
+    TStringGrid* grid = frame->Grid1;
+    const QChar nul(0);
+    // Rows at line breaks, a NUL inside a cell.
+    QApplication::clipboard()->setText(QString("a") + nul + "b\t1\r\nc\t2\rd\t3" + nul + "\n");
+    grid->setFocus();
+    grid->SetCurrentCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    grid->SetCellText(1, 4, "x\ry\nz");
+    QCOMPARE(grid->CellText(1, 1), QString("a b"));
+    QCOMPARE(grid->CellText(2, 3), QString("3 "));
+    QCOMPARE(grid->CellText(1, 4), QString("x y z"));
+    const QStringList cells = cellsOf(grid);
+    const QString stored = frame->__GetInputValuesText();
+
+    frame = show();
+    QVERIFY(frame);
+    frame->__SetInputValuesText(stored);
+    QCOMPARE(cellsOf(frame->Grid1), cells);
+    QCOMPARE(frame->__GetInputValuesText(), stored);
 }
 
 void TestSumGrid::money_typing()

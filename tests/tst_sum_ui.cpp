@@ -88,6 +88,9 @@ private slots:
     void sums();
     void typing_oneCalculationPerPause();
     void errorLines_redTextFooterHintAndMarks();
+    void pastedNul_keepsEveryLineAndNamesItsLine();
+    void longLine_shownCutKeptAndEditedWhole_data();
+    void longLine_shownCutKeptAndEditedWhole();
     void locateError_walksBadLinesAndWraps();
     void longErrorList_isCutInMessages();
     void formatCommands_data();
@@ -144,7 +147,8 @@ void TestSumUi::alignLeft_data()
         << " 1\t\r\n  22  \n数字" << Lines({"  1", "  22", "  数字"});
     QTest::newRow("empty lines stay") << "1\r\n\r\n \r\n2\r\n" << Lines({"  1", "", "", "  2"});
     QTest::newRow("lone CR splits") << "1\r2" << Lines({"  1", "  2"});
-    QTest::newRow("NUL ends the text") << QString("1\n2") + QChar(0) + "3" << Lines({"  1", "  2"});
+    QTest::newRow("NUL kept, not trimmed")
+        << QString("1\n2") + QChar(0) + " \n3" << Lines({"  1", QString("  2") + QChar(0), "  3"});
     QTest::newRow("empty text") << ""
                                 << "";
 }
@@ -225,10 +229,13 @@ void TestSumUi::sums_data()
             << sep << "1\r\n1 000\r\n１\r\n" + n15 + "\r\n" + n15 + n15 << ""
             << ""
             << "第2、3、5行发现无效数字，请检查！";
-        QTest::addRow("%s NUL ends the text", qPrintable(sep))
-            << sep << QString("1\n2") + QChar(0) + "\nx"
-            << "共  2 个有效数据，合计："
-            << "3"
+        QTest::addRow("%s NUL line", qPrintable(sep))
+            << sep << QString("1\n2") + QChar(0) + "\n" + n15 << ""
+            << ""
+            << "第2行发现无效数字，请检查！";
+        QTest::addRow("%s NUL in a comment", qPrintable(sep))
+            << sep << QString("1 // ") + QChar(0) + "\n" + n15 << "共  2 个有效数据，合计："
+            << "2" + sep + "5"
             << "";
         QTest::addRow("%s exact sum", qPrintable(sep)) << sep << "0" + sep + "1\r\n0" + sep + "2"
                                                        << "共  2 个有效数据，合计："
@@ -306,6 +313,111 @@ void TestSumUi::errorLines_redTextFooterHintAndMarks()
     QCOMPARE(HintText(FMemo->Memo1), QString());
     QVERIFY(!FMemo->Memo1->IsLineMarked(1));
     QVERIFY(!FMemo->btnLocateError->isVisible());
+}
+
+void TestSumUi::pastedNul_keepsEveryLineAndNamesItsLine()
+{
+    const QChar nul(0);
+    QGuiApplication::clipboard()->setText(QString("1\n2") + nul + "3\n4\n");
+    FMemo->Memo1->setFocus();
+    QTest::keyClick(FMemo->Memo1, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(FCalculations, 1);
+    // Every line is there, with the editor's line ends, and the NUL's line
+    // is the one bad line.
+    const QString whole = QString("1\r\n2") + nul + "3\r\n4\r\n";
+    QCOMPARE(FMemo->Memo1->text(), whole);
+    QCOMPARE(FMemo->__GetInputValuesText(), whole);
+    QCOMPARE(FMemo->lblError->text(), QString("第2行发现无效数字，请检查！"));
+    QVERIFY(FMemo->Memo1->IsLineMarked(1));
+    QCOMPARE(FMemo->Memo1->lines(), 4);
+
+    // One undo step takes the paste back.
+    QTest::keyClick(FMemo->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(FMemo->Memo1->IsEmptyText());
+}
+
+namespace {
+
+enum TLongLineEdit
+{
+    CopyAll,
+    TypeAtShownEnd,
+    TypeAtLineStart,
+    DeleteAll,
+    PasteInFirstLine
+};
+
+// A valid number far longer than the editor shows of a line.
+QString LongNumber()
+{
+    return "0." + QString(int(TMemoEditor::kShownLineBytes) + 5000, '2');
+}
+
+} // namespace
+
+void TestSumUi::longLine_shownCutKeptAndEditedWhole_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("after"); // the whole text afterwards
+    QTest::addColumn<int>("count");
+    const QString n = LongNumber();
+    QTest::newRow("复制 copies the whole text") << int(CopyAll) << "5\r\n" + n + "\r\n7" << 3;
+    QTest::newRow("a key at the shown end types at the line's end")
+        << int(TypeAtShownEnd) << "5\r\n" + n + "3\r\n7" << 3;
+    QTest::newRow("a key at the line's start")
+        << int(TypeAtLineStart) << "5\r\n-" + n + "\r\n7" << 3;
+    QTest::newRow("select all and delete") << int(DeleteAll) << "" << 0;
+    QTest::newRow("paste elsewhere keeps the long line")
+        << int(PasteInFirstLine) << "50\r\n" + n + "\r\n7" << 3;
+}
+
+void TestSumUi::longLine_shownCutKeptAndEditedWhole()
+{
+    QFETCH(int, edit);
+    QFETCH(QString, after);
+    QFETCH(int, count);
+    TMemoEditor* memo = FMemo->Memo1;
+    const QString whole = "5\r\n" + LongNumber() + "\r\n7";
+    QGuiApplication::clipboard()->setText(whole);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(FCalculations, 1);
+    // The whole text counts; the editor shows the long line cut.
+    QCOMPARE(memo->text(), whole);
+    QCOMPARE(FMemo->lblSumHeader->text(), QString("共  3 个有效数据，合计："));
+    QVERIFY(memo->IsShownCut());
+    QCOMPARE(memo->lines(), 3);
+    QCOMPARE(memo->SendScintilla(QsciScintillaBase::SCI_LINELENGTH, 1UL),
+             TMemoEditor::kShownLineBytes + 2);
+
+    switch (edit) {
+    case CopyAll:
+        QTest::mouseClick(FMemo->btnCopy, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), whole);
+        break;
+    case TypeAtShownEnd:
+        memo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                            memo->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 1UL));
+        QTest::keyClick(memo, Qt::Key_3);
+        break;
+    case TypeAtLineStart:
+        memo->setCursorPosition(1, 0);
+        QTest::keyClick(memo, Qt::Key_Minus);
+        break;
+    case DeleteAll:
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Delete);
+        break;
+    case PasteInFirstLine:
+        QGuiApplication::clipboard()->setText("0");
+        memo->setCursorPosition(0, 1);
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        break;
+    }
+    QCOMPARE(memo->text(), after);
+    if (edit != CopyAll)
+        QTRY_COMPARE(FCalculations, 2);
+    QCOMPARE(FMemo->lblSumHeader->text(), QString("共 %1 个有效数据，合计：").arg(count, 2));
 }
 
 void TestSumUi::locateError_walksBadLinesAndWraps()

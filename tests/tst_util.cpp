@@ -319,6 +319,13 @@ void TestUtil::textCutting_data()
         << TxCommentString::DeleteComment("12 REM x", "rem") << "12 REM x";
     QTest::newRow("DeleteComment empty marker")
         << TxCommentString::DeleteComment("1 // x", "") << "1 // x";
+    // Decoded bytes: a surrogate without its partner is an invalid character.
+    QTest::newRow("FromBytesWithBom UTF-16 lone surrogate")
+        << TxStr::FromBytesWithBom(QByteArray("\xFF\xFE\x00\xD8\x41\x00", 6))
+        << QStringLiteral("\uFFFDA");
+    QTest::newRow("FromBytesWithBom UTF-16 pair kept")
+        << TxStr::FromBytesWithBom(QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6))
+        << QString::fromUtf8("\xF0\x9F\x98\x80");
 }
 
 void TestUtil::textCutting()

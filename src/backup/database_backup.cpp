@@ -4,6 +4,7 @@
 #include "data/fd_components.h"
 #include "util/clock.h"
 #include "util/msg_seam.h"
+#include "util/text_utils.h"
 
 #include <QDir>
 #include <QFile>
@@ -382,7 +383,7 @@ bool TDatabaseBackupUtils::TryBackup_OnExit()
         TMsgSeam::MsgBox(QStringLiteral("数据库备份失败！#13#10#13#10目标文件：#13#10%1#13#10#13#10"
                                         "请检查磁盘剩余空间，如果磁盘剩余空间不足，"
                                         "请删除一些无用的文件！#13#10")
-                             .arg(dest),
+                             .arg(CutForMessage(dest)),
                          QStringLiteral("数据备份失败"), 16);
     }
     return false;

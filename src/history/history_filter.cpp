@@ -3,6 +3,7 @@
 #include "data/any_db.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -26,9 +27,22 @@ QStringList TSumHistoryFilter::SplitKeywords(const QString& AText)
     static const QRegularExpression blanks(QStringLiteral("\\s+"),
                                            QRegularExpression::UseUnicodePropertiesOption);
     QStringList out;
-    for (const QString& piece : AText.split(blanks, Qt::SkipEmptyParts))
-        if (!out.contains(piece, Qt::CaseInsensitive))
-            out << piece.left(kMaxKeywordLength);
+    // Keywords compare as the engine compares them: cut to their length in
+    // the statement, ignoring case.
+    QSet<QString> seen;
+    for (const QString& piece : AText.split(blanks, Qt::SkipEmptyParts)) {
+        if (out.size() >= kMaxKeywords)
+            break;
+        QString keyword = piece.left(kMaxKeywordLength);
+        // A character is never cut in half.
+        if (keyword.size() < piece.size() && keyword.back().isHighSurrogate())
+            keyword.chop(1);
+        const QString folded = keyword.toCaseFolded();
+        if (seen.contains(folded))
+            continue;
+        seen.insert(folded);
+        out << keyword;
+    }
     return out;
 }
 

@@ -27,9 +27,14 @@ struct TSumHistoryFilter
 
     // The longest keyword compared; longer ones are cut.
     static constexpr int kMaxKeywordLength = 8191;
+    // The most keywords a search takes; later ones are left out.
+    static constexpr int kMaxKeywords = 100;
 
     bool IsEmpty() const { return Keywords.isEmpty() && !HasRange; }
-    // The pieces of a typed text between blanks (full-width ones too).
+    // The pieces of a typed text between blanks (full-width ones too), each
+    // cut to kMaxKeywordLength; a piece equal to an earlier one (ignoring
+    // case, after the cut) is left out, and so is every piece after the
+    // first kMaxKeywords.
     static QStringList SplitKeywords(const QString& AText);
     void SetKeywords(const QString& AText) { Keywords = SplitKeywords(AText); }
     void SetRange(const QDateTime& AStart, const QDateTime& AEnd, const QString& AName);

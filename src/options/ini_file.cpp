@@ -28,7 +28,13 @@ void TIniFile::Load()
     QFile f(FFileName);
     if (!f.open(QIODevice::ReadOnly))
         return; // a missing file reads as all defaults
-    QByteArray data = f.readAll();
+    // One byte past the limit tells a file that is too large, also one that
+    // grew after its size was asked.
+    QByteArray data = f.size() > kMaxFileBytes ? QByteArray() : f.read(kMaxFileBytes + 1);
+    if (f.size() > kMaxFileBytes || data.size() > kMaxFileBytes) {
+        FTooLarge = true;
+        return;
+    }
     FBom = data.startsWith("\xEF\xBB\xBF");
     if (FBom)
         data.remove(0, 3);
@@ -105,6 +111,11 @@ QByteArray TIniFile::Encode(const QString& AText) const
 
 bool TIniFile::Save()
 {
+    if (FTooLarge) {
+        // Its content was never read, so writing would lose it.
+        FWriteError = true;
+        return false;
+    }
     QByteArray out;
     if (FBom)
         out += "\xEF\xBB\xBF";

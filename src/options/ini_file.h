@@ -25,8 +25,16 @@
 class TIniFile
 {
 public:
-    // Reads AFileName; an empty name gives an INI held only in memory (see SetText).
+    // The largest file read. A settings file is a few hundred bytes; a larger
+    // one is no settings file the program wrote, and reading it whole could
+    // take gigabytes.
+    static constexpr qint64 kMaxFileBytes = 1 << 20;
+
+    // Reads AFileName; an empty name gives an INI held only in memory (see
+    // SetText). A file larger than kMaxFileBytes is not read: it reads as
+    // empty and is never written (each write fails).
     explicit TIniFile(const QString& AFileName);
+    bool IsTooLarge() const { return FTooLarge; }
 
     // Replaces the content by AText, for INI texts that are no file (resources).
     void SetText(const QString& AText);
@@ -85,6 +93,7 @@ private:
     QList<TLine> FPrefix; // lines before the first section
     QList<TSection> FSections;
     bool FWriteError = false;
+    bool FTooLarge = false;
     bool FGB18030 = false; // the file was not UTF-8
     bool FBom = false;
 

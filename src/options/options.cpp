@@ -1,6 +1,10 @@
 #include "options/options.h"
 
 #include "util/date_text.h"
+#include "util/msg_seam.h"
+#include "util/text_utils.h"
+
+#include <QDir>
 
 // ---- key access helpers -------------------------------------------------
 
@@ -195,11 +199,20 @@ TOptions::TOptions(const QString& AIniFilePath, const QString& AAppName, int AAp
 void TOptions::LoadFromIni()
 {
     TIniFile ini(FIniFilePath);
+    FIniTooLarge = ini.IsTooLarge();
+    if (FIniTooLarge)
+        TMsgSeam::MsgBox(QStringLiteral("设置文件过大（超过%1 MB），无法读取，本次使用默认设置，"
+                                        "该文件保持不变：#13#10%2")
+                             .arg(QString::number(TIniFile::kMaxFileBytes >> 20),
+                                  CutForMessage(QDir::toNativeSeparators(FIniFilePath))),
+                         QStringLiteral("读取设置失败"), 48);
     AccessAll(ini, TReadOrWrite::rwRead);
 }
 
 bool TOptions::SaveToIni()
 {
+    if (FIniTooLarge)
+        return true;
     TIniFile ini(FIniFilePath);
     AccessAll(ini, TReadOrWrite::rwWrite);
     return !ini.HasWriteError();

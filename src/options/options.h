@@ -169,10 +169,16 @@ public:
     TOptions_004_PrimarySchoolMath* PrimarySchoolMath;
 
     const QString& IniFilePath() const { return FIniFilePath; }
+    // A file larger than TIniFile::kMaxFileBytes is not read: the options
+    // keep their defaults and the user is told once (through TMsgSeam).
     void LoadFromIni();
-    // False when the file could not be written.
+    // False when the file could not be written. A file refused at loading is
+    // left as it is, on purpose, and that is no failure.
     bool SaveToIni();
+    // Whether LoadFromIni refused the file as too large.
+    bool IsIniTooLarge() const { return FIniTooLarge; }
 
 private:
     QString FIniFilePath;
+    bool FIniTooLarge = false;
 };

@@ -5,6 +5,8 @@
 #include "util/number_text.h"
 #include "util/text_utils.h"
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String kCrLf("\r\n");
@@ -51,15 +53,17 @@ TGridCells::TGridCells(const QStringList& AHeader, int ARowCount) : FHeader(AHea
 
 void TGridCells::SetRowCount(int ARowCount)
 {
-    FRows.resize(size_t(qMax(ARowCount, 2) - 1), std::vector<QString>(size_t(ColCount() - 1)));
+    FRowCount = qBound(2, ARowCount, kMaxRowCount);
+    FCells.resize(size_t(FRowCount - 1) * size_t(ColCount() - 1));
 }
 
 void TGridCells::DeleteRow(int ARow)
 {
     if (ARow < 1 || ARow >= RowCount())
         return;
-    FRows.erase(FRows.begin() + (ARow - 1));
-    if (FRows.empty())
+    const auto first = FCells.begin() + qsizetype(Slot(1, ARow));
+    FCells.erase(first, first + (ColCount() - 1));
+    if (--FRowCount < 2)
         SetRowCount(2);
 }
 
@@ -78,7 +82,21 @@ void TGridCells::SetCell(int ACol, int ARow, const QString& AText)
 {
     if (ACol < 1 || ACol >= ColCount() || ARow < 1 || ARow >= RowCount())
         return;
-    FRows[size_t(ARow - 1)][size_t(ACol - 1)] = AText;
+    FCells[Slot(ACol, ARow)] = CellText(AText);
+}
+
+QString TGridCells::CellText(const QString& AText)
+{
+    // A line break or NUL would end the cell's stored line (and a paste can
+    // bring either), so they become blanks as in a spreadsheet's cell.
+    const auto bad = [](QChar c) {
+        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0;
+    };
+    if (std::none_of(AText.cbegin(), AText.cend(), bad))
+        return AText;
+    QString text = AText;
+    std::replace_if(text.begin(), text.end(), bad, QLatin1Char(' '));
+    return text;
 }
 
 QString TGridCells::GetTrimmedCell(int ACol, int ARow) const
@@ -93,17 +111,16 @@ bool TGridCells::IsGridEmpty() const
 
 void TGridCells::ClearAllCells()
 {
-    for (auto& row : FRows)
-        for (QString& cell : row)
-            cell.clear();
+    for (QString& cell : FCells)
+        cell.clear();
 }
 
 int TGridCells::GetLastUsedRow() const
 {
-    for (size_t i = FRows.size(); i > 0; --i)
-        for (const QString& cell : FRows[i - 1])
-            if (!cell.isEmpty())
-                return int(i);
+    const size_t cols = size_t(ColCount() - 1);
+    for (size_t i = FCells.size(); i > 0; --i)
+        if (!FCells[i - 1].isEmpty())
+            return int((i - 1) / cols) + 1;
     return 0;
 }
 

@@ -3,6 +3,9 @@
 // numbering (1, 2, 3, … for the data rows, always), data rows 1 to
 // RowCount − 1. The grid pages keep their content here, so that sums, the
 // stored texts and the copy text are computed without widgets.
+//
+// A cell holds no line break and no NUL: CR, LF and NUL become blanks as text
+// enters it, so every cell survives the stored key=value lines.
 
 #include "sum/sum_format.h"
 
@@ -14,20 +17,24 @@
 class TGridCells
 {
 public:
+    // The most rows a grid has, the header row included: far above real use,
+    // yet a stored text cannot make the program take gigabytes.
+    static constexpr int kMaxRowCount = 1000000;
+
     TGridCells(const QStringList& AHeader, int ARowCount);
 
     int ColCount() const { return int(FHeader.size()); }
-    int RowCount() const { return int(FRows.size()) + 1; }
-    // At least one data row stays.
+    int RowCount() const { return FRowCount; }
+    // At least one data row stays, and no more than kMaxRowCount rows.
     void SetRowCount(int ARowCount);
     void DeleteRow(int ARow);
 
     QString Cell(int ACol, int ARow) const;
-    const QString& DataCell(int ACol, int ARow) const
-    {
-        return FRows[size_t(ARow - 1)][size_t(ACol - 1)];
-    }
+    const QString& DataCell(int ACol, int ARow) const { return FCells[Slot(ACol, ARow)]; }
+    // CR, LF and NUL in AText become blanks.
     void SetCell(int ACol, int ARow, const QString& AText);
+    // AText with CR, LF and NUL replaced by blanks.
+    static QString CellText(const QString& AText);
     QString GetTrimmedCell(int ACol, int ARow) const;
 
     // No non-fixed cell holds any text (blanks count as text).
@@ -39,8 +46,14 @@ public:
     int GetColMaxAnsiWidth(int ACol) const;
 
 private:
+    size_t Slot(int ACol, int ARow) const
+    {
+        return size_t(ARow - 1) * size_t(ColCount() - 1) + size_t(ACol - 1);
+    }
     QStringList FHeader;
-    std::vector<std::vector<QString>> FRows;
+    int FRowCount = 1;
+    // The data cells row by row, one block for all: no allocation per row.
+    std::vector<QString> FCells;
 };
 
 // The number test of a cell: its text (blanks around allowed) is one number.

@@ -52,39 +52,52 @@ bool SameIgnoringCase(QStringView A, QLatin1String B)
     return true;
 }
 
-// The key=value lines of a grid text, read once: RowCount and, for each row
-// and field, the value of the first line with that key. A key counts only as
-// the grid writes it ("<row>@<field>", the row without leading zeros; the
-// field ignoring case), so any other line matches no cell.
+// The RowCount of a grid text: the value of its first RowCount line. A
+// missing or unreadable one, and one above the grid's limit, read as 0 (no
+// row count), so a text cannot make the grid take gigabytes.
+int ReadRowCount(const QString& AText)
+{
+    bool found = false;
+    int rowCount = 0;
+    TxTextLines::ForEach(AText, [&](QStringView ALine) {
+        if (found)
+            return;
+        const qsizetype eq = ALine.indexOf(QLatin1Char('='));
+        if (!SameIgnoringCase(eq < 0 ? ALine : ALine.first(eq), QLatin1String("RowCount")))
+            return;
+        found = true;
+        bool ok = false;
+        const int n = eq < 0 ? 0 : TrimControl(ALine.sliced(eq + 1)).toInt(&ok);
+        rowCount = ok && n <= TGridCells::kMaxRowCount ? n : 0;
+    });
+    return rowCount;
+}
+
+// For each data row below ARowLimit and each field, the value of the first
+// line with that key. A key counts only as the grid writes it
+// ("<row>@<field>", the row without leading zeros; the field ignoring case),
+// so any other line matches no cell; a row at or beyond the limit is ignored.
 class TGridValues
 {
 public:
     template <size_t N>
-    TGridValues(const QString& AText, const char* const (&AFields)[N]) : FFieldCount(int(N))
+    TGridValues(const QString& AText, const char* const (&AFields)[N], int ARowLimit)
+        : FFieldCount(int(N))
     {
         TxTextLines::ForEach(AText, [&](QStringView ALine) {
             const qsizetype eq = ALine.indexOf(QLatin1Char('='));
             const QStringView key = eq < 0 ? ALine : ALine.first(eq);
-            const QStringView value = eq < 0 ? QStringView() : ALine.sliced(eq + 1);
-            if (SameIgnoringCase(key, QLatin1String("RowCount"))) {
-                if (!FHasRowCount) {
-                    FHasRowCount = true;
-                    bool ok = false;
-                    FRowCount = TrimControl(value.toString()).toInt(&ok);
-                    if (!ok)
-                        FRowCount = 0;
-                }
-                return;
-            }
             const qsizetype at = key.indexOf(QLatin1Char('@'));
             if (at <= 0 || key.at(0) == QLatin1Char('0'))
                 return;
             int row = 0;
             for (qsizetype i = 0; i < at; ++i) {
                 const char16_t c = key.at(i).unicode();
-                if (c < '0' || c > '9' || row > 100000000)
+                if (c < '0' || c > '9')
                     return;
                 row = row * 10 + (c - '0');
+                if (row >= ARowLimit)
+                    return;
             }
             for (int f = 0; f < FFieldCount; ++f) {
                 if (!SameIgnoringCase(key.sliced(at + 1), QLatin1String(AFields[f])))
@@ -96,13 +109,12 @@ public:
                 }
                 if (!FSet[slot]) {
                     FSet[slot] = true;
-                    FValues[slot] = value.toString();
+                    FValues[slot] = eq < 0 ? QString() : ALine.sliced(eq + 1).toString();
                 }
                 return;
             }
         });
     }
-    int RowCount() const { return FRowCount; }
     QString Value(int ARow, int AField) const
     {
         const size_t slot = size_t(ARow) * size_t(FFieldCount) + size_t(AField);
@@ -111,19 +123,21 @@ public:
 
 private:
     int FFieldCount;
-    bool FHasRowCount = false;
-    int FRowCount = 0;
     std::vector<QString> FValues;
     std::vector<bool> FSet;
 };
 
 template <size_t N>
-void ReadRows(TGridCells& ACells, const TGridValues& AValues, int ALastRow,
-              const char* const (&)[N])
+void ReadRows(TGridCells& ACells, const QString& AText, int ALastRow,
+              const char* const (&AFields)[N])
 {
-    for (int r = 1; r <= ALastRow && r < ACells.RowCount(); ++r)
+    const int last = qMin(ALastRow, ACells.RowCount() - 1);
+    if (last < 1)
+        return;
+    const TGridValues values(AText, AFields, last + 1);
+    for (int r = 1; r <= last; ++r)
         for (size_t f = 0; f < N; ++f)
-            ACells.SetCell(int(f) + 1, r, AValues.Value(r, int(f)));
+            ACells.SetCell(int(f) + 1, r, values.Value(r, int(f)));
 }
 
 QString JoinCut(const QStringList& APieces)
@@ -157,10 +171,10 @@ void TxInputValuesText::SetGridText(TGridCells& ACells, const QString& AText)
 {
     if (TrimControl(AText).isEmpty())
         return;
-    const TGridValues values(AText, kGridFields);
-    if (ACells.RowCount() < values.RowCount())
-        ACells.SetRowCount(values.RowCount());
-    ReadRows(ACells, values, ACells.RowCount() - 1, kGridFields);
+    const int rowCount = ReadRowCount(AText);
+    if (ACells.RowCount() < rowCount)
+        ACells.SetRowCount(rowCount);
+    ReadRows(ACells, AText, ACells.RowCount() - 1, kGridFields);
 }
 
 QString TxInputValuesText::GetGridDesc(const TGridCells& ACells)
@@ -183,10 +197,10 @@ QString TxInputValuesText::GetMoneyText(const TGridCells& ACells)
 void TxInputValuesText::SetMoneyText(TGridCells& ACells, const QString& AText)
 {
     ACells.ClearAllCells();
-    const TGridValues values(AText, kMoneyFields);
-    if (ACells.RowCount() < values.RowCount())
-        ACells.SetRowCount(values.RowCount());
-    ReadRows(ACells, values, values.RowCount() - 1, kMoneyFields);
+    const int rowCount = ReadRowCount(AText);
+    if (ACells.RowCount() < rowCount)
+        ACells.SetRowCount(rowCount);
+    ReadRows(ACells, AText, rowCount - 1, kMoneyFields);
 }
 
 QString TxInputValuesText::GetMoneyDesc(const TGridCells& ACells)

@@ -5,7 +5,9 @@
 // Memo page: the text itself. Grid pages: key=value lines, "RowCount" first
 // (the header row included), then for each data row the keys "<row>@<field>"
 // of its non-empty cells, every line ended by CR LF. Reading takes the first
-// line of a key, keys ignoring case; a missing key reads as empty.
+// line of a key, keys ignoring case; a missing key reads as empty. A RowCount
+// above TGridCells::kMaxRowCount reads as an unreadable one, and keys of rows
+// the grid does not get are ignored.
 
 #include <QString>
 

@@ -3,9 +3,11 @@
 // skipped, one number, or an error line.
 //
 // Lines end at CR LF, a lone CR or a lone LF; a final break starts no extra
-// line; a NUL ends the text. On each line a comment from the first "//" is
-// cut, characters up to U+0020 are trimmed from both ends, and what remains is
-// empty (skipped) or must be one number by the number grammar.
+// line. On each line a comment from the first "//" is cut, characters U+0001
+// to U+0020 are trimmed from both ends, and what remains is empty (skipped)
+// or must be one number by the number grammar. A NUL is a character like any
+// other: a paste may hold one, and the line holding it is an error line
+// (unless the NUL stands in a comment).
 //
 // The scanner is a template over the code unit so that it runs on UTF-16
 // (the memo) and on UTF-8 bytes (the command-line tool) alike: every character
@@ -28,20 +30,21 @@ template <typename CharT> inline auto U(CharT c)
     return static_cast<std::make_unsigned_t<CharT>>(c);
 }
 
-template <typename CharT> inline bool IsBreakOrNul(CharT c)
+template <typename CharT> inline bool IsBreak(CharT c)
 {
-    return c == CharT('\r') || c == CharT('\n') || c == CharT(0);
+    return c == CharT('\r') || c == CharT('\n');
 }
 
-// Characters trimmed from both ends of a line: up to U+0020, but not line ends.
+// Characters trimmed from both ends of a line: U+0001 to U+0020, but not line
+// ends.
 template <typename CharT> inline bool IsTrimmable(CharT c)
 {
-    return U(c) <= 0x20u && !IsBreakOrNul(c);
+    return U(c) <= 0x20u && c != CharT(0) && !IsBreak(c);
 }
 
 template <typename CharT> inline const CharT* FindLineEnd(const CharT* p, const CharT* end)
 {
-    while (p < end && !IsBreakOrNul(*p))
+    while (p < end && !IsBreak(*p))
         ++p;
     return p;
 }
@@ -68,7 +71,6 @@ inline void AddToSum(TExactSum& ASum, const TParsedNumber& ANumber, const CharT*
 struct TScanResult
 {
     qsizetype LineCount = 0;
-    bool EndedAtNul = false;
 };
 
 // Sink receives, for every line (index from AFirstLine):
@@ -86,10 +88,6 @@ TScanResult ScanNumberLines(const CharT* AText, const CharT* AEnd, CharT ASepara
     const CharT* p = AText;
     TParsedNumber n;
     while (p < AEnd) {
-        if (*p == CharT(0)) {
-            result.EndedAtNul = true;
-            break;
-        }
         const CharT* lineBegin = p;
         const CharT* lineEnd = nullptr;
 
@@ -103,7 +101,7 @@ TScanResult ScanNumberLines(const CharT* AText, const CharT* AEnd, CharT ASepara
                 const CharT* r = stop;
                 while (r < AEnd && IsTrimmable(*r))
                     ++r;
-                const bool atEnd = r == AEnd || IsBreakOrNul(*r);
+                const bool atEnd = r == AEnd || IsBreak(*r);
                 if (atEnd || (*r == CharT('/') && r + 1 < AEnd && r[1] == CharT('/'))) {
                     lineEnd = atEnd ? r : FindLineEnd(r, AEnd);
                     const bool ok = n.WideMantissa
@@ -127,9 +125,9 @@ TScanResult ScanNumberLines(const CharT* AText, const CharT* AEnd, CharT ASepara
                 }
             const CharT* tb = lineBegin;
             const CharT* te = cut;
-            while (tb < te && U(*tb) <= 0x20u)
+            while (tb < te && IsTrimmable(*tb))
                 ++tb;
-            while (te > tb && U(te[-1]) <= 0x20u)
+            while (te > tb && IsTrimmable(te[-1]))
                 --te;
             if (tb == te)
                 ASink.OnSkip(index, lineBegin, lineEnd);
@@ -141,7 +139,7 @@ TScanResult ScanNumberLines(const CharT* AText, const CharT* AEnd, CharT ASepara
 
         ++index;
         p = lineEnd;
-        if (p < AEnd && *p != CharT(0))
+        if (p < AEnd)
             p += (*p == CharT('\r') && p + 1 < AEnd && p[1] == CharT('\n')) ? 2 : 1;
     }
     result.LineCount = index - AFirstLine;

@@ -26,19 +26,11 @@ template <typename CharT> struct TTotalsSink
     }
 };
 
-template <typename CharT> struct TChunkResult
+template <typename CharT> TLineTotals ScanChunk(const CharT* b, const CharT* e, CharT sep)
 {
-    TLineTotals Totals;
-    bool EndedAtNul = false;
-};
-
-template <typename CharT> TChunkResult<CharT> ScanChunk(const CharT* b, const CharT* e, CharT sep)
-{
-    TChunkResult<CharT> r;
-    TTotalsSink<CharT> sink{r.Totals, sep};
-    const line_scanner::TScanResult s = line_scanner::ScanNumberLines(b, e, sep, sink);
-    r.Totals.LineCount = s.LineCount;
-    r.EndedAtNul = s.EndedAtNul;
+    TLineTotals r;
+    TTotalsSink<CharT> sink{r, sep};
+    r.LineCount = line_scanner::ScanNumberLines(b, e, sep, sink).LineCount;
     return r;
 }
 
@@ -63,7 +55,7 @@ TLineTotals ScanImpl(const CharT* b, const CharT* e, CharT sep, int threads)
     cuts.push_back(e);
 
     const size_t n = cuts.size() - 1;
-    std::vector<TChunkResult<CharT>> parts(n);
+    std::vector<TLineTotals> parts(n);
     std::vector<std::thread> workers;
     for (size_t i = 1; i < n; ++i)
         workers.emplace_back([&, i] { parts[i] = ScanChunk(cuts[i], cuts[i + 1], sep); });
@@ -72,17 +64,15 @@ TLineTotals ScanImpl(const CharT* b, const CharT* e, CharT sep, int threads)
         t.join();
 
     TLineTotals total;
-    for (TChunkResult<CharT>& part : parts) {
-        for (qint64 index : part.Totals.ErrorLineIndexes)
+    for (TLineTotals& part : parts) {
+        for (qint64 index : part.ErrorLineIndexes)
             total.ErrorLineIndexes.push_back(index + total.LineCount);
-        total.LineCount += part.Totals.LineCount;
-        total.NumberCount += part.Totals.NumberCount;
+        total.LineCount += part.LineCount;
+        total.NumberCount += part.NumberCount;
         if (&part == &parts.front())
-            total.Sum = std::move(part.Totals.Sum); // a long line's limbs are not copied
+            total.Sum = std::move(part.Sum); // a long line's limbs are not copied
         else
-            total.Sum.Add(part.Totals.Sum);
-        if (part.EndedAtNul)
-            break; // a NUL ends the text: later chunks do not count
+            total.Sum.Add(part.Sum);
     }
     return total;
 }

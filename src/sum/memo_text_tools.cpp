@@ -17,7 +17,7 @@ QString TMyUtils::GetText_AlignLeft(const QString& AText)
     QString result;
     result.reserve(AText.size() + AText.size() / 4 + 16);
     TxTextLines::ForEach(AText, [&](QStringView ALine) {
-        const QStringView t = TrimControl(ALine);
+        const QStringView t = TxTextLines::Trim(ALine);
         if (!t.isEmpty()) {
             result += QLatin1String("  ");
             result += t;
@@ -46,9 +46,9 @@ QString TMyUtils::GetText_AlignRight(const QString& AText)
         if (ALine.contains(QLatin1Char('?'))) {
             buffer = ALine.toString();
             buffer.remove(QLatin1Char('?'));
-            t = TrimControl(QStringView(buffer));
+            t = TxTextLines::Trim(QStringView(buffer));
         } else {
-            t = TrimControl(ALine);
+            t = TxTextLines::Trim(ALine);
         }
         const int w = AnsiWidth(t.toString());
         maxWidth = qMax(maxWidth, w);
@@ -80,7 +80,7 @@ QString TMyUtils::GetText_GroupN(const QString& AText, int N)
             // k is the line's position among the remaining lines, blank ones
             // included, so that a left-out line still takes its place.
             ++k;
-            if (TrimControl(ALine).isEmpty())
+            if (TxTextLines::Trim(ALine).isEmpty())
                 return;
             result += ALine;
             result += kCrLf;

@@ -1,9 +1,10 @@
 #pragma once
 // Line formatting of the memo page: left and right alignment by display width
 // and grouping into blocks. Each result ends every line, the last included,
-// with CR LF; the input is split into lines as the number rule splits it
-// (CR LF, lone CR, lone LF; a final break adds no line; NUL ends the text).
-// Each operation is one linear pass over the text.
+// with CR LF; the input is split into lines and trimmed as the number rule
+// splits and trims them (CR LF, lone CR, lone LF; a final break adds no line;
+// U+0001 to U+0020 trimmed, a NUL kept, so that no tool makes a bad line
+// good). Each operation is one linear pass over the text.
 
 #include <QString>
 

@@ -240,6 +240,16 @@ QStringView TrimControl(QStringView S)
     return S.sliced(b, e - b);
 }
 
+QString CutForMessage(const QString& S, int AMax)
+{
+    if (S.size() <= AMax)
+        return S;
+    qsizetype n = qMax(AMax, 0);
+    if (n > 0 && S.at(n - 1).isHighSurrogate())
+        --n;
+    return S.left(n) + QChar(0x2026); // …
+}
+
 bool IsSameTrimText(const QString& A, const QString& B)
 {
     const QString a = TrimControl(A);
@@ -388,6 +398,14 @@ QString TxStr::FromBytesWithBom(const QByteArray& ABytes)
     QString text = decoder.decode(ABytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    // The UTF-16 and UTF-32 decoders pass a surrogate without its partner.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
     return text;
 }
 

@@ -43,6 +43,11 @@ bool IsSameTrimText(const QString& A, const QString& B);
 QString TrimControl(const QString& S);
 QStringView TrimControl(QStringView S);
 
+// S as a message shows it: at most AMax characters, a longer text cut and
+// followed by "…" (a path of megabytes would freeze a message box). A
+// character pair is never split.
+QString CutForMessage(const QString& S, int AMax = 200);
+
 // Bytes the text takes in GBK: 2 for a Chinese character, 1 for ASCII. A
 // character that GBK cannot hold is measured by its East Asian Width (wide
 // and full-width characters 2, others 1), never replaced.

@@ -163,9 +163,11 @@ void TFrameInputControl_GridBase::PasteText(const QString& AText)
     const int col0 = qMax(Grid1->Col(), 1);
     const int row0 = qMax(Grid1->Row(), 1);
     Grid1->ChangeCells([&](TGridCells& ACells) {
-        if (ACells.RowCount() < row0 + int(rows.size()))
-            ACells.SetRowCount(row0 + int(rows.size()));
-        for (int i = 0; i < rows.size(); ++i) {
+        const int count = int(qMin<qsizetype>(rows.size(), TGridCells::kMaxRowCount));
+        if (ACells.RowCount() < row0 + count)
+            ACells.SetRowCount(row0 + count);
+        // Rows beyond the grid's limit are dropped like extra columns.
+        for (int i = 0; i < count && row0 + i < ACells.RowCount(); ++i) {
             const QStringList& fields = rows.at(i);
             for (int j = 0; j < fields.size() && col0 + j < ACells.ColCount(); ++j) {
                 ACells.SetCell(col0 + j, row0 + i, fields.at(j));

@@ -155,11 +155,10 @@ bool TFrameInputControl_1_Memo::DoSum()
     if (separator.unicode() < 0x80) {
         // The editor's own UTF-8 text, read in place: no copy of a big paste
         // and no list of its lines, by the same rule as the parser below.
-        const long length = Memo1->SendScintilla(QsciScintilla::SCI_GETLENGTH);
-        const auto* text = reinterpret_cast<const char*>(
-            Memo1->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
-        TLineTotals totals = TxLineTotals::Scan(text, text + length, char(separator.unicode()),
-                                                length > kParallelScanBytes ? 2 : 1);
+        const QByteArrayView text = Memo1->TextBytes();
+        TLineTotals totals =
+            TxLineTotals::Scan(text.data(), text.data() + text.size(), char(separator.unicode()),
+                               text.size() > kParallelScanBytes ? 2 : 1);
         FErrorLines.assign(totals.ErrorLineIndexes.begin(), totals.ErrorLineIndexes.end());
         FSumResult.ErrorRows = TxLineTotals::JoinLineNumbers(totals.ErrorLineIndexes);
         FSumResult.NumberCount = int(totals.NumberCount);

@@ -128,7 +128,7 @@ Qt::ItemFlags TGridModel::flags(const QModelIndex& AIndex) const
 void TGridModel::SetRowCount(int ARowCount)
 {
     const int before = FCells.RowCount();
-    const int after = qMax(ARowCount, 2);
+    const int after = qBound(2, ARowCount, TGridCells::kMaxRowCount);
     if (after > before) {
         beginInsertRows({}, before - 1, after - 2);
         FCells.SetRowCount(after);
