@@ -2,7 +2,8 @@
 # Installs what is missing, checks the code's format, builds with
 # AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors, the
 # benchmarks are built too), and runs every test with CTest on the offscreen
-# platform.
+# platform. Then every fuzzer of fuzz/ runs for 20 seconds (a clang build of
+# its own, build/fuzz; scripts/fuzz.sh), and anything it finds fails the run.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,3 +24,6 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_odr_violation=0:new_delete_type_mismatch=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 900
+
+# A short run of every fuzzer: each harness 20 s, one per core at a time.
+bash scripts/fuzz.sh 20

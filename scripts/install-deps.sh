@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xdotool x11-utils imagemagick openbox
   bc time
   clang-format-14 git
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
