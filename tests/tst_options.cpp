@@ -51,6 +51,8 @@ private:
     QString IniPath() const { return FDir.filePath(QStringLiteral("Options.ini")); }
 
 private slots:
+    void fileAndText_readAlike_data();
+    void fileAndText_readAlike();
     void init();
     void cleanup();
     void fullDisk_keepsTheWholeOldFile();
@@ -514,6 +516,31 @@ void TestOptions::fullDisk_keepsTheWholeOldFile()
     QFile f(IniPath());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
+}
+
+void TestOptions::fileAndText_readAlike_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("the file's own mark") << QByteArray("\xEF\xBB\xBF[Main]\r\nx=1\r\n[Other]\r\n");
+    QTest::newRow("a mark starting a later line is text")
+        << QByteArray("[A]\r\xEF\xBB\xBF[Main]\r\nx=1\n[S\nb]\r");
+}
+
+void TestOptions::fileAndText_readAlike()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Options.ini");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const TIniFile fromFile(path);
+    TIniFile fromText{QString()};
+    fromText.SetText(QString::fromUtf8(bytes));
+    QCOMPARE(fromFile.SectionNames(), fromText.SectionNames());
+    for (const QString& section : fromFile.SectionNames())
+        QCOMPARE(fromFile.ReadSectionValues(section), fromText.ReadSectionValues(section));
 }
 
 int main(int argc, char** argv)

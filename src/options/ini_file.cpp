@@ -54,7 +54,12 @@ void TIniFile::Load()
             QStringDecoder gb("GB18030");
             lines << gb.decode(b);
         } else {
-            lines << QString::fromUtf8(b);
+            // fromUtf8 would drop a U+FEFF that starts a later line; only the
+            // file's own mark is not text.
+            QStringDecoder line(QStringConverter::Utf8,
+                                QStringConverter::Flag::Stateless |
+                                    QStringConverter::Flag::ConvertInitialBom);
+            lines << line.decode(b);
         }
     }
     Parse(lines, &bytes);
