@@ -11,6 +11,7 @@
 #include "history/history_rows.h"
 #include "history/sum_record.h"
 #include "history/ui/form_sum_history.h"
+#include "proc_status.h"
 #include "widgets/font_substitute.h"
 #include "widgets/procedure.h"
 
@@ -27,17 +28,6 @@
 #include <vector>
 
 namespace {
-
-double RssMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 template <typename F> double MedianMs(int ARuns, F AStep)
 {
@@ -77,7 +67,7 @@ int main(int argc, char* argv[])
         std::printf("(reading the %d keys alone: %.0f ms)\n", keys.Count(), Ms(k));
     }
     // Open the window until the newest row is current and painted.
-    const double rssBefore = RssMiB();
+    const double rssBefore = StatusMiB("VmRSS:");
     QElapsedTimer t;
     t.start();
     auto* form = new TFormSumHistory();
@@ -91,7 +81,8 @@ int main(int argc, char* argv[])
     std::printf("open until the last row is current and painted: %.0f ms (current key %d) "
                 "[<= 1000]\n",
                 openMs, frame->CurrentSumID());
-    std::printf("memory: %.0f MiB more than before opening [<= 100]\n", RssMiB() - rssBefore);
+    std::printf("memory: %.0f MiB more than before opening [<= 100]\n",
+                StatusMiB("VmRSS:") - rssBefore);
 
     // Saving at this size: what 保存为新记录 and 保存记录 - … do after the dialog.
     const double saveNew = MedianMs(20, [](int i) {

@@ -7,6 +7,7 @@
 // Run on the offscreen platform: QT_QPA_PLATFORM=offscreen bench_memo
 
 #include "bench_common.h"
+#include "proc_status.h"
 #include "sum/ui/dlg_sum1_sort.h"
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
@@ -38,18 +39,6 @@ QString MakeLines(int ACount)
                 QString::number(cents % 100 + 100).right(2) + QLatin1String("\r\n");
     }
     return text;
-}
-
-// Resident and peak memory of this process, in MiB.
-double StatusMiB(const char* AKey)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(AKey))
-            return line.mid(qstrlen(AKey)).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
 }
 
 // Measures the longest gap between turns of the GUI thread's event loop.

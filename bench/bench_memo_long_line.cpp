@@ -8,6 +8,7 @@
 // (the line sizes, 10 and 50 when none are given)
 
 #include "bench_common.h"
+#include "proc_status.h"
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
 
@@ -40,18 +41,6 @@ QString MakeLongLine(int AMegabytes)
     while (text.size() < size)
         text += QChar(u'0' + char16_t(text.size() * 7 % 10));
     return text;
-}
-
-// Resident memory of this process, in MiB.
-double ResidentMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
 }
 
 double CpuSeconds()
@@ -110,7 +99,7 @@ void Report(const char* AWhat, int AMegabytes, double AFooterMs, double APainted
     std::fflush(stdout);
     const double idle = IdleCpuSeconds();
     std::printf("  then %d s idle: %.2f s CPU (%.0f%% of one core) [near 0]; %.0f MiB resident\n",
-                kIdleMs / 1000, idle, idle * 100e3 / kIdleMs, ResidentMiB());
+                kIdleMs / 1000, idle, idle * 100e3 / kIdleMs, StatusMiB("VmRSS:"));
     std::fflush(stdout);
 }
 

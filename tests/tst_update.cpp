@@ -27,6 +27,18 @@ using namespace TUpdateTestTools;
 
 namespace {
 
+// Status 200 without a length, then a body that never ends.
+void AnswerEndlessBody(QTcpSocket* ASocket)
+{
+    ASocket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+    auto* t = new QTimer(ASocket);
+    QObject::connect(t, &QTimer::timeout, ASocket, [ASocket]() {
+        if (ASocket->bytesToWrite() < (1 << 20))
+            ASocket->write(QByteArray(64 << 10, 'x'));
+    });
+    t->start(1);
+}
+
 } // namespace
 
 class TestUpdate : public QObject
@@ -325,15 +337,9 @@ void TestUpdate::http_get()
             held << S;
         else if (p == "/huge")
             TTestHttpServer::Answer(S, 200, QByteArray((1 << 20) + 1, 'x'));
-        else if (p == "/endless") {
-            S->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-            auto* t = new QTimer(S);
-            QObject::connect(t, &QTimer::timeout, S, [S]() {
-                if (S->bytesToWrite() < (1 << 20))
-                    S->write(QByteArray(64 << 10, 'x'));
-            });
-            t->start(1);
-        } else
+        else if (p == "/endless")
+            AnswerEndlessBody(S);
+        else
             return false;
         return true;
     };
@@ -445,7 +451,7 @@ void TestUpdate::signature_layoutAsTheMinisignToolReadsIt_data()
     QTest::newRow("signature not canonical") << QByteArray("U\nK\nT\nG\n") << true;
     QTest::newRow("a CR ends a line's text")
         << QByteArray("U\rjunk\nL\r\nT\rjunk\nG\rjunk") << true;
-    QTest::newRow("NUL in the untrusted comment") << QByteArray("U\0x\nL\nT\nG\n") << false;
+    QTest::newRow("NUL in the untrusted comment") << QByteArrayLiteral("U\0x\nL\nT\nG\n") << false;
     QTest::newRow("signature line longer than the tool reads")
         << QByteArray("U\nL\rxy\nT\nG\n") << false;
     QTest::newRow("trusted comment longer than the tool reads")
@@ -907,13 +913,7 @@ void TestUpdate::download_stopsAtItsSizeCap()
             TTestHttpServer::Answer(S, 200, QByteArray(3 << 20, 'x'));
             return true;
         }
-        S->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-        auto* t = new QTimer(S);
-        QObject::connect(t, &QTimer::timeout, S, [S]() {
-            if (S->bytesToWrite() < (1 << 20))
-                S->write(QByteArray(64 << 10, 'x'));
-        });
-        t->start(1);
+        AnswerEndlessBody(S);
         return true;
     };
     QVERIFY(server.Listen());
