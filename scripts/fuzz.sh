@@ -55,7 +55,9 @@ fi
 max_len() {
   case $1 in
     fuzz_zip_entry_names) echo 4096 ;;
-    fuzz_kitlet_config | fuzz_update_rules | fuzz_text_utils) echo 16384 ;;
+    # An Options.ini is a few hundred bytes, and each of a save's writes
+    # rewrites the whole file: longer inputs only slow the search.
+    fuzz_kitlet_config | fuzz_update_rules | fuzz_text_utils | fuzz_options) echo 16384 ;;
     fuzz_update_signature) echo 20480 ;;
     *) echo 65536 ;;
   esac

@@ -299,20 +299,24 @@ void TestBackup::exitBackup_failingDriveShowsSixLineBox_data()
 {
     QTest::addColumn<QString>("disk");
     QTest::addColumn<bool>("mapUnderAFile");
-    QTest::newRow("unmapped letter") << "F:" << false;
-    QTest::newRow("folder cannot be made") << "G:" << true;
+    QTest::addColumn<int>("folderNameLength"); // of the mapped folder's last part
+    QTest::newRow("unmapped letter") << "F:" << false << 3;
+    QTest::newRow("folder cannot be made") << "G:" << true << 3;
+    // A long target is cut, so the box keeps its size and its buttons.
+    QTest::newRow("long folder") << "G:" << true << 240;
 }
 
 void TestBackup::exitBackup_failingDriveShowsSixLineBox()
 {
     QFETCH(QString, disk);
     QFETCH(bool, mapUnderAFile);
+    QFETCH(int, folderNameLength);
     MakeDummyDb();
     if (mapUnderAFile) {
         // A folder inside a plain file can never be created, not even by root.
         QFile blocker(FDir->filePath("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
-        FEnv.Drives.insert("G", FDir->filePath("blocker/sub"));
+        FEnv.Drives.insert("G", FDir->filePath("blocker/" + QString(folderNameLength, u'盘')));
     }
     FEnv.Settings.ExitingBackupUsed = true;
     FEnv.Settings.ExitingBackupDisk2 = disk;
@@ -322,9 +326,11 @@ void TestBackup::exitBackup_failingDriveShowsSixLineBox()
         TDatabaseBackupUtils::GetCurrentAppBackupFullPath(disk, "退出时备份", TClock::Now());
     QCOMPARE(FMsgs->Shown.at(0).Caption, QString("数据备份失败"));
     QCOMPARE(FMsgs->Shown.at(0).Flag, 16);
+    QCOMPARE(dest.size() > 200, folderNameLength > 100);
+    const QString shownDest = dest.size() <= 200 ? dest : dest.left(200) + u'…';
     const QStringList lines = FMsgs->Shown.at(0).Text.split("#13#10");
     QCOMPARE(lines,
-             QStringList({"数据库备份失败！", "", "目标文件：", dest, "",
+             QStringList({"数据库备份失败！", "", "目标文件：", shownDest, "",
                           "请检查磁盘剩余空间，如果磁盘剩余空间不足，请删除一些无用的文件！", ""}));
     // The drive that works still got its copy.
     QCOMPARE(FilesUnder(RootOf(Home())).size(), 1);

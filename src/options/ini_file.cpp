@@ -28,9 +28,16 @@ void TIniFile::Load()
     QFile f(FFileName);
     if (!f.open(QIODevice::ReadOnly))
         return; // a missing file reads as all defaults
-    // One byte past the limit tells a file that is too large, also one that
+    // Read in pieces, so a small file costs no buffer of the limit's size;
+    // one byte past the limit tells a file that is too large, also one that
     // grew after its size was asked.
-    QByteArray data = f.size() > kMaxFileBytes ? QByteArray() : f.read(kMaxFileBytes + 1);
+    QByteArray data;
+    while (f.size() <= kMaxFileBytes && data.size() <= kMaxFileBytes) {
+        const QByteArray part = f.read(qMin<qint64>(64 * 1024, kMaxFileBytes + 1 - data.size()));
+        if (part.isEmpty())
+            break;
+        data += part;
+    }
     if (f.size() > kMaxFileBytes || data.size() > kMaxFileBytes) {
         FTooLarge = true;
         return;

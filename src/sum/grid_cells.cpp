@@ -221,7 +221,7 @@ TMySumResult TxGridSum::SumMoney(const TGridCells& ACells)
     QStringList errors;
     TCellNumber q, p, m;
     for (int r = 1; r < ACells.RowCount(); ++r) {
-        const bool ok = q.Read(ACells.DataCell(2, r)) & p.Read(ACells.DataCell(3, r)) &
+        const bool ok = q.Read(ACells.DataCell(2, r)) && p.Read(ACells.DataCell(3, r)) &&
                         m.Read(ACells.DataCell(4, r));
         if (!ok) {
             errors << QString::number(r);
