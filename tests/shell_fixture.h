@@ -101,6 +101,7 @@ public:
         TShellHooks::Get() = TShellHooks();
         TMsgBoxSeam::Reset();
         TApp::SetExeDirOverride(QString());
+        TApp::SetDataDirOverride(QString());
     }
     QString Path(const QString& AName) const { return Dir.filePath(AName); }
 

@@ -1,5 +1,6 @@
 // The kitlet configuration: the shipped INI and the INI rules on small fixtures.
 
+#include "appcore/app_context.h"
 #include "appcore/copyright.h"
 #include "appcore/kitlet_config.h"
 #include "util/number_text.h"
@@ -23,6 +24,9 @@ private slots:
     void versionAsFloat_data();
     void versionAsFloat();
     void identifiers();
+    void dataFolder_rule_data();
+    void dataFolder_rule();
+    void dataFolder_overrides();
 };
 
 void TestKitletConfig::shippedResourceIsUtf8WithBomAndCrlf()
@@ -199,6 +203,77 @@ void TestKitletConfig::identifiers()
     QCOMPARE(vendor.MoTong, QString("墨桐"));
     QVERIFY(vendor.GetCompanyWebsiteWithSlash().endsWith('/'));
     QVERIFY(!vendor.GetCompanyWebsiteNoSlash().endsWith('/'));
+}
+
+void TestKitletConfig::dataFolder_rule_data()
+{
+    QTest::addColumn<QString>("exeDir");       // under the test's folder
+    QTest::addColumn<QString>("installedDir"); // under the test's folder; "" for none
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("a writable folder the user unpacked") << "portable"
+                                                         << "usr/lib/motong-sum" << true << false;
+    QTest::newRow("a folder the user cannot write") << "opt/motong"
+                                                    << "usr/lib/motong-sum" << false << true;
+    QTest::newRow("the package's folder, even writable (root)")
+        << "usr/lib/motong-sum"
+        << "usr/lib/motong-sum" << true << true;
+    QTest::newRow("the package's folder with a trailing slash")
+        << "usr/lib/motong-sum/"
+        << "usr/lib/motong-sum" << true << true;
+    QTest::newRow("the package's folder through a link") << "link-to-lib"
+                                                         << "usr/lib/motong-sum" << true << true;
+    QTest::newRow("a folder beside the package's") << "usr/lib/motong-sum2"
+                                                   << "usr/lib/motong-sum" << true << false;
+    QTest::newRow("a build without an install folder") << "portable"
+                                                       << "" << true << false;
+}
+
+void TestKitletConfig::dataFolder_rule()
+{
+    QFETCH(QString, exeDir);
+    QFETCH(QString, installedDir);
+    QFETCH(bool, writable);
+    QFETCH(bool, installed);
+    QTemporaryDir root;
+    for (const char* dir : {"portable", "opt/motong", "usr/lib/motong-sum", "usr/lib/motong-sum2"})
+        QVERIFY(QDir().mkpath(root.filePath(dir)));
+    QVERIFY(QFile::link(root.filePath("usr/lib/motong-sum"), root.filePath("link-to-lib")));
+    const QString exe = root.filePath(exeDir);
+    const QString pkg = installedDir.isEmpty() ? QString() : root.filePath(installedDir);
+    const QString user = root.filePath("home/.local/share/motong/001_Sum");
+    QCOMPARE(TApp::IsInstalledDir(exe, pkg, writable), installed);
+    const QString expected = installed ? user + "/" : QDir::cleanPath(exe) + "/";
+    QCOMPARE(QDir::cleanPath(TApp::ChooseDataDir(exe, pkg, writable, user)) + "/", expected);
+    QVERIFY(TApp::ChooseDataDir(exe, pkg, writable, user).endsWith('/'));
+}
+
+void TestKitletConfig::dataFolder_overrides()
+{
+    QTemporaryDir root;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("xdg")));
+    QCOMPARE(TApp::UserDataDir(), root.filePath("xdg") + "/motong/001_Sum/");
+    // A test build runs from its own writable folder: portable.
+    QVERIFY(!TApp::IsInstalled());
+    QCOMPARE(TApp::GetDataDirWithSlant(), TApp::GetExeDirWithSlant());
+
+    // The folder override makes a portable program anywhere.
+    TApp::SetExeDirOverride(root.filePath("p"));
+    QCOMPARE(TApp::GetExeDirWithSlant(), root.filePath("p") + "/");
+    QCOMPARE(TApp::GetDataDirWithSlant(), root.filePath("p") + "/");
+    QCOMPARE(TApp::GetOptionsIniFilePath(), root.filePath("p/Options.ini"));
+    QCOMPARE(TApp().fdbFilePath, root.filePath("p/data.fdb"));
+    // The data override moves the data alone, as installed.
+    TApp::SetDataDirOverride(root.filePath("d/sub"));
+    QCOMPARE(TApp::GetExeDirWithSlant(), root.filePath("p") + "/");
+    QCOMPARE(TApp::GetDataDirWithSlant(), root.filePath("d/sub") + "/");
+    QVERIFY(TApp::IsInstalled());
+    QCOMPARE(TApp().fdbFilePath, root.filePath("d/sub/data.fdb"));
+    QVERIFY(TApp::EnsureDataDir());
+    QVERIFY(QFileInfo(root.filePath("d/sub")).isDir());
+    TApp::SetDataDirOverride(QString());
+    TApp::SetExeDirOverride(QString());
+    qunsetenv("XDG_DATA_HOME");
 }
 
 QTEST_GUILESS_MAIN(TestKitletConfig)

@@ -59,6 +59,7 @@ private slots:
     void linkLabel_keyboard();
     void aboutBox_layout();
     void aboutBox_escClosesWithoutCancel();
+    void aboutBox_dataFolderLineWhenInstalled();
     void aboutPages_links_data();
     void aboutPages_links();
     void webBrowserVersion_checksNameOnly_data();
@@ -352,11 +353,36 @@ void TestLinksAbout::aboutBox_layout()
     QCOMPARE(dlg.lblQQ->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(!dlg.lblBackupDir0->isVisible());
     QVERIFY(!dlg.lblBackupDir->isVisible());
+    // A portable program keeps its data in its own folder: one line.
+    QVERIFY(!dlg.lblDataDir0->isVisible());
+    QVERIFY(!dlg.lblDataDir->isVisible());
     QCOMPARE(dlg.imgQrcode->geometry(), QRect(339, 40, 129, 129));
     QVERIFY(!dlg.imgQrcode->pixmap().isNull());
     QVERIFY(QAccessible::queryAccessibleInterface(dlg.imgQrcode)
                 ->text(QAccessible::Name)
                 .contains(vendor.CompanyQQ));
+}
+
+void TestLinksAbout::aboutBox_dataFolderLineWhenInstalled()
+{
+    const QString data = F->Path("home/.local/share/motong/001_Sum");
+    QVERIFY(QDir().mkpath(data));
+    TApp::SetDataDirOverride(data);
+    TDlgAbout dlg(nullptr, SumConfig());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.lblWorkDir->text(), F->Dir.path() + "/");
+    QVERIFY(dlg.lblDataDir0->isVisible());
+    QCOMPARE(dlg.lblDataDir0->text(), QString("数据目录："));
+    QCOMPARE(dlg.lblDataDir0->pos(), QPoint(24, 200));
+    QVERIFY(dlg.lblDataDir->isVisible());
+    QCOMPARE(dlg.lblDataDir->text(), data + "/");
+    QCOMPARE(dlg.lblDataDir->pos(), QPoint(84, 199));
+    QCOMPARE(QAccessible::queryAccessibleInterface(dlg.lblDataDir)->text(QAccessible::Name),
+             data + "/");
+    QTest::mouseClick(dlg.lblDataDir, Qt::LeftButton);
+    QCOMPARE(F->OpenedFolders, QStringList{data + "/"});
+    TApp::SetDataDirOverride(QString());
 }
 
 void TestLinksAbout::aboutBox_escClosesWithoutCancel()

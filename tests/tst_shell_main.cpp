@@ -79,6 +79,7 @@ private:
 private slots:
 
     void firstStart_inEmptyFolder();
+    void installed_firstStartMakesTheUserDataFolder();
     void firstTab_byLaunchCount_data();
     void firstTab_byLaunchCount();
     void missingTemplate_endsStartup();
@@ -168,6 +169,26 @@ void TestShellMain::firstStart_inEmptyFolder()
     QVERIFY2(days >= 0 && days < 60.0 / 86400, qPrintable(ini)); // within a minute
     QVERIFY(ini.contains("Sum_NormalWect_Width="));
     QVERIFY(!ini.contains("Backup"));
+}
+
+void TestShellMain::installed_firstStartMakesTheUserDataFolder()
+{
+    // The program folder as the package leaves it, and a user without data.
+    const QString program = F->Path("usr/lib/motong-sum");
+    const QString data = F->Path("home/.local/share/motong/001_Sum");
+    QVERIFY(QDir().mkpath(program));
+    TApp::SetExeDirOverride(program);
+    TApp::SetDataDirOverride(data);
+    {
+        TMainForm form;
+        QVERIFY(form.IsStartupSuccess);
+        QVERIFY(QFile::exists(data + "/data.fdb"));
+        QVERIFY(ShowAndActivate(form));
+        form.close();
+    }
+    QVERIFY(ReadText(data + "/Options.ini").contains("\r\nLaunchCount=1\r\n"));
+    QCOMPARE(QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 void TestShellMain::firstTab_byLaunchCount_data()

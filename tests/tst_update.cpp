@@ -86,6 +86,10 @@ private slots:
     void check_withoutKeyAsksTheServerNothing();
     void archive_refusals_data();
     void archive_refusals();
+    void rules_packageFileName_data();
+    void rules_packageFileName();
+    void installed_takesOnlyTheSignedPackage_data();
+    void installed_takesOnlyTheSignedPackage();
     void cleanupTimer_elevenAttemptsAtMost();
 
     void popularKitlets_fromAnswer_data();
@@ -1082,6 +1086,154 @@ void TestUpdate::archive_refusals()
         QVERIFY(server.RequestsFor("/update/Kitlets/001_Sum/001_Sum.zip.minisig")
                     .first()
                     .Path.contains("?rand="));
+    }
+}
+
+void TestUpdate::rules_packageFileName_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the architecture's package")
+        << "amd64=motong-sum_1.0.6_amd64.deb\r\ni386=motong-sum_1.0.6_i386.deb"
+        << "motong-sum_1.0.6_amd64.deb";
+    QTest::newRow("blanks and case of the key") << " AMD64 = a+b~1_x.deb "
+                                                << "a+b~1_x.deb";
+    QTest::newRow("another architecture only") << "arm64=motong-sum_1.0.6_arm64.deb"
+                                               << "";
+    QTest::newRow("a path") << "amd64=../../bin/evil.deb"
+                            << "";
+    QTest::newRow("a folder") << "amd64=pool/motong-sum.deb"
+                              << "";
+    QTest::newRow("an address") << "amd64=https://x.example/a.deb"
+                                << "";
+    QTest::newRow("no package") << "amd64=motong-sum.zip"
+                                << "";
+    QTest::newRow("a blank inside") << "amd64=motong sum.deb"
+                                    << "";
+    QTest::newRow("only the ending") << "amd64=.deb"
+                                     << "";
+}
+
+void TestUpdate::rules_packageFileName()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, name);
+    const QString text = "[Version]\r\nVersion1=1.06\r\nVersion2=1.06\r\n[Debian]\r\n" + section;
+    QCOMPARE(TMyIniUtils::GetPackageFileName(text, "amd64"), name);
+    QCOMPARE(TMyIniUtils::GetPackageFileName(text, ""), QString());
+}
+
+void TestUpdate::installed_takesOnlyTheSignedPackage_data()
+{
+    using H = TUpdateEnvironment::THandOver;
+    QTest::addColumn<QString>("package"); // how the server's package is made
+    QTest::addColumn<int>("handOver");
+    QTest::addColumn<QString>("message");
+    const QString unsigned_ = "升级失败|16|升级包签名校验失败，已拒绝安装！#13#"
+                              "10升级包可能已被篡改，或者下载不完整，请稍后再试。";
+    const QString noPackage = "升级失败|16|服务器上没有适合本机（amd64）的新版本安装包，"
+                              "请稍后再试，或者到官方网站下载新版本安装。";
+    const QString done = "#13#10安装完成后，请重新启动本软件。#13#10#13#10安装包：%1";
+    QTest::newRow("to the software centre")
+        << "good" << int(H::SoftwareCentre)
+        << "升级|64|"
+           "新版本的安装包已经下载并校验，正在用软件中心打开它，请在软件中心里点击“安装”。" +
+               done;
+    QTest::newRow("to the package tool")
+        << "good" << int(H::PackageTool)
+        << "升级|64|新版本的安装包已经下载并校验，正在用系统的软件包管理器安装它，"
+           "请在弹出的窗口中输入密码确认。" +
+               done;
+    QTest::newRow("nothing installs it: the command and the folder")
+        << "good" << int(H::None)
+        << "升级|48|新版本的安装包已经下载并校验，但本机没有可以安装它的程序。#13#10"
+           "请打开终端，运行下面的命令安装：#13#10#13#10sudo apt install '%1'#13#10#13#10"
+           "安装包所在的文件夹：#13#10%2";
+    QTest::newRow("bad signature") << "badsig" << int(H::SoftwareCentre) << unsigned_;
+    QTest::newRow("missing signature") << "nosig" << int(H::SoftwareCentre) << unsigned_;
+    QTest::newRow("an older release announced as the new one")
+        << "comment:kitlet:001_Sum version:1.04" << int(H::SoftwareCentre) << unsigned_;
+    QTest::newRow("no package for this computer")
+        << "otherarch" << int(H::SoftwareCentre) << noPackage;
+    QTest::newRow("a package name that is a path") << "path" << int(H::SoftwareCentre) << noPackage;
+}
+
+void TestUpdate::installed_takesOnlyTheSignedPackage()
+{
+    QFETCH(QString, package);
+    QFETCH(int, handOver);
+    QFETCH(QString, message);
+    TMsgRecorder msgs;
+    QTemporaryDir site;
+    QTemporaryDir exe;
+    QTemporaryDir downloads;
+    TTestHttpServer server;
+    server.Root = site.path();
+    QVERIFY(server.Listen());
+    const QString name = "motong-sum_1.0.6_amd64.deb";
+    const QString deb = site.filePath("update/Kitlets/001_Sum/" + name);
+    QVERIFY(WriteFile(deb, "!<arch>\ndebian-binary"));
+    if (package.startsWith("comment:"))
+        QVERIFY(Sign(deb, SecretKey(), false, package.mid(8)));
+    else if (package != "nosig")
+        QVERIFY(Sign(deb));
+    if (package == "badsig")
+        QVERIFY(WriteFile(deb, "!<arch>\ndebian-binarY"));
+    QString versionText = "[Version]\r\nVersion1=1.06\r\nVersion2=1.06\r\n[Debian]\r\n";
+    versionText += package == "otherarch" ? "arm64=" + name
+                   : package == "path"    ? "amd64=../001_Sum/" + name
+                                          : "amd64=" + name;
+    // What the program folder holds before; an installed program never changes it.
+    QVERIFY(WriteFile(exe.filePath("Kitlets_001_Sum"), "program"));
+
+    TUpdateParamRecord r{TUpdateSettings::RemoteTxtUrl(server.RootUrl(), Kitlet),
+                         TUpdateSettings::RemoteZipUrl(server.RootUrl(), Kitlet), 1.05, "secret",
+                         Kitlet};
+    TUpdateEnvironment e;
+    e.ExeDir = exe.path() + "/";
+    e.MasterExeName = "Kitlets_001_Sum";
+    e.PublicKey = PublicKeyText();
+    e.Installed = true;
+    e.PackageDir = downloads.path() + "/";
+    e.PackageArch = "amd64";
+    e.ShowDownloadDialog = [](const QString& AUrl, const QString& APath) {
+        TDownload d;
+        return d.Download(AUrl, APath);
+    };
+    bool started = false;
+    e.StartProgram = [&](const QString&, const QStringList&, const QString&) {
+        return started = true;
+    };
+    QStringList handed;
+    e.InstallPackage = [&](const QString& APath) {
+        handed << APath + "|" + QString::fromLatin1(ReadFile(APath));
+        return TUpdateEnvironment::THandOver(handOver);
+    };
+    const bool result = TxFlashUpdateForMaster2019::InstallRelease(r, e, "1.06", versionText);
+
+    QStringList shown;
+    for (const TMsg& m : msgs.Shown)
+        shown << m.Caption + "|" + QString::number(m.Flag) + "|" + m.Text;
+    const QString saved = downloads.filePath(name);
+    QCOMPARE(shown, QStringList{message.arg(saved, downloads.path())});
+    QVERIFY(!started);
+    QCOMPARE(QDir(exe.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"Kitlets_001_Sum"});
+    QCOMPARE(ReadFile(exe.filePath("Kitlets_001_Sum")), QByteArray("program"));
+    const QStringList left =
+        QDir(downloads.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (message.contains("已经下载并校验")) {
+        QCOMPARE(handed, QStringList{saved + "|!<arch>\ndebian-binary"});
+        QCOMPARE(result, handOver != int(TUpdateEnvironment::THandOver::None));
+        QCOMPARE(left, QStringList{name});
+        // The signature was fetched beside the package.
+        QCOMPARE(
+            server.RequestsFor(("/update/Kitlets/001_Sum/" + name + ".minisig").toUtf8()).size(),
+            1);
+    } else {
+        QVERIFY(!result);
+        QCOMPARE(handed, QStringList());
+        QCOMPARE(left, QStringList());
     }
 }
 

@@ -2,11 +2,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QSysInfo>
+#include <unistd.h>
 
 namespace {
 
 QString& ExeDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+
+QString& DataDirOverride()
 {
     static QString dir;
     return dir;
@@ -17,10 +26,24 @@ QString WithSlash(const QString& ADir)
     return ADir.endsWith(QLatin1Char('/')) ? ADir : ADir + QLatin1Char('/');
 }
 
+// The folder as given and with links resolved (empty when it does not exist).
+QStringList FolderNames(const QString& ADir)
+{
+    QString plain = QDir::cleanPath(ADir);
+    const QString canonical = QFileInfo(plain).canonicalFilePath();
+    return canonical.isEmpty() || canonical == plain ? QStringList{plain}
+                                                     : QStringList{plain, canonical};
+}
+
+bool IsOverridden()
+{
+    return !ExeDirOverride().isEmpty() || !qEnvironmentVariableIsEmpty("KITLET_EXE_DIR");
+}
+
 } // namespace
 
 TApp::TApp()
-    : fdbFilePath(GetExeDirWithSlant() + QStringLiteral("data.fdb")),
+    : fdbFilePath(GetDataDirWithSlant() + QStringLiteral("data.fdb")),
       PCName(QSysInfo::machineHostName())
 {
 }
@@ -35,14 +58,80 @@ QString TApp::GetExeDirWithSlant()
     return WithSlash(QCoreApplication::applicationDirPath());
 }
 
+QString TApp::GetDataDirWithSlant()
+{
+    if (!DataDirOverride().isEmpty())
+        return WithSlash(DataDirOverride());
+    if (IsOverridden())
+        return GetExeDirWithSlant();
+    const QString exeDir = GetExeDirWithSlant();
+    // access() asks the kernel, so a read-only mount counts as well as the
+    // folder's rights.
+    const bool writable = ::access(QFile::encodeName(exeDir).constData(), W_OK) == 0;
+    return ChooseDataDir(exeDir, InstalledDir(), writable, UserDataDir());
+}
+
+bool TApp::IsInstalled()
+{
+    return GetDataDirWithSlant() != GetExeDirWithSlant();
+}
+
+bool TApp::EnsureDataDir()
+{
+    return QDir().mkpath(GetDataDirWithSlant());
+}
+
 QString TApp::GetOptionsIniFilePath()
 {
-    return GetExeDirWithSlant() + QStringLiteral("Options.ini");
+    return GetDataDirWithSlant() + QStringLiteral("Options.ini");
+}
+
+bool TApp::IsInstalledDir(const QString& AExeDir, const QString& AInstalledDir,
+                          bool AExeDirWritable)
+{
+    if (!AExeDirWritable)
+        return true;
+    if (AInstalledDir.isEmpty())
+        return false;
+    const QStringList installed = FolderNames(AInstalledDir);
+    for (const QString& name : FolderNames(AExeDir))
+        if (installed.contains(name))
+            return true;
+    return false;
+}
+
+QString TApp::ChooseDataDir(const QString& AExeDir, const QString& AInstalledDir,
+                            bool AExeDirWritable, const QString& AUserDataDir)
+{
+    return WithSlash(IsInstalledDir(AExeDir, AInstalledDir, AExeDirWritable) ? AUserDataDir
+                                                                             : AExeDir);
+}
+
+QString TApp::InstalledDir()
+{
+#ifdef KITLET_INSTALLED_DIR
+    return QStringLiteral(KITLET_INSTALLED_DIR);
+#else
+    return QString();
+#endif
+}
+
+QString TApp::UserDataDir()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return WithSlash(base) + QStringLiteral("motong/001_Sum/");
 }
 
 void TApp::SetExeDirOverride(const QString& ADir)
 {
     ExeDirOverride() = ADir.isEmpty() ? QString() : QDir(ADir).absolutePath();
+}
+
+void TApp::SetDataDirOverride(const QString& ADir)
+{
+    DataDirOverride() = ADir.isEmpty() ? QString() : QDir(ADir).absolutePath();
 }
 
 void TVarMan::Clear()

@@ -80,6 +80,9 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
     if (CurrentKitletConfig == nullptr)
         return; // the embedded configuration is part of the program; not expected
 
+    // An installed program's first start makes its data folder; should that
+    // fail, opening the database says so.
+    TApp::EnsureDataDir();
     CreateGlobalObjects();
     Options->LoadFromIni();
     TxStartupTrace::Mark("program-wide objects and options");
@@ -311,7 +314,7 @@ QRect TMainForm::FitOnWorkArea(const QRect& AFrame, const QSize& AWorkArea, cons
 
 void TMainForm::StepAsideFromOtherCopies(const QSize& AWorkArea)
 {
-    FWindowSlot = std::make_unique<TxWindowSlot>(TApp::GetExeDirWithSlant());
+    FWindowSlot = std::make_unique<TxWindowSlot>(TApp::GetDataDirWithSlant());
     const QPoint offset = TxWindowSlot::Offset(FWindowSlot->Take());
     if (offset.isNull())
         return;

@@ -6,6 +6,7 @@
 #include "update/update_zip.h"
 #include "util/msg_seam.h"
 #include "util/number_text.h"
+#include "util/text_utils.h"
 #include "util/url_text.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -22,6 +24,7 @@ constexpr int kSignatureTimeOut = 10000;
 const char* const kTimerTag = "UpdateDirAttempts";
 
 const QString kFailedCaption = QStringLiteral("升级失败");
+const QString kUpdateCaption = QStringLiteral("升级");
 const QString kNoKeyText =
     QStringLiteral("此版本的软件没有内置升级签名公钥，不能在线安装升级。#13#10"
                    "请到官方网站下载新版本安装。");
@@ -48,6 +51,14 @@ TUpdateEnvironment TUpdateEnvironment::Default()
         return QProcess::startDetached(AProgram, AArguments, AWorkingDir);
     };
     e.Terminate = []() { QCoreApplication::quit(); };
+    e.Installed = TApp::IsInstalled();
+    QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (downloads.isEmpty())
+        downloads = QDir::homePath();
+    e.PackageDir = downloads + QLatin1Char('/');
+#ifdef KITLET_PACKAGE_ARCH
+    e.PackageArch = QStringLiteral(KITLET_PACKAGE_ARCH);
+#endif
     return e;
 }
 
@@ -83,7 +94,7 @@ bool TxFlashUpdateForMaster2019::Update_Auto(const TUpdateParamRecord& R,
         TMsgSeam::MsgBox(NewVersionText(version), NewVersionCaption(version), 64);
         accepted = true;
     }
-    return accepted && DownloadZip_UnZip_WinExec(R, E, version);
+    return accepted && InstallRelease(R, E, version, body);
 }
 
 bool TxFlashUpdateForMaster2019::Update_Manual(const TUpdateParamRecord& R,
@@ -121,7 +132,7 @@ bool TxFlashUpdateForMaster2019::Update_Manual(const TUpdateParamRecord& R,
     }
     if (TMsgSeam::MsgBox(NewVersionText(version), NewVersionCaption(version), 36) != 6)
         return false;
-    return DownloadZip_UnZip_WinExec(R, E, version);
+    return InstallRelease(R, E, version, body);
 }
 
 QString TxFlashUpdateForMaster2019::UpdateDir(const QString& AExeDir)
@@ -136,6 +147,21 @@ QString TxFlashUpdateForMaster2019::SignatureUrl(const QString& AZipUrl)
     if (q < 0)
         return AZipUrl + QStringLiteral(".minisig");
     return AZipUrl.left(q) + QStringLiteral(".minisig") + AZipUrl.mid(q);
+}
+
+QString TxFlashUpdateForMaster2019::PackageUrl(const QString& AZipUrl, const QString& AName)
+{
+    const qsizetype q = AZipUrl.indexOf(QLatin1Char('?'));
+    const QString path = q < 0 ? AZipUrl : AZipUrl.left(q);
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + AName;
+}
+
+QString TxFlashUpdateForMaster2019::InstallCommand(const QString& APackagePath)
+{
+    // Quoted for the shell, so a folder with blanks or quotes pastes as it is.
+    QString quoted = APackagePath;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QStringLiteral("sudo apt install '%1'").arg(quoted);
 }
 
 bool TxFlashUpdateForMaster2019::IsWantedRelease(const QByteArray& ATrustedComment,
@@ -188,6 +214,94 @@ bool TxFlashUpdateForMaster2019::DownloadZip_UnZip_WinExec(const TUpdateParamRec
     }
     QFile::remove(zipPath);
     return result;
+}
+
+bool TxFlashUpdateForMaster2019::InstallRelease(const TUpdateParamRecord& R,
+                                                const TUpdateEnvironment& E,
+                                                const QString& AServerVersion,
+                                                const QString& AVersionText)
+{
+    if (!E.Installed)
+        return DownloadZip_UnZip_WinExec(R, E, AServerVersion);
+    const QString name = TMyIniUtils::GetPackageFileName(AVersionText, E.PackageArch);
+    if (name.isEmpty()) {
+        TMsgSeam::MsgBox(QStringLiteral("服务器上没有适合本机（%1）的新版本安装包，"
+                                        "请稍后再试，或者到官方网站下载新版本安装。")
+                             .arg(E.PackageArch),
+                         kFailedCaption, 16);
+        return false;
+    }
+    return DownloadPackage_AndHandOver(R, E, AServerVersion, name);
+}
+
+bool TxFlashUpdateForMaster2019::DownloadPackage_AndHandOver(const TUpdateParamRecord& R,
+                                                             const TUpdateEnvironment& E,
+                                                             const QString& AServerVersion,
+                                                             const QString& APackageName)
+{
+    if (E.PublicKey.trimmed().isEmpty()) {
+        TMsgSeam::MsgBox(kNoKeyText, kFailedCaption, 16);
+        return false;
+    }
+    if (!QDir().mkpath(E.PackageDir)) {
+        TMsgSeam::MsgBox(QStringLiteral("无法创建下载文件夹，请稍后再试！#13#10%1")
+                             .arg(CutForMessage(QDir::toNativeSeparators(E.PackageDir))),
+                         kFailedCaption, 16);
+        return false;
+    }
+    const QString url = PackageUrl(R.RemoteZipUrl, APackageName);
+    const QString path = E.PackageDir + APackageName;
+    // The file keeps a name no installer takes until its signature is checked.
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!E.ShowDownloadDialog || !E.ShowDownloadDialog(url, part)) {
+        QFile::remove(part);
+        return false;
+    }
+    QByteArray signature;
+    QByteArray comment;
+    QString error;
+    const bool verified = TxIdHttp::HttpGet_GetResponseBytes(TxUrl::AddRand(SignatureUrl(url)),
+                                                             signature, error, kSignatureTimeOut) &&
+                          TxMinisign::VerifyFile(part, signature, E.PublicKey, error, &comment) &&
+                          IsWantedRelease(comment, R, AServerVersion);
+    if (!verified || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(part, path)) {
+        QFile::remove(part);
+        TMsgSeam::MsgBox(verified ? QStringLiteral("无法保存安装包，请稍后再试！#13#10%1")
+                                        .arg(CutForMessage(QDir::toNativeSeparators(path)))
+                                  : kUnsignedText,
+                         kFailedCaption, 16);
+        return false;
+    }
+
+    const QString shown = CutForMessage(QDir::toNativeSeparators(path));
+    const TUpdateEnvironment::THandOver how =
+        E.InstallPackage ? E.InstallPackage(path) : TUpdateEnvironment::THandOver::None;
+    const QString restart =
+        QStringLiteral("#13#10安装完成后，请重新启动本软件。#13#10#13#10安装包：");
+    switch (how) {
+    case TUpdateEnvironment::THandOver::SoftwareCentre:
+        TMsgSeam::MsgBox(QStringLiteral("新版本的安装包已经下载并校验，正在用软件中心打开它，"
+                                        "请在软件中心里点击“安装”。") +
+                             restart + shown,
+                         kUpdateCaption, 64);
+        return true;
+    case TUpdateEnvironment::THandOver::PackageTool:
+        TMsgSeam::MsgBox(QStringLiteral("新版本的安装包已经下载并校验，正在用系统的软件包管理器"
+                                        "安装它，请在弹出的窗口中输入密码确认。") +
+                             restart + shown,
+                         kUpdateCaption, 64);
+        return true;
+    case TUpdateEnvironment::THandOver::None:
+        break;
+    }
+    TMsgSeam::MsgBox(QStringLiteral("新版本的安装包已经下载并校验，但本机没有可以安装它的程序。"
+                                    "#13#10请打开终端，运行下面的命令安装：#13#10#13#10%1"
+                                    "#13#10#13#10安装包所在的文件夹：#13#10%2")
+                         .arg(InstallCommand(path), CutForMessage(QDir::toNativeSeparators(
+                                                        QDir::cleanPath(E.PackageDir)))),
+                     kUpdateCaption, 48);
+    return false;
 }
 
 bool TxFlashUpdateForMaster2019::UnZipAndRunMain(const QString& AZipPath, const QString& APassword,

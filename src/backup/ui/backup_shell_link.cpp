@@ -57,7 +57,7 @@ TBackupEnv ProgramEnv()
         env.Drives = Options->Drives->Map;
     }
     env.HomeDir = QDir::homePath();
-    env.BaseDir = TApp::GetExeDirWithSlant();
+    env.BaseDir = TApp::GetDataDirWithSlant();
     if (auto* db = TAnyDB_Firedac_Firebird::ProgramDB())
         env.Connection = db->Connection();
     auto progress = std::make_shared<TCopyProgress>();

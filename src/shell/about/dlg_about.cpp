@@ -55,6 +55,17 @@ TDlgAbout::TDlgAbout(QWidget* AOwner, const TKitletConfig* AConfig, const TCopyr
         PlaceAt(new TArkLinkLabel(TApp::GetExeDirWithSlant(), area), "lblWorkDir", 84, 179);
     connect(lblWorkDir, &TArkLinkLabel::clicked, this, &TDlgAbout::lblWorkDirClick);
 
+    const QString dataDir = TApp::GetDataDirWithSlant();
+    lblDataDir0 =
+        PlaceAt(new TNoSkinLabel(QStringLiteral("数据目录："), area), "lblDataDir0", 24, 200);
+    lblDataDir = PlaceAt(new TArkLinkLabel(dataDir, area), "lblDataDir", 84, 199);
+    connect(lblDataDir, &TArkLinkLabel::clicked, this,
+            [dataDir]() { TxWin::Shell_OpenFolder(dataDir); });
+    if (dataDir == TApp::GetExeDirWithSlant()) {
+        lblDataDir0->hide();
+        lblDataDir->hide();
+    }
+
     lblBackupDir0 =
         PlaceAt(new TNoSkinLabel(QStringLiteral("数据备份："), area), "lblBackupDir0", 24, 200);
     lblBackupDir = PlaceAt(new TArkLinkLabel(area), "lblBackupDir", 84, 199);

@@ -1,7 +1,8 @@
 #pragma once
 // "关于软件": the program's name and version, the vendor's contact data with
-// a contact picture, and links to the vendor web site and to the folder the
-// program lives in. Only "确定"; Esc and the close box close it too, and
+// a contact picture, and links to the vendor web site, to the folder the
+// program lives in and, when it keeps its data elsewhere (installed), to the
+// data folder. Only "确定"; Esc and the close box close it too, and
 // nothing is stored.
 
 #include "appcore/copyright.h"
@@ -30,6 +31,9 @@ public:
     TArkLinkLabel* lblWebsite;
     TNoSkinLabel* Label3;
     TArkLinkLabel* lblWorkDir;
+    // Hidden when the data lie in the program folder.
+    TNoSkinLabel* lblDataDir0;
+    TArkLinkLabel* lblDataDir;
     TNoSkinLabel* lblBackupDir0;
     TArkLinkLabel* lblBackupDir;
     QLabel* imgQrcode;

@@ -347,7 +347,7 @@ void TDmMainMenu::InsertPopularKitlets(const TPopularKitletList& AList)
 
 void TDmMainMenu::Action_OpenWorkFolderExecute()
 {
-    QString dir = TApp::GetExeDirWithSlant();
+    QString dir = TApp::GetDataDirWithSlant();
     while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
         dir.chop(1);
     TxWin::Shell_SelectDir_OrOpenParentDir(dir);
