@@ -167,6 +167,13 @@ bool TFdConnection::Open()
     }
     if (db.isOpen())
         return true;
+    if (Param(QStringLiteral("Server")).isEmpty() &&
+        !TFirebirdEnv::MayOpenLocalFile(Param(QStringLiteral("Database")))) {
+        FLastErrorText = QStringLiteral("The database file belongs to another user of this "
+                                        "computer, whose programs keep its locks where this "
+                                        "user cannot see them");
+        return false;
+    }
     db.setHostName(Param(QStringLiteral("Server")));
     db.setDatabaseName(Param(QStringLiteral("Database")));
     db.setUserName(Param(QStringLiteral("User_Name")));

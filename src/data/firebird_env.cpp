@@ -42,6 +42,31 @@ bool LinkTo(const QString& APath, const QString& ATarget)
     return QFile::link(ATarget, APath);
 }
 
+bool& PrivateLocks()
+{
+    static bool b = false;
+    return b;
+}
+
+// The engine keeps the lock tables of every open database in one folder,
+// shared by all processes that open the same file. Its default, /tmp/firebird,
+// belongs to the first user who opened any database; any other user cannot
+// open a database at all then. Such a user gets a lock folder of their own.
+void ChooseLockFolder(const QString& ARoot)
+{
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return;
+    const QByteArray shared("/tmp/firebird");
+    if (!QFileInfo::exists(QString::fromLatin1(shared)) ||
+        ::access(shared.constData(), R_OK | W_OK | X_OK) == 0)
+        return;
+    const QString own = ARoot + QStringLiteral("/lock");
+    if (!QDir().mkpath(own))
+        return;
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
+    PrivateLocks() = true;
+}
+
 QString PrepareOnce()
 {
     const QByteArray current = qgetenv("FIREBIRD");
@@ -67,6 +92,7 @@ QString PrepareOnce()
     if (!ok)
         return QString();
     qputenv("FIREBIRD", QFile::encodeName(root));
+    ChooseLockFolder(root);
     return root;
 }
 
@@ -137,6 +163,16 @@ QString TFirebirdEnv::SystemRoot()
             QFileInfo(dir + QStringLiteral("/plugins")).isDir())
             return dir;
     return QString();
+}
+
+bool TFirebirdEnv::MayOpenLocalFile(const QString& APath)
+{
+    if (!PrivateLocks())
+        return true;
+    // Another user's processes keep their locks in the shared folder, which
+    // this process does not see: opening their file too could corrupt it.
+    const QFileInfo info(APath);
+    return !info.exists() || info.ownerId() == ::getuid();
 }
 
 QString TFirebirdEnv::Prepare()

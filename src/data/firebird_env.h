@@ -7,7 +7,9 @@
 // (through the FIREBIRD environment variable) at a root folder of its own whose
 // firebird.conf selects SuperClassic, and which links the system's plugins,
 // intl, lib and firebird.msg. This must happen before the client library
-// initialises, that is before the first QIBASE connection is created.
+// initialises, that is before the first QIBASE connection is created. When
+// the engine's shared lock folder belongs to another user, FIREBIRD_LOCK
+// points at a lock folder in that root instead.
 
 #include <QString>
 
@@ -18,6 +20,10 @@ public:
     // FIREBIRD is already set (an administrator's choice wins) or no system
     // Firebird installation is found. Returns the root in use (may be empty).
     static QString Prepare();
+    // Whether a database file on this computer may be opened. A process
+    // whose user cannot use the engine's shared lock folder (another user
+    // made it) keeps its locks apart, and then opens only its user's files.
+    static bool MayOpenLocalFile(const QString& APath);
     // The system's Firebird folder (plugins, intl, firebird.msg), or empty.
     static QString SystemRoot();
     // Call after a connection has opened. In builds with AddressSanitizer
