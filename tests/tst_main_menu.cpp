@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -339,10 +340,15 @@ void TestMainMenu::desktopShortcut()
     const QString file = Home.path() + "/Desktop/墨桐求和计算器.desktop";
     QVERIFY(QFileInfo(file).isExecutable());
     const QFileInfo exe(QCoreApplication::applicationFilePath());
-    QCOMPARE(ReadText(file), QString("[Desktop Entry]\nType=Application\nVersion=1.0\n"
-                                     "Name=墨桐求和计算器\nExec=\"%1\"\nPath=%2\n"
-                                     "Icon=accessories-calculator\nTerminal=false\n")
-                                 .arg(exe.absoluteFilePath(), exe.absolutePath()));
+    const QString entry = "[Desktop Entry]\nType=Application\nVersion=1.0\n"
+                          "Name=墨桐求和计算器\nExec=\"%1\"\nPath=%2\n"
+                          "Icon=%3\nTerminal=false\n";
+    QCOMPARE(ReadText(file),
+             entry.arg(exe.absoluteFilePath(), exe.absolutePath(), "accessories-calculator"));
+    // Marked trusted where the desktop has gio.
+    const QStringList trusted{"gio set " + file + " metadata::trusted true"};
+    const bool gio = !QStandardPaths::findExecutable("gio").isEmpty();
+    QCOMPARE(F->StartedPrograms, gio ? trusted : QStringList());
     QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
     QCOMPARE(TMsgBoxSeam::Shown().first().Text,
              QString("成功创建了桌面快捷方式【墨桐求和计算器】"));
@@ -355,6 +361,13 @@ void TestMainMenu::desktopShortcut()
     const QString text = ReadText(Home.path() + "/Desktop/试用.DESKTOP");
     QVERIFY2(text.contains("Exec=\"/opt/a b/\\\\$x\\\\\"y%%/prog\"\n"), qPrintable(text));
     QVERIFY(text.contains("Name=试用\n"));
+
+    // Installed, the entry shows the program's own icon.
+    TApp::SetDataDirOverride(Home.path() + "/.local/share/motong/001_Sum");
+    TMsgBoxSeam::SetNextAnswer(1);
+    Item(DmMainMenu->N1, "menuCreateDesktopShortcut")->trigger();
+    QCOMPARE(ReadText(file), entry.arg(exe.absoluteFilePath(), exe.absolutePath(), "motong-sum"));
+    TApp::SetDataDirOverride(QString());
 }
 
 void TestMainMenu::contactQQ_copiesAndTells()

@@ -257,7 +257,8 @@ QString StringValue(const QString& AText)
 
 } // namespace
 
-QString TxLinkFile::DesktopEntryText(const QString& ASrcFilePath, const QString& AName)
+QString TxLinkFile::DesktopEntryText(const QString& ASrcFilePath, const QString& AName,
+                                     const QString& AIcon)
 {
     const QFileInfo src(ASrcFilePath);
     return QStringLiteral("[Desktop Entry]\n"
@@ -266,17 +267,18 @@ QString TxLinkFile::DesktopEntryText(const QString& ASrcFilePath, const QString&
                           "Name=%1\n"
                           "Exec=%2\n"
                           "Path=%3\n"
-                          "Icon=accessories-calculator\n"
+                          "Icon=%4\n"
                           "Terminal=false\n")
         .arg(StringValue(AName), ExecArgument(src.absoluteFilePath()),
-             StringValue(src.absolutePath()));
+             StringValue(src.absolutePath()), StringValue(AIcon));
 }
 
 bool TxLinkFile::CreateLink(const QString& ASrcFilePath, const QString& ADestLinkFilePath,
-                            const QString& AName)
+                            const QString& AName, const QString& AIcon)
 {
     QDir().mkpath(QFileInfo(ADestLinkFilePath).absolutePath());
-    if (!TxSafeFile::WriteWhole(ADestLinkFilePath, DesktopEntryText(ASrcFilePath, AName).toUtf8()))
+    if (!TxSafeFile::WriteWhole(ADestLinkFilePath,
+                                DesktopEntryText(ASrcFilePath, AName, AIcon).toUtf8()))
         return false;
     // Desktops start only entries that may be executed.
     return QFile::setPermissions(ADestLinkFilePath, QFile::permissions(ADestLinkFilePath) |
@@ -284,13 +286,23 @@ bool TxLinkFile::CreateLink(const QString& ASrcFilePath, const QString& ADestLin
                                                         QFile::ExeOther);
 }
 
-bool TxLinkFile::CreateLinkAtDesktop(const QString& ASrcFilePath, const QString& ADestLinkFileName)
+bool TxLinkFile::CreateLinkAtDesktop(const QString& ASrcFilePath, const QString& ADestLinkFileName,
+                                     const QString& AIcon)
 {
     QString name = ADestLinkFileName;
     if (!name.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
         name += QLatin1String(".desktop");
     const QString title = name.left(name.size() - int(qstrlen(".desktop")));
-    return CreateLink(ASrcFilePath, TxWin::GetDesktopDir() + name, title);
+    const QString path = TxWin::GetDesktopDir() + name;
+    if (!CreateLink(ASrcFilePath, path, title, AIcon))
+        return false;
+    // GNOME's desktop asks before it starts an entry it has not been told
+    // to trust; gio tells it.
+    if (!QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+        TxWin::StartProgram(QStringLiteral("gio"),
+                            {QStringLiteral("set"), path, QStringLiteral("metadata::trusted"),
+                             QStringLiteral("true")});
+    return true;
 }
 
 TxWin::TShellSeam TxWin::SetShellSeam(TShellSeam ASeam)

@@ -94,10 +94,14 @@ class TxLinkFile
 {
 public:
     // The entry's file in the desktop folder; ".desktop" is added unless the
-    // name ends with it.
-    static bool CreateLinkAtDesktop(const QString& ASrcFilePath, const QString& ADestLinkFileName);
+    // name ends with it. Where the desktop has gio, the entry is marked
+    // trusted too, so that it starts without asking.
+    static bool CreateLinkAtDesktop(const QString& ASrcFilePath, const QString& ADestLinkFileName,
+                                    const QString& AIcon = DefaultLinkIcon());
     static bool CreateLink(const QString& ASrcFilePath, const QString& ADestLinkFilePath,
-                           const QString& AName);
+                           const QString& AName, const QString& AIcon = DefaultLinkIcon());
     // The entry's text: the program with its folder as working folder.
-    static QString DesktopEntryText(const QString& ASrcFilePath, const QString& AName);
+    static QString DesktopEntryText(const QString& ASrcFilePath, const QString& AName,
+                                    const QString& AIcon = DefaultLinkIcon());
+    static QString DefaultLinkIcon() { return QStringLiteral("accessories-calculator"); }
 };

@@ -367,7 +367,10 @@ void TDmMainMenu::menuCreateDesktopShortcutClick()
 {
     const QString name =
         CurrentKitletConfig ? CurrentKitletConfig->GetSoftwareNameNoDot() : QString();
-    TxLinkFile::CreateLinkAtDesktop(QCoreApplication::applicationFilePath(), name);
+    // An installed program has its own icon in the icon theme.
+    TxLinkFile::CreateLinkAtDesktop(TApp::LauncherPath(), name,
+                                    TApp::IsInstalled() ? QStringLiteral("motong-sum")
+                                                        : TxLinkFile::DefaultLinkIcon());
     // Shown whatever the creation answered.
     TProcedure::MsgBox(MainFormInstance ? MainFormInstance->Form : nullptr,
                        QStringLiteral("成功创建了桌面快捷方式【%1】").arg(name),
