@@ -16,6 +16,7 @@ PACKAGES=(
   bc time
   clang-format-14 git
   clang-14 libclang-rt-14-dev
+  qt6-svg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()

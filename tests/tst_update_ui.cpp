@@ -30,6 +30,7 @@ private slots:
     void downloadDialog_failures();
     void wholeUpdate_manualCheck_data();
     void wholeUpdate_manualCheck();
+    void installedUpdate_handsTheSignedPackageOver();
 
 private:
 };
@@ -252,6 +253,78 @@ void TestUpdateUi::wholeUpdate_manualCheck()
     TMainForm next;
     QVERIFY(next.IsStartupSuccess);
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(work), 6000);
+}
+
+void TestUpdateUi::installedUpdate_handsTheSignedPackageOver()
+{
+    // The vendor's release 1.0.6 with its Debian package, made with the
+    // release tool; the package is a real one, of an architecture of its own.
+    QTemporaryDir site;
+    QTemporaryDir build;
+    QVERIFY(WriteFile(build.filePath("pkg/DEBIAN/control"),
+                      "Package: motong-sum\nVersion: 1.0.6\nArchitecture: testarch\n"
+                      "Maintainer: Test <t@example.org>\nDescription: test\n"));
+    QVERIFY(WriteFile(build.filePath("pkg/usr/share/doc/motong-sum/x"), "x"));
+    const QString deb = build.filePath("motong-sum_1.0.6_testarch.deb");
+    QCOMPARE(QProcess::execute("dpkg-deb",
+                               {"--build", "--root-owner-group", build.filePath("pkg"), deb}),
+             0);
+    QVERIFY(WriteFile(build.filePath("Kitlets_001_Sum"), "#!/bin/sh\n"));
+    QProcess tool;
+    tool.start(KITLET_MAKE_UPDATE,
+               {"--program", build.filePath("Kitlets_001_Sum"), "--version", "1.0.6", "--key",
+                SecretKey(), "--out", site.path(), "--deb", deb, "--minisign", Minisign()});
+    QVERIFY(tool.waitForFinished(60000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    const QString published = site.filePath("update/Kitlets/001_Sum/");
+    QCOMPARE(QString::fromUtf8(ReadFile(published + "001_Sum.txt")),
+             QStringLiteral("[Version]\r\nVersion1=1.06\r\nVersion2=1.06\r\n\r\n[Debian]\r\n"
+                            "testarch=motong-sum_1.0.6_testarch.deb\r\n"));
+    QVERIFY(QFileInfo::exists(published + "motong-sum_1.0.6_testarch.deb.minisig"));
+
+    TTestHttpServer server;
+    server.Root = site.path();
+    QVERIFY(server.Listen());
+    qputenv("KITLET_FILES_ROOT_URL", server.RootUrl().toUtf8());
+    // Installed: the data apart from the program folder.
+    TApp::SetDataDirOverride(F->Path("home/.local/share/motong/001_Sum"));
+    const QString downloads = F->Path("home/Downloads");
+    QStringList handed;
+    {
+        TMainForm form;
+        QVERIFY(form.IsStartupSuccess);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QStringList programFolder = QDir(F->Dir.path()).entryList(QDir::Files);
+        TUpdateEnvironment e = TUpdate_UI::GetEnvironment();
+        QVERIFY(e.Installed);
+        e.PublicKey = PublicKeyText();
+        e.PackageDir = downloads + "/";
+        e.PackageArch = "testarch";
+        e.StartProgram = [](const QString&, const QStringList&, const QString&) { return false; };
+        e.InstallPackage = [&](const QString& APath) {
+            handed << APath;
+            return TUpdateEnvironment::THandOver::SoftwareCentre;
+        };
+        TMsgBoxSeam::SetNextAnswer(6); // the new version: yes
+        TMsgBoxSeam::SetNextAnswer(1); // what happens with the package: OK
+        F->Watchdog.Expecting = true;  // the download dialog is modal
+        QVERIFY(TxFlashUpdateForMaster2019::Update_Manual(TUpdate_UI::GetUpdateParams(), e));
+        F->Watchdog.Expecting = false;
+        QVERIFY(form.isVisible()); // the program goes on
+        QCOMPARE(QDir(F->Dir.path()).entryList(QDir::Files), programFolder);
+        QVERIFY(!QFileInfo::exists(F->Path("_TempUpdate")));
+    }
+    qunsetenv("KITLET_FILES_ROOT_URL");
+    TApp::SetDataDirOverride(QString());
+    const QString saved = downloads + "/motong-sum_1.0.6_testarch.deb";
+    QCOMPARE(handed, QStringList{saved});
+    QCOMPARE(ReadFile(saved), ReadFile(deb));
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 2);
+    QCOMPARE(TMsgBoxSeam::Shown().at(1).Text,
+             "新版本的安装包已经下载并校验，正在用软件中心打开它，请在软件中心里点击“安装”。"
+             "\r\n安装完成后，请重新启动本软件。\r\n\r\n安装包：" +
+                 saved);
 }
 
 QTEST_MAIN(TestUpdateUi)

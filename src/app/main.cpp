@@ -4,11 +4,16 @@
 #include "util/startup_trace.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
     TxStartupTrace::Mark("main entered (libraries loaded)");
     QApplication app(argc, argv);
+    // The installed desktop entry and icon: Wayland docks match windows to
+    // entries by this name (X11 ones by the window class, the program's name).
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.motong.sum"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("motong-sum")));
     TxStartupTrace::Mark("application object");
     return TStartupCode::Sub_Run();
 }

@@ -124,6 +124,17 @@ QString TApp::UserDataDir()
     return WithSlash(base) + QStringLiteral("motong/001_Sum/");
 }
 
+QString TApp::LauncherPath()
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString installed = InstalledDir();
+    if (installed.isEmpty() || !IsInstalledDir(QFileInfo(program).absolutePath(), installed, true))
+        return program;
+    // <prefix>/lib/motong-sum -> <prefix>/bin/motong-sum
+    const QString launcher = QDir::cleanPath(installed + QStringLiteral("/../../bin/motong-sum"));
+    return QFileInfo(launcher).isExecutable() ? launcher : program;
+}
+
 void TApp::SetExeDirOverride(const QString& ADir)
 {
     ExeDirOverride() = ADir.isEmpty() ? QString() : QDir(ADir).absolutePath();

@@ -50,6 +50,9 @@ public:
     static QString InstalledDir();
     // $XDG_DATA_HOME/motong/001_Sum/ (~/.local/share/motong/001_Sum/).
     static QString UserDataDir();
+    // What starts the program: the package's launcher when the program runs
+    // from the package's folder and the launcher is there, else the program.
+    static QString LauncherPath();
     // Developer mode is always off in this build.
     static bool GetIsDevMode() { return false; }
 

@@ -18,9 +18,11 @@ QString FromEnv(const char* AName, const QString& ADefault)
 } // namespace
 
 TCopyright::TCopyright()
-    : MoTong(BrandWord()), CompanyAddress(QStringLiteral("浙江省杭州市西湖区墨桐路 1 号")),
-      CompanyTel(QStringLiteral("0571-00000000")), CompanyQQ(QStringLiteral("10000")),
-      CompanyWebsite(FromEnv("KITLET_WEBSITE", QStringLiteral("https://www.motong.example"))),
+    : MoTong(BrandWord()), CompanyName(QStringLiteral(KITLET_VENDOR_NAME)),
+      CompanyAddress(QStringLiteral("浙江省杭州市西湖区墨桐路 1 号")),
+      CompanyTel(QStringLiteral("0571-00000000")),
+      CompanyEmail(QStringLiteral(KITLET_VENDOR_EMAIL)), CompanyQQ(QStringLiteral("10000")),
+      CompanyWebsite(FromEnv("KITLET_WEBSITE", QStringLiteral(KITLET_VENDOR_WEBSITE))),
       ClientRootUrl(
           FromEnv("KITLET_CLIENT_ROOT_URL", QStringLiteral("https://client.motong.example/api"))),
       FilesRootUrl(FromEnv("KITLET_FILES_ROOT_URL", QStringLiteral("https://files.motong.example")))

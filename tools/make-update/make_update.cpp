@@ -13,7 +13,11 @@
 //                         trusted comment is "kitlet:<kitlet> version:<v>",
 //                         and the program installs only the kitlet and
 //                         version named there
-//   <kitlet>.txt          [Version] Version1/Version2 and [Rules]
+//   <kitlet>.txt          [Version] Version1/Version2, [Rules] and [Debian]
+//   <package>.deb         with --deb (repeatable): the release's Debian
+//   <package>.deb.minisig package for installed programs, signed as the
+//                         archive is; [Debian] names it for its
+//                         architecture ("amd64=motong-sum_1.0.6_amd64.deb")
 // The password never appears on a command line or in the output.
 
 #include "update/update_rules.h"
@@ -91,6 +95,10 @@ int main(int argc, char* argv[])
          QStringLiteral("line")},
         {QStringLiteral("minisign"), QStringLiteral("The minisign program (default: minisign)."),
          QStringLiteral("file"), QStringLiteral("minisign")},
+        {QStringLiteral("deb"),
+         QStringLiteral("The release's Debian package (scripts/make-deb.sh; repeatable, one per "
+                        "architecture)."),
+         QStringLiteral("file")},
     });
     p.process(app);
     for (const char* required : {"program", "version", "key", "out"})
@@ -146,17 +154,45 @@ int main(int argc, char* argv[])
 
     // The signature is made by minisign itself; its prompt for the key's
     // password reaches the terminal.
-    QProcess sign;
-    sign.setProcessChannelMode(QProcess::ForwardedChannels);
-    sign.setInputChannelMode(QProcess::ForwardedInputChannel);
-    sign.start(p.value(QStringLiteral("minisign")),
-               {QStringLiteral("-S"), QStringLiteral("-s"), p.value(QStringLiteral("key")),
-                QStringLiteral("-m"), zipPath, QStringLiteral("-x"), sigPath, QStringLiteral("-t"),
-                QString::fromUtf8(comment)});
-    if (!sign.waitForFinished(-1) || sign.exitStatus() != QProcess::NormalExit ||
-        sign.exitCode() != 0 || !QFileInfo(sigPath).isFile()) {
+    const auto signFile = [&](const QString& AFile) {
+        const QString signature = AFile + QStringLiteral(".minisig");
+        QFile::remove(signature);
+        QProcess sign;
+        sign.setProcessChannelMode(QProcess::ForwardedChannels);
+        sign.setInputChannelMode(QProcess::ForwardedInputChannel);
+        sign.start(p.value(QStringLiteral("minisign")),
+                   {QStringLiteral("-S"), QStringLiteral("-s"), p.value(QStringLiteral("key")),
+                    QStringLiteral("-m"), AFile, QStringLiteral("-x"), signature,
+                    QStringLiteral("-t"), QString::fromUtf8(comment)});
+        return sign.waitForFinished(-1) && sign.exitStatus() == QProcess::NormalExit &&
+               sign.exitCode() == 0 && QFileInfo(signature).isFile();
+    };
+    if (!signFile(zipPath)) {
         QFile::remove(zipPath);
         return Fail(QStringLiteral("signing failed"));
+    }
+    QStringList outputs{zipPath, sigPath};
+
+    // Each package beside the archive, named in [Debian] for its architecture.
+    QStringList packages;
+    for (const QString& deb : p.values(QStringLiteral("deb"))) {
+        const QString name = QFileInfo(deb).fileName();
+        QProcess field;
+        field.start(QStringLiteral("dpkg-deb"),
+                    {QStringLiteral("-f"), deb, QStringLiteral("Architecture")});
+        const QString arch = field.waitForFinished(30000) && field.exitCode() == 0
+                                 ? QString::fromUtf8(field.readAllStandardOutput()).trimmed()
+                                 : QString();
+        const QString line = arch + QLatin1Char('=') + name;
+        if (arch.isEmpty() ||
+            TMyIniUtils::GetPackageFileName(QStringLiteral("[Debian]\r\n") + line, arch) != name)
+            return Fail(QStringLiteral("%1 is no Debian package with a plain file name").arg(deb));
+        const QString target = dir + QLatin1Char('/') + name;
+        QFile::remove(target);
+        if (!QFile::copy(deb, target) || !signFile(target))
+            return Fail(QStringLiteral("cannot publish %1").arg(deb));
+        packages << line;
+        outputs << target << target + QStringLiteral(".minisig");
     }
 
     QString text = QStringLiteral("[Version]\r\nVersion1=%1\r\nVersion2=%1\r\n").arg(versionText);
@@ -164,10 +200,15 @@ int main(int argc, char* argv[])
     if (!rules.isEmpty())
         text += QStringLiteral("\r\n[Rules]\r\n") + rules.join(QStringLiteral("\r\n")) +
                 QStringLiteral("\r\n");
+    if (!packages.isEmpty())
+        text += QStringLiteral("\r\n[Debian]\r\n") + packages.join(QStringLiteral("\r\n")) +
+                QStringLiteral("\r\n");
     QSaveFile txt(txtPath);
     if (!txt.open(QIODevice::WriteOnly) || txt.write(text.toUtf8()) < 0 || !txt.commit())
         return Fail(QStringLiteral("cannot write %1").arg(txtPath));
 
-    std::printf("%s\n%s\n%s\n", qPrintable(zipPath), qPrintable(sigPath), qPrintable(txtPath));
+    outputs << txtPath;
+    for (const QString& file : outputs)
+        std::printf("%s\n", qPrintable(file));
     return 0;
 }
