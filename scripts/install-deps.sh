@@ -8,6 +8,9 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-qpa-plugins
   qt6-webengine-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
+  # The tests start this server in a folder of their own; its system
+  # service is not used.
+  firebird3.0-server
   libboost-dev
   libqscintilla2-qt6-dev
   libzip-dev libsodium-dev minisign e2fsprogs

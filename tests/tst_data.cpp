@@ -14,6 +14,7 @@
 #include "db_session.h"
 #include "history/sum_record.h"
 #include "msg_recorder.h"
+#include "test_firebird_server.h"
 #include "util/date_text.h"
 #include "util/msg_seam.h"
 
@@ -114,6 +115,8 @@ private slots:
     void postedRowTextsAreCutToTheColumn();
     void isqlOpensTheWrittenFile();
     void twoProcessesInsertIntoOneFile();
+    void server_connectionOnItsPortIsEncrypted();
+    void server_withoutWireEncryptionIsRefused();
 
 private:
     QString DbPath() const { return FDir->filePath("data.fdb"); }
@@ -947,6 +950,53 @@ int RunSignalsWorker(const QString& APath)
     struct sigaction now = {};
     ::sigaction(SIGTERM, nullptr, &now);
     return now.sa_handler == TermHandlerOfWorker ? 0 : 4;
+}
+
+void TestData::server_connectionOnItsPortIsEncrypted()
+{
+    TTestFirebirdServer server;
+    const QString why = server.Start();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString path = server.DatabasePath("shared.fdb");
+    QString out;
+    QVERIFY2(server.CreateDatabase(path, out), qPrintable(out));
+
+    TDmDB dm;
+    TAnyDB_Firedac_Firebird db;
+    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
+    // The server's own port: a server on the default port would not do.
+    db.SetConnectionParams_Remote("127.0.0.1", server.Port() + 1, "UTF8", server.Password(),
+                                  "SYSDBA", path);
+    QVERIFY(!db.OpenConnection(false));
+    db.SetConnectionParams_Remote("127.0.0.1", server.Port(), "UTF8", server.Password(), "SYSDBA",
+                                  path);
+    QVERIFY2(db.OpenConnection(false), qPrintable(db.LastExceptionMessage));
+    QCOMPARE(db.DoSelect_ScalarStr(
+                 "select rdb$get_context('SYSTEM', 'WIRE_ENCRYPTED') from rdb$database"),
+             QString("TRUE"));
+    QVERIFY(db.DoSelect_ScalarStr(
+                  "select rdb$get_context('SYSTEM', 'CLIENT_ADDRESS') from rdb$database")
+                .startsWith("127.0.0.1/"));
+}
+
+void TestData::server_withoutWireEncryptionIsRefused()
+{
+    // A server that does not encrypt gets no connection: sums and the
+    // password never cross the network in clear.
+    TTestFirebirdServer server;
+    const QString why = server.Start("Disabled");
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString path = server.DatabasePath("clear.fdb");
+    QString out;
+    QVERIFY2(server.CreateDatabase(path, out), qPrintable(out)); // isql: not our client setting
+    TDmDB dm;
+    TAnyDB_Firedac_Firebird db;
+    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
+    db.SetConnectionParams_Remote("127.0.0.1", server.Port(), "UTF8", server.Password(), "SYSDBA",
+                                  path);
+    QVERIFY(!db.OpenConnection(false));
+    const QString error = dm.FDConnection1.LastErrorText();
+    QVERIFY2(error.contains("encrypt", Qt::CaseInsensitive), qPrintable(error));
 }
 
 int main(int argc, char** argv)

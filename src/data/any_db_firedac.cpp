@@ -468,8 +468,10 @@ void TAnyDB_Firedac_Firebird::SetConnectionParams(const TFirebirdConnectionParam
             FTransaction->Forget();
     }
     FConnection->ClearParams();
-    if (!AFirebirdParams.ServerIP.isEmpty())
+    if (!AFirebirdParams.ServerIP.isEmpty()) {
         FConnection->SetParam(QStringLiteral("Server"), AFirebirdParams.ServerIP);
+        FConnection->SetParam(QStringLiteral("Port"), QString::number(AFirebirdParams.ServerPort));
+    }
     FConnection->SetParam(QStringLiteral("Database"), AFirebirdParams.AliasName);
     FConnection->SetParam(QStringLiteral("User_Name"), AFirebirdParams.UserName);
     FConnection->SetParam(QStringLiteral("Password"), AFirebirdParams.Password);

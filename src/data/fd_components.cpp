@@ -175,6 +175,9 @@ bool TFdConnection::Open()
         return false;
     }
     db.setHostName(Param(QStringLiteral("Server")));
+    bool portOk = false;
+    const int port = Param(QStringLiteral("Port")).toInt(&portOk);
+    db.setPort(portOk && port > 0 ? port : -1);
     db.setDatabaseName(Param(QStringLiteral("Database")));
     db.setUserName(Param(QStringLiteral("User_Name")));
     db.setPassword(Param(QStringLiteral("Password")));

@@ -19,7 +19,9 @@ namespace {
 
 const char* const kConfText =
     "# Written by the program: several processes may open one database file.\n"
-    "ServerMode = SuperClassic\n";
+    "ServerMode = SuperClassic\n"
+    "# Connections to a database server are encrypted, or not made.\n"
+    "WireCrypt = Required\n";
 
 bool WriteIfDifferent(const QString& APath, const QByteArray& AContent)
 {

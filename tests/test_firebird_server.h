@@ -1,0 +1,154 @@
+#pragma once
+// A real Firebird 3 server for tests, as an administrator would run one: a
+// folder of its own (firebird.conf, a copy of the packaged security database
+// whose SYSDBA gets a password of this run, links to the system's plugins,
+// character sets and messages), listening on 127.0.0.1 at a free port,
+// started directly (not as a system service) and stopped with the object.
+
+#include "data/firebird_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+class TTestFirebirdServer
+{
+public:
+    TTestFirebirdServer() = default;
+    TTestFirebirdServer(const TTestFirebirdServer&) = delete;
+    TTestFirebirdServer& operator=(const TTestFirebirdServer&) = delete;
+    ~TTestFirebirdServer() { Stop(); }
+
+    // Empty when the server listens, else why it does not. AWireCrypt is
+    // the server's WireCrypt setting (Disabled, Enabled, Required).
+    QString Start(const QString& AWireCrypt = QStringLiteral("Enabled"))
+    {
+        const QString system = TFirebirdEnv::SystemRoot();
+        const QString security = QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb");
+        if (system.isEmpty() || !QFile::exists(QStringLiteral("/usr/sbin/firebird")))
+            return QStringLiteral("no Firebird server installed (firebird3.0-server)");
+        if (!FDir.isValid() || !QFile::copy(security, Path("security3.fdb")))
+            return QStringLiteral("cannot copy %1").arg(security);
+        QFile::setPermissions(Path("security3.fdb"), QFile::ReadOwner | QFile::WriteOwner);
+        for (const char* name : {"plugins", "intl", "lib", "firebird.msg", "UDF"})
+            QFile::link(system + QLatin1Char('/') + QLatin1String(name), Path(name));
+        QDir().mkpath(Path("lock"));
+        QDir().mkpath(Path("db"));
+        FPort = FreePort();
+        FPassword = QStringLiteral("t%1").arg(QRandomGenerator::global()->generate(), 0, 36);
+        QFile conf(Path("firebird.conf"));
+        if (!conf.open(QIODevice::WriteOnly) ||
+            conf.write(QStringLiteral("RemoteServicePort = %1\n"
+                                      "RemoteBindAddress = 127.0.0.1\n"
+                                      "ServerMode = Super\n"
+                                      "SecurityDatabase = %2\n"
+                                      "WireCrypt = %3\n")
+                           .arg(FPort)
+                           .arg(Path("security3.fdb"), AWireCrypt)
+                           .toUtf8()) < 0)
+            return QStringLiteral("cannot write firebird.conf");
+        conf.close();
+        // The password, set in the copy with the engine embedded.
+        QString out;
+        if (!RunIsql(QStringLiteral("create or alter user SYSDBA password '%1' using plugin Srp;\n"
+                                    "commit;\n")
+                         .arg(FPassword),
+                     {QStringLiteral("-user"), QStringLiteral("SYSDBA"), Path("security3.fdb")},
+                     out))
+            return QStringLiteral("cannot set the SYSDBA password: %1").arg(out);
+
+        FServer.setProcessEnvironment(Environment());
+        FServer.setProcessChannelMode(QProcess::MergedChannels);
+        FServer.start(QStringLiteral("/usr/sbin/firebird"), {});
+        if (!FServer.waitForStarted(5000))
+            return QStringLiteral("the server did not start: %1").arg(FServer.errorString());
+        for (int i = 0; i < 100; ++i) {
+            QTcpSocket probe;
+            probe.connectToHost(QStringLiteral("127.0.0.1"), FPort);
+            if (probe.waitForConnected(100))
+                return QString();
+            if (FServer.state() != QProcess::Running)
+                return QStringLiteral("the server ended: %1")
+                    .arg(QString::fromLocal8Bit(FServer.readAll()));
+            QThread::msleep(50);
+        }
+        return QStringLiteral("the server does not listen on port %1").arg(FPort);
+    }
+
+    void Stop()
+    {
+        if (FServer.state() == QProcess::NotRunning)
+            return;
+        FServer.terminate();
+        if (!FServer.waitForFinished(5000)) {
+            FServer.kill();
+            FServer.waitForFinished(2000);
+        }
+    }
+
+    // "127.0.0.1/<port>", as the program's server setting names it.
+    QString Server() const { return QStringLiteral("127.0.0.1/%1").arg(FPort); }
+    quint16 Port() const { return FPort; }
+    QString Password() const { return FPassword; }
+    // A path on the server, in its own folder.
+    QString DatabasePath(const QString& AName) const
+    {
+        return FDir.filePath(QStringLiteral("db/") + AName);
+    }
+
+    // Runs isql-fb on the server (AScript on standard input); AOut receives
+    // what it printed.
+    bool RunIsql(const QString& AScript, const QStringList& AArguments, QString& AOut)
+    {
+        QProcess isql;
+        isql.setProcessEnvironment(Environment());
+        isql.setProcessChannelMode(QProcess::MergedChannels);
+        isql.start(QStringLiteral("isql-fb"), QStringList{QStringLiteral("-q")} + AArguments);
+        if (!isql.waitForStarted(5000))
+            return false;
+        isql.write(AScript.toUtf8());
+        isql.closeWriteChannel();
+        const bool ok = isql.waitForFinished(30000) && isql.exitCode() == 0;
+        AOut = QString::fromLocal8Bit(isql.readAll());
+        return ok && !AOut.contains(QLatin1String("Statement failed"));
+    }
+
+    // Makes an empty UTF8 database at APath on the server, through the network.
+    bool CreateDatabase(const QString& APath, QString& AOut)
+    {
+        return RunIsql(QStringLiteral("create database '%1:%2' user 'SYSDBA' password '%3' "
+                                      "default character set UTF8;\n")
+                           .arg(Server(), APath, FPassword),
+                       {}, AOut);
+    }
+
+private:
+    QString Path(const char* AName) const { return FDir.filePath(QLatin1String(AName)); }
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FIREBIRD"), FDir.path());
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), FDir.filePath(QStringLiteral("lock")));
+        env.remove(QStringLiteral("ISC_USER"));
+        env.remove(QStringLiteral("ISC_PASSWORD"));
+        return env;
+    }
+
+    static quint16 FreePort()
+    {
+        QTcpServer s;
+        s.listen(QHostAddress::LocalHost, 0);
+        return s.serverPort();
+    }
+
+    QTemporaryDir FDir;
+    QProcess FServer;
+    quint16 FPort = 0;
+    QString FPassword;
+};
