@@ -117,6 +117,10 @@ private slots:
     void twoProcessesInsertIntoOneFile();
     void server_connectionOnItsPortIsEncrypted();
     void server_withoutWireEncryptionIsRefused();
+    void server_address_data();
+    void server_address();
+    void server_emptyDatabaseGetsTheTemplatesSchema();
+    void server_foreignDatabaseIsRefusedUntouched();
 
 private:
     QString DbPath() const { return FDir->filePath("data.fdb"); }
@@ -997,6 +1001,127 @@ void TestData::server_withoutWireEncryptionIsRefused()
     QVERIFY(!db.OpenConnection(false));
     const QString error = dm.FDConnection1.LastErrorText();
     QVERIFY2(error.contains("encrypt", Qt::CaseInsensitive), qPrintable(error));
+}
+
+void TestData::server_address_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("address"); // as written back
+    QTest::newRow("host") << "db.example" << true << "db.example" << 3050 << "db.example";
+    QTest::newRow("host and port")
+        << " 10.0.0.5/3051 " << true << "10.0.0.5" << 3051 << "10.0.0.5/3051";
+    QTest::newRow("the default port") << "h/3050" << true << "h" << 3050 << "h";
+    QTest::newRow("empty") << "" << false << "" << 3050 << "";
+    QTest::newRow("port only") << "/3051" << false << "" << 3050 << "";
+    QTest::newRow("port 0") << "h/0" << false << "" << 3050 << "";
+    QTest::newRow("port too large") << "h/65536" << false << "" << 3050 << "";
+    QTest::newRow("port no number") << "h/x" << false << "" << 3050 << "";
+    QTest::newRow("a blank inside") << "my host" << false << "" << 3050 << "";
+    QTest::newRow("a database path") << "h:/data/x.fdb" << false << "" << 3050 << "";
+}
+
+void TestData::server_address()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, address);
+    TDatabaseServer s;
+    QCOMPARE(s.SetAddress(text), valid);
+    QCOMPARE(s.Host, host);
+    QCOMPARE(s.Port, port);
+    QCOMPARE(s.Address(), address);
+}
+
+namespace {
+
+// Every column of every table of the program, as the engine describes it.
+QStringList SchemaOf(TAnyDB_Firedac_Firebird& ADB)
+{
+    return ADB.DoSelect_StringList(
+        "select trim(r.rdb$relation_name) || '.' || trim(r.rdb$field_name) || ' ' || "
+        "trim(r.rdb$field_source) || ' ' || coalesce(r.rdb$null_flag, 0) "
+        "from rdb$relation_fields r join rdb$relations t on t.rdb$relation_name = "
+        "r.rdb$relation_name where coalesce(t.rdb$system_flag, 0) = 0 "
+        "order by r.rdb$relation_name, r.rdb$field_position");
+}
+
+TDatabaseServer ServerOf(const TTestFirebirdServer& AServer, const QString& APath)
+{
+    TDatabaseServer s;
+    s.SetAddress(AServer.Server());
+    s.Database = APath;
+    s.User = "SYSDBA";
+    s.Password = AServer.Password();
+    return s;
+}
+
+} // namespace
+
+void TestData::server_emptyDatabaseGetsTheTemplatesSchema()
+{
+    TTestFirebirdServer server;
+    const QString why = server.Start();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString path = server.DatabasePath("shared.fdb");
+    QString out;
+    QVERIFY2(server.CreateDatabase(path, out), qPrintable(out));
+
+    QStringList local;
+    {
+        TSession s;
+        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+        local = SchemaOf(s.DB);
+    }
+    QVERIFY(local.size() > 20);
+    for (int run = 0; run < 2; ++run) { // the second start finds the tables
+        TDmDB dm;
+        TAnyDB_Firedac_Firebird db;
+        TSys sys;
+        db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
+        QCOMPARE(TDatabaseStartup::RunOnServer(db, ServerOf(server, path), sys, false),
+                 TDatabaseStartResult::dsOK);
+        QCOMPARE(SchemaOf(db), local);
+        QCOMPARE(sys.ID, 1);
+        QCOMPARE(db.DoSelect_ScalarStr("select count(*) from T_SYS"), QString("1"));
+    }
+    QVERIFY(FMsgs->Shown.isEmpty());
+}
+
+void TestData::server_foreignDatabaseIsRefusedUntouched()
+{
+    TTestFirebirdServer server;
+    const QString why = server.Start();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString path = server.DatabasePath("other.fdb");
+    QString out;
+    QVERIFY2(server.CreateDatabase(path, out), qPrintable(out));
+    QVERIFY2(server.RunIsql(
+                 "create table KUNDEN (NAME varchar(10));\ncommit;\n",
+                 {"-user", "SYSDBA", "-password", server.Password(), server.Server() + ":" + path},
+                 out),
+             qPrintable(out));
+    TDmDB dm;
+    TAnyDB_Firedac_Firebird db;
+    TSys sys;
+    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
+    const TDatabaseServer s = ServerOf(server, path);
+    QCOMPARE(TDatabaseStartup::RunOnServer(db, s, sys, false),
+             TDatabaseStartResult::dsForeignDatabase);
+    QVERIFY(!db.IsConnected());
+    QCOMPARE(FMsgs->Shown.size(), 1);
+    QCOMPARE(FMsgs->Shown.at(0).Caption, QString("数据库不正确"));
+    QVERIFY(FMsgs->Shown.at(0).Text.startsWith(server.Server() + ":" + path + "#13#10#13#10"));
+    db.SetConnectionParams_Remote("127.0.0.1", server.Port(), "UTF8", server.Password(), "SYSDBA",
+                                  path);
+    QVERIFY(db.OpenConnection(false));
+    QCOMPARE(db.DoSelect_StringList("select trim(rdb$relation_name) from rdb$relations "
+                                    "where coalesce(rdb$system_flag, 0) = 0"),
+             QStringList{"KUNDEN"});
 }
 
 int main(int argc, char** argv)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <unistd.h>
@@ -182,6 +183,110 @@ bool TDatabaseUpdate::AlterStructure_001(TAnyDB_Firedac_Firebird& ADB)
 
 // ---------------------------------------------------------- TDatabaseStartup
 
+namespace {
+
+bool HasOwnTables(TFdConnection& AConnection)
+{
+    return DBHelper_TableExists(AConnection, QStringLiteral("T_001_SUM")) &&
+           DBHelper_TableExists(AConnection, QStringLiteral("T_SYS"));
+}
+
+// The steps after the first open: upgrade (and reopen after it), the
+// system record and its row 1.
+TDatabaseStartResult FinishStart(TAnyDB_Firedac_Firebird& ADB, TSys& ASys, bool AShowError,
+                                 bool* AReopened)
+{
+    if (TDatabaseUpdate::AlterStructure_All(ADB)) {
+        ADB.CloseConnection();
+        if (!ADB.OpenConnection(AShowError))
+            return TDatabaseStartResult::dsConnectFailed;
+        if (AReopened)
+            *AReopened = true;
+    }
+    ASys.LoadFromDB(ADB);
+    if (ASys.ID == 0) {
+        ASys.DB_InsertDefaultRecord_ID_1(ADB);
+        ASys.LoadFromDB(ADB);
+    }
+    return TDatabaseStartResult::dsOK;
+}
+
+} // namespace
+
+bool TDatabaseServer::SetAddress(const QString& AAddress)
+{
+    const QString text = AAddress.trimmed();
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    const QString host = slash < 0 ? text : text.left(slash).trimmed();
+    int port = 3050;
+    if (slash >= 0) {
+        bool ok = false;
+        port = text.mid(slash + 1).trimmed().toInt(&ok);
+        if (!ok || port < 1 || port > 65535)
+            return false;
+    }
+    if (host.isEmpty() || host.contains(QLatin1Char(' ')) || host.contains(QLatin1Char(':')))
+        return false;
+    Host = host;
+    Port = port;
+    return true;
+}
+
+QString TDatabaseServer::Address() const
+{
+    return Port == 3050 ? Host : Host + QLatin1Char('/') + QString::number(Port);
+}
+
+QString TDatabaseServer::Name() const
+{
+    return Address() + QLatin1Char(':') + Database;
+}
+
+bool TDatabaseStartup::CreateSchema(TFdConnection& AConnection)
+{
+    QString script = TxRes::ReadStringsFromRes(QStringLiteral("data_schema.sql"), QString());
+    if (script.isEmpty())
+        return false;
+    static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    script.remove(comment);
+    for (const QString& piece : script.split(QLatin1Char(';'))) {
+        const QString statement = piece.trimmed();
+        if (!statement.isEmpty() && !DBHelper_ExecSql(AConnection, statement))
+            return false;
+    }
+    return true;
+}
+
+TDatabaseStartResult TDatabaseStartup::RunOnServer(TAnyDB_Firedac_Firebird& ADB,
+                                                   const TDatabaseServer& AServer, TSys& ASys,
+                                                   bool AShowError)
+{
+    ADB.SetConnectionParams_Remote(AServer.Host, AServer.Port, QStringLiteral("UTF8"),
+                                   AServer.Password, AServer.User, AServer.Database);
+    if (!ADB.OpenConnection(AShowError))
+        return TDatabaseStartResult::dsConnectFailed;
+    if (!HasOwnTables(*ADB.Connection())) {
+        const bool empty =
+            ADB.DoSelect_StringList(QStringLiteral("select rdb$relation_name from rdb$relations "
+                                                   "where coalesce(rdb$system_flag, 0) = 0"))
+                .isEmpty();
+        // A half-made schema (a failed first start) is finished by the
+        // upgrade; another program's tables are never touched.
+        if (!empty || !CreateSchema(*ADB.Connection()) || !HasOwnTables(*ADB.Connection())) {
+            ADB.CloseConnection();
+            TMsgSeam::MsgBox(
+                QStringLiteral("%1#13#10#13#10这个数据库不是本软件的数据库（没有数据表T_001_SUM和"
+                               "T_SYS），软件无法使用它。#13#10请在“数据库连接设置”中选择另一个"
+                               "数据库，或者改用本机数据库。")
+                    .arg(AServer.Name()),
+                QStringLiteral("数据库不正确"), 16);
+            return TDatabaseStartResult::dsForeignDatabase;
+        }
+    }
+    return FinishStart(ADB, ASys, AShowError, nullptr);
+}
+
 TDatabaseStartResult TDatabaseStartup::Run(TAnyDB_Firedac_Firebird& ADB,
                                            const QString& AFdbFilePath, TSys& ASys, bool AShowError,
                                            bool* AReopened)
@@ -201,8 +306,7 @@ TDatabaseStartResult TDatabaseStartup::Run(TAnyDB_Firedac_Firebird& ADB,
     // Another program's database: no upgrade script runs on it and nothing
     // is saved into it. The upgrade never creates these tables, so checking
     // before it answers the same as after it.
-    if (!DBHelper_TableExists(*ADB.Connection(), QStringLiteral("T_001_SUM")) ||
-        !DBHelper_TableExists(*ADB.Connection(), QStringLiteral("T_SYS"))) {
+    if (!HasOwnTables(*ADB.Connection())) {
         ADB.CloseConnection();
         TMsgSeam::MsgBox(
             QStringLiteral(
@@ -213,17 +317,5 @@ TDatabaseStartResult TDatabaseStartup::Run(TAnyDB_Firedac_Firebird& ADB,
             QStringLiteral("数据库文件不正确"), 16);
         return TDatabaseStartResult::dsForeignDatabase;
     }
-    if (TDatabaseUpdate::AlterStructure_All(ADB)) {
-        ADB.CloseConnection();
-        if (!ADB.OpenConnection(AShowError))
-            return TDatabaseStartResult::dsConnectFailed;
-        if (AReopened)
-            *AReopened = true;
-    }
-    ASys.LoadFromDB(ADB);
-    if (ASys.ID == 0) {
-        ASys.DB_InsertDefaultRecord_ID_1(ADB);
-        ASys.LoadFromDB(ADB);
-    }
-    return TDatabaseStartResult::dsOK;
+    return FinishStart(ADB, ASys, AShowError, AReopened);
 }

@@ -68,6 +68,24 @@ enum class TDatabaseStartResult
     dsForeignDatabase
 };
 
+// A database on a Firebird server: "host" or "host/port", and the database's
+// path or alias on that server.
+struct TDatabaseServer
+{
+    QString Host;
+    int Port = 3050;
+    QString Database;
+    QString User;
+    QString Password;
+
+    // "host[/port]"; false (and nothing changed) for an empty host, a port
+    // that is no number from 1 to 65535, or blanks inside.
+    bool SetAddress(const QString& AAddress);
+    QString Address() const;
+    // "host[/port]:database", as messages name it.
+    QString Name() const;
+};
+
 class TDatabaseStartup
 {
 public:
@@ -76,6 +94,15 @@ public:
     // the structure and reopen after an upgrade, load the system record and
     // give the table its row 1 on first start. AReopened tells whether the
     // connection was reopened after an upgrade.
+    // The same steps on a database server. An empty database (no table of
+    // its own) gets this program's tables from the schema script the
+    // template is made from, so both are the same schema; a database with
+    // other tables is refused as a foreign data.fdb is.
+    static TDatabaseStartResult RunOnServer(TAnyDB_Firedac_Firebird& ADB,
+                                            const TDatabaseServer& AServer, TSys& ASys,
+                                            bool AShowError);
+    // Runs the schema script on an empty database; false when a statement fails.
+    static bool CreateSchema(TFdConnection& AConnection);
     static TDatabaseStartResult Run(TAnyDB_Firedac_Firebird& ADB, const QString& AFdbFilePath,
                                     TSys& ASys, bool AShowError, bool* AReopened = nullptr);
 };
