@@ -79,6 +79,8 @@ bool SameOptions(const TOptions& A, const TOptions& B)
            A.DatabaseBackup->ExitingBackupUsed == B.DatabaseBackup->ExitingBackupUsed &&
            A.DatabaseBackup->ExitingBackupDisk1 == B.DatabaseBackup->ExitingBackupDisk1 &&
            A.DatabaseBackup->ExitingBackupDisk2 == B.DatabaseBackup->ExitingBackupDisk2 &&
+           A.Database->Server == B.Database->Server &&
+           A.Database->Database == B.Database->Database && A.Database->User == B.Database->User &&
            A.Drives->Map == B.Drives->Map && A.Sum->LastMemoSumID == B.Sum->LastMemoSumID &&
            A.Sum->LastGridSumID == B.Sum->LastGridSumID &&
            A.Sum->LastMoneySumID == B.Sum->LastMoneySumID;

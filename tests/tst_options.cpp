@@ -59,6 +59,7 @@ private slots:
     void firstRun_writesMainKeys_andNoBackupKeys();
     void roundTrip_keepsEveryValue();
     void backupKeys_deletedWhenBackToDefault();
+    void databaseSection_onlyWhenAServerIsChosen();
     void unreadableValues_readAsDefault_data();
     void unreadableValues_readAsDefault();
     void keys_compareWithoutCase_andForeignLinesStay();
@@ -172,6 +173,35 @@ void TestOptions::backupKeys_deletedWhenBackToDefault()
     QVERIFY(!text.contains("TimerBackupDisk1"));
     // Main keys are always written, also when they hold their defaults.
     QVERIFY(text.contains("LastModuleID=0"));
+}
+
+void TestOptions::databaseSection_onlyWhenAServerIsChosen()
+{
+    {
+        TOptions o(IniPath(), "Sum", 1);
+        QVERIFY(o.SaveToIni());
+        QVERIFY(!ReadAll(IniPath()).contains("Database]"));
+        o.Database->Server = "db.example/3051";
+        o.Database->Database = "/srv/motong/sum.fdb";
+        o.Database->User = "KASSE1";
+        QVERIFY(o.SaveToIni());
+    }
+    const QString text = ReadAll(IniPath());
+    QVERIFY2(text.contains("[Database]\r\nServer=db.example/3051\r\n"
+                           "Database=/srv/motong/sum.fdb\r\nUser=KASSE1\r\n"),
+             qPrintable(text));
+    QVERIFY(!text.contains("Password", Qt::CaseInsensitive));
+    TOptions back(IniPath(), "Sum", 1);
+    back.LoadFromIni();
+    QCOMPARE(back.Database->Server, QString("db.example/3051"));
+    QCOMPARE(back.Database->Database, QString("/srv/motong/sum.fdb"));
+    QCOMPARE(back.Database->User, QString("KASSE1"));
+    // Back to the embedded database: the keys go.
+    back.Database->Server.clear();
+    back.Database->Database.clear();
+    back.Database->User.clear();
+    QVERIFY(back.SaveToIni());
+    QVERIFY(!ReadAll(IniPath()).contains("Server="));
 }
 
 void TestOptions::unreadableValues_readAsDefault_data()

@@ -154,6 +154,21 @@ void TOptions_DatabaseBackup::AccessSection(TIniFile& AIni, TReadOrWrite AOperat
                     QStringLiteral("ExitingBackupDisk2"), QString());
 }
 
+void TOptions_Database::AccessSection(TIniFile& AIni, TReadOrWrite AOperation)
+{
+    // Keys at their defaults are not written: a user who never chose a
+    // server keeps an Options.ini without this section.
+    const QString section = QStringLiteral("Database");
+    AccessStringDef(AIni, AOperation, section, Server, QStringLiteral("Server"), QString());
+    AccessStringDef(AIni, AOperation, section, Database, QStringLiteral("Database"), QString());
+    AccessStringDef(AIni, AOperation, section, User, QStringLiteral("User"), QString());
+    if (AOperation == TReadOrWrite::rwRead) {
+        Server = Server.trimmed();
+        Database = Database.trimmed();
+        User = User.trimmed();
+    }
+}
+
 void TOptions_Drives::AccessSection(TIniFile& AIni, TReadOrWrite AOperation)
 {
     if (AOperation != TReadOrWrite::rwRead)
@@ -190,6 +205,7 @@ TOptions::TOptions(const QString& AIniFilePath, const QString& AAppName, int AAp
     Main = CreateByClass_AsPointer<TOptions_Main>();
     MainFormPosition = CreateByClass_AsPointer<TOptions_MainFormPosition>(AAppName);
     DatabaseBackup = CreateByClass_AsPointer<TOptions_DatabaseBackup>();
+    Database = CreateByClass_AsPointer<TOptions_Database>();
     Drives = CreateByClass_AsPointer<TOptions_Drives>();
     Sum = CreateByClass_AsPointer<TOptions_001_Sum>(AAppID == 1);
     SayMoney = CreateByClass_AsPointer<TOptions_002_SayMoney>();

@@ -113,6 +113,19 @@ public:
     void AccessSection(TIniFile& AIni, TReadOrWrite AOperation) override;
 };
 
+// Where the history lives: empty Server = the embedded data.fdb; else a
+// Firebird server ("host" or "host/port"), the database's path or alias on
+// it and the user to log in as. The password is never kept here.
+class TOptions_Database : public TzIniOptionSection
+{
+public:
+    QString Server;
+    QString Database;
+    QString User;
+
+    void AccessSection(TIniFile& AIni, TReadOrWrite AOperation) override;
+};
+
 // The drive map: Windows drive letters of the backup settings resolve to
 // folders here ("D=/home/anna", "E=/media/anna/USB"). The user edits the
 // section by hand; the program only reads it, so its lines stay as written.
@@ -163,6 +176,7 @@ public:
     TOptions_Main* Main;
     TOptions_MainFormPosition* MainFormPosition;
     TOptions_DatabaseBackup* DatabaseBackup;
+    TOptions_Database* Database;
     TOptions_Drives* Drives;
     TOptions_001_Sum* Sum;
     TOptions_002_SayMoney* SayMoney;
