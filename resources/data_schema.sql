@@ -52,6 +52,19 @@ CREATE TABLE T_SYS (
   CONSTRAINT PK_T_SYS PRIMARY KEY (ID)
 );
 
+/* Each user's last input of the three pages, by login name and computer, so
+   that users of one database never overwrite each other's pages. A user
+   without a row starts from row 1 of T_SYS, where older versions kept the
+   inputs of everybody. */
+CREATE TABLE T_SYS_USER (
+  USERNAME "_VARCHAR_50" NOT NULL,
+  PCNAME "_VARCHAR_100" NOT NULL,
+  SUM1_INPUTVALUESTEXT "_TEXT_0256",
+  SUM2_INPUTVALUESTEXT "_TEXT_0256",
+  SUM3_INPUTVALUESTEXT "_TEXT_0256",
+  CONSTRAINT PK_T_SYS_USER PRIMARY KEY (USERNAME, PCNAME)
+);
+
 /* Tables of the arithmetic drill kitlet that shares this template; this
    kitlet never reads or writes them. */
 CREATE TABLE T_PSM_EXAM (

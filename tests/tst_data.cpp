@@ -25,6 +25,7 @@
 #include <QtTest>
 #include <csignal>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -93,6 +94,8 @@ private slots:
     void emptyOrForeignFileEndsStartUntouched_data();
     void emptyOrForeignFileEndsStartUntouched();
     void databaseWithoutTitleIsUpgradedOnce();
+    void databaseWithoutUserInputsIsUpgradedAndKeepsThePages();
+    void pageInputs_eachUserHasTheirOwn();
     void alterScriptPrefixes();
     void keysAreMaxPlusOne();
     void insertWithNewKeyPutsKeyLastAndTriesOnce();
@@ -156,7 +159,7 @@ void TestData::firstStartWritesTemplateWithSchema()
 
     // Tables, the order of T_001_SUM's columns, constraints, character set.
     TFdConnection& c = *s.DB.Connection();
-    for (const char* t : {"T_001_SUM", "T_SYS", "T_PSM_EXAM", "T_PSM_STUDENT"})
+    for (const char* t : {"T_001_SUM", "T_SYS", "T_SYS_USER", "T_PSM_EXAM", "T_PSM_STUDENT"})
         QVERIFY2(DBHelper_TableExists(c, t), t);
     QVERIFY(TDatabaseUpdate::IsNewestStruct(s.DB));
     QCOMPARE(
@@ -325,7 +328,71 @@ void TestData::databaseWithoutTitleIsUpgradedOnce()
         QVERIFY(!s.Reopened);
         QVERIFY(!TDatabaseUpdate::AlterStructure_All(s.DB));
         QVERIFY(!TDatabaseUpdate::AlterStructure_001(s.DB));
+        QVERIFY(!TDatabaseUpdate::AlterStructure_002(s.DB));
     }
+}
+
+void TestData::databaseWithoutUserInputsIsUpgradedAndKeepsThePages()
+{
+    // A file of the version before: the pages' inputs in row 1 of T_SYS only.
+    {
+        TDataSession s;
+        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+        QVERIFY(ExecDdl(s.DB, "DROP TABLE T_SYS_USER"));
+        s.DB.AddInParam("Sum1_InputValuesText", "1\r\n2");
+        QVERIFY(s.DB.DoUpdate("t_Sys", "ID", 1));
+        s.DB.CommitTrans();
+        QVERIFY(!TDatabaseUpdate::IsNewestStruct(s.DB));
+    }
+    TDataSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    QVERIFY(s.Reopened);
+    QVERIFY(TDatabaseUpdate::IsNewestStruct(s.DB));
+    QCOMPARE(s.Sys.Sum1_InputValuesText, QString("1\r\n2"));
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("T_SYS_USER", -1), 0); // made on the first save
+}
+
+void TestData::pageInputs_eachUserHasTheirOwn()
+{
+    {
+        TDataSession s;
+        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+        // What an older version left for everybody.
+        s.DB.AddInParam("Sum3_InputValuesText", "RowCount=1\r\n1@旧=1\r\n");
+        QVERIFY(s.DB.DoUpdate("t_Sys", "ID", 1));
+        s.DB.CommitTrans();
+    }
+    // Anna saves her memo; Ben, on another computer, his grid.
+    for (const auto& [user, pc, page, text] :
+         {std::tuple{"anna", "kasse", 1, "anna's memo"},
+          std::tuple{"ben", "buero", 2, "ben's grid"},
+          std::tuple{"anna", "kasse", 1, "anna's second memo"}}) {
+        TDataSession s;
+        s.Sys.UserName = user;
+        s.Sys.PCName = pc;
+        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+        QString& field = page == 1 ? s.Sys.Sum1_InputValuesText : s.Sys.Sum2_InputValuesText;
+        field = QString::fromUtf8(text);
+        QVERIFY(s.Sys.SaveToDB_001_Sum_InputValuesText(s.DB, page));
+    }
+    const auto load = [this](const char* AUser, const char* APc) {
+        TDataSession s;
+        s.Sys.UserName = AUser;
+        s.Sys.PCName = APc;
+        s.Start(DbPath());
+        return QStringList{s.Sys.Sum1_InputValuesText, s.Sys.Sum2_InputValuesText,
+                           s.Sys.Sum3_InputValuesText};
+    };
+    const QString old = "RowCount=1\r\n1@旧=1\r\n";
+    QCOMPARE(load("anna", "kasse"), (QStringList{"anna's second memo", "", old}));
+    QCOMPARE(load("ben", "buero"), (QStringList{"", "ben's grid", old}));
+    // Anna at another computer, and a new user, start from what was left for everybody.
+    QCOMPARE(load("anna", "buero"), (QStringList{"", "", old}));
+    QCOMPARE(load("carl", "kasse"), (QStringList{"", "", old}));
+    TDataSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("T_SYS_USER", -1), 2);
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_Sys", -1), 1);
 }
 
 void TestData::alterScriptPrefixes()
@@ -732,7 +799,9 @@ void TestData::systemRecordPages()
         TDataSession s;
         QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
         s.Sys.Sum2_InputValuesText = "RowCount=1\r\n1@午餐=12.5\r\n";
-        QVERIFY(s.Sys.SaveToDB_001_Sum_InputValuesText(s.DB, 2));
+        QVERIFY(s.Sys.SaveToDB_001_Sum_InputValuesText(s.DB, 2)); // the user's row made
+        s.Sys.Sum2_InputValuesText += "2@水=2\r\n";
+        QVERIFY(s.Sys.SaveToDB_001_Sum_InputValuesText(s.DB, 2)); // and changed
         QCOMPARE(s.DB.LastUpdateRowCount, 1);
         QVERIFY(!s.Sys.SaveToDB_001_Sum_InputValuesText(s.DB, 4));
         QVERIFY(!s.Sys.DB_InsertDefaultRecord_ID_1(s.DB)); // row 1 exists already
@@ -740,9 +809,10 @@ void TestData::systemRecordPages()
     TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     QCOMPARE(s.Sys.ID, 1);
-    QCOMPARE(s.Sys.Sum2_InputValuesText, QString("RowCount=1\r\n1@午餐=12.5\r\n"));
+    QCOMPARE(s.Sys.Sum2_InputValuesText, QString("RowCount=1\r\n1@午餐=12.5\r\n2@水=2\r\n"));
     QCOMPARE(s.Sys.Sum1_InputValuesText, QString());
     QCOMPARE(s.DB.GetRecordCount_ByTableName("t_Sys", -1), 1);
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("T_SYS_USER", -1), 1);
 }
 
 void TestData::transactions()

@@ -156,10 +156,33 @@ bool TResSQL_FireDAC::DoInitData()
 
 // ----------------------------------------------------------- TDatabaseUpdate
 
-bool TDatabaseUpdate::IsNewestStruct(TAnyDB_Firedac_Firebird& ADB)
+namespace {
+
+bool HasTitle(TAnyDB_Firedac_Firebird& ADB)
 {
     return ADB.Connection() && DBHelper_FieldExists(*ADB.Connection(), QStringLiteral("t_001_Sum"),
                                                     QStringLiteral("Title"));
+}
+
+bool HasUserInputs(TAnyDB_Firedac_Firebird& ADB)
+{
+    return ADB.Connection() &&
+           DBHelper_TableExists(*ADB.Connection(), QStringLiteral("T_SYS_USER"));
+}
+
+bool RunAlterScript(TAnyDB_Firedac_Firebird& ADB, const QString& AResName)
+{
+    const QString script = TxRes::ReadStringsFromRes(AResName, QStringLiteral("RES"));
+    if (script.trimmed().isEmpty())
+        return false;
+    return TResSQL_FireDAC(ADB.Connection(), script, QStringLiteral("---")).DoAlterStruct();
+}
+
+} // namespace
+
+bool TDatabaseUpdate::IsNewestStruct(TAnyDB_Firedac_Firebird& ADB)
+{
+    return HasTitle(ADB) && HasUserInputs(ADB);
 }
 
 bool TDatabaseUpdate::AlterStructure_All(TAnyDB_Firedac_Firebird& ADB)
@@ -167,18 +190,22 @@ bool TDatabaseUpdate::AlterStructure_All(TAnyDB_Firedac_Firebird& ADB)
     if (IsNewestStruct(ADB))
         return false;
     AlterStructure_001(ADB);
+    AlterStructure_002(ADB);
     return true;
 }
 
 bool TDatabaseUpdate::AlterStructure_001(TAnyDB_Firedac_Firebird& ADB)
 {
-    if (!ADB.Connection() || IsNewestStruct(ADB))
+    if (!ADB.Connection() || HasTitle(ADB))
         return false;
-    const QString script =
-        TxRes::ReadStringsFromRes(QStringLiteral("SQL_001"), QStringLiteral("RES"));
-    if (script.trimmed().isEmpty())
+    return RunAlterScript(ADB, QStringLiteral("SQL_001"));
+}
+
+bool TDatabaseUpdate::AlterStructure_002(TAnyDB_Firedac_Firebird& ADB)
+{
+    if (!ADB.Connection() || HasUserInputs(ADB))
         return false;
-    return TResSQL_FireDAC(ADB.Connection(), script, QStringLiteral("---")).DoAlterStruct();
+    return RunAlterScript(ADB, QStringLiteral("SQL_002"));
 }
 
 // ---------------------------------------------------------- TDatabaseStartup

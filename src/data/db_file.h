@@ -56,7 +56,10 @@ class TDatabaseUpdate
 public:
     static bool IsNewestStruct(TAnyDB_Firedac_Firebird& ADB);
     static bool AlterStructure_All(TAnyDB_Firedac_Firebird& ADB);
+    // The TITLE column of T_001_SUM.
     static bool AlterStructure_001(TAnyDB_Firedac_Firebird& ADB);
+    // T_SYS_USER, each user's page inputs.
+    static bool AlterStructure_002(TAnyDB_Firedac_Firebird& ADB);
 };
 
 enum class TDatabaseStartResult
