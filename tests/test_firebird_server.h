@@ -80,6 +80,19 @@ public:
         return QStringLiteral("the server does not listen on port %1").arg(FPort);
     }
 
+    // Start and an empty database ADbName on the server, whose path APath
+    // receives; empty when both worked, else why not.
+    QString StartWithDatabase(const QString& ADbName, QString& APath,
+                              const QString& AWireCrypt = QStringLiteral("Enabled"))
+    {
+        const QString why = Start(AWireCrypt);
+        if (!why.isEmpty())
+            return why;
+        APath = DatabasePath(ADbName);
+        QString out;
+        return CreateDatabase(APath, out) ? QString() : out;
+    }
+
     void Stop()
     {
         if (FServer.state() == QProcess::NotRunning)

@@ -1029,11 +1029,9 @@ int RunSignalsWorker(const QString& APath)
 void TestData::server_connectionOnItsPortIsEncrypted()
 {
     TTestFirebirdServer server;
-    const QString why = server.Start();
+    QString path;
+    const QString why = server.StartWithDatabase("shared.fdb", path);
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    const QString path = server.DatabasePath("shared.fdb");
-    QString out;
-    QVERIFY2(server.CreateDatabase(path, out), qPrintable(out));
 
     TDmDB dm;
     TAnyDB_Firedac_Firebird db;
@@ -1058,11 +1056,9 @@ void TestData::server_withoutWireEncryptionIsRefused()
     // A server that does not encrypt gets no connection: sums and the
     // password never cross the network in clear.
     TTestFirebirdServer server;
-    const QString why = server.Start("Disabled");
+    QString path; // made by isql, which is not held to the program's setting
+    const QString why = server.StartWithDatabase("clear.fdb", path, "Disabled");
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    const QString path = server.DatabasePath("clear.fdb");
-    QString out;
-    QVERIFY2(server.CreateDatabase(path, out), qPrintable(out)); // isql: not our client setting
     TDmDB dm;
     TAnyDB_Firedac_Firebird db;
     db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
@@ -1135,11 +1131,9 @@ TDatabaseServer ServerOf(const TTestFirebirdServer& AServer, const QString& APat
 void TestData::server_emptyDatabaseGetsTheTemplatesSchema()
 {
     TTestFirebirdServer server;
-    const QString why = server.Start();
+    QString path;
+    const QString why = server.StartWithDatabase("shared.fdb", path);
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    const QString path = server.DatabasePath("shared.fdb");
-    QString out;
-    QVERIFY2(server.CreateDatabase(path, out), qPrintable(out));
 
     QStringList local;
     {
@@ -1165,11 +1159,10 @@ void TestData::server_emptyDatabaseGetsTheTemplatesSchema()
 void TestData::server_foreignDatabaseIsRefusedUntouched()
 {
     TTestFirebirdServer server;
-    const QString why = server.Start();
+    QString path;
+    const QString why = server.StartWithDatabase("other.fdb", path);
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    const QString path = server.DatabasePath("other.fdb");
     QString out;
-    QVERIFY2(server.CreateDatabase(path, out), qPrintable(out));
     QVERIFY2(server.RunIsql(
                  "create table KUNDEN (NAME varchar(10));\ncommit;\n",
                  {"-user", "SYSDBA", "-password", server.Password(), server.Server() + ":" + path},
