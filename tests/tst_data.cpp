@@ -15,6 +15,7 @@
 #include "history/sum_record.h"
 #include "msg_recorder.h"
 #include "test_firebird_server.h"
+#include "util/current_user.h"
 #include "util/date_text.h"
 #include "util/msg_seam.h"
 
@@ -166,7 +167,7 @@ void TestData::firstStartWritesTemplateWithSchema()
         s.DB.DoSelect_StringList("select trim(rdb$field_name) from rdb$relation_fields "
                                  "where rdb$relation_name='T_001_SUM' order by rdb$field_position"),
         QStringList({"SUMID", "KIND", "TITLE", "INPUTVALUESTEXT", "INPUTVALUESDESC", "NUMBERCOUNT",
-                     "SUMQTY", "SUMVALUE", "CREATIONDATETIME", "REMARK"}));
+                     "SUMQTY", "SUMVALUE", "CREATIONDATETIME", "REMARK", "CREATOR"}));
     const QStringList constraints =
         s.DB.DoSelect_StringList("select trim(rdb$constraint_name) from rdb$relation_constraints "
                                  "where rdb$relation_name in ('T_001_SUM','T_SYS') order by 1");
@@ -339,6 +340,10 @@ void TestData::databaseWithoutUserInputsIsUpgradedAndKeepsThePages()
         TDataSession s;
         QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
         QVERIFY(ExecDdl(s.DB, "DROP TABLE T_SYS_USER"));
+        QVERIFY(ExecDdl(s.DB, "ALTER TABLE T_001_SUM DROP CREATOR"));
+        s.DB.AddInParam("SumID", 1);
+        s.DB.AddInParam("Kind", 1);
+        QVERIFY(s.DB.DoInsert("t_001_Sum"));
         s.DB.AddInParam("Sum1_InputValuesText", "1\r\n2");
         QVERIFY(s.DB.DoUpdate("t_Sys", "ID", 1));
         s.DB.CommitTrans();
@@ -350,6 +355,15 @@ void TestData::databaseWithoutUserInputsIsUpgradedAndKeepsThePages()
     QVERIFY(TDatabaseUpdate::IsNewestStruct(s.DB));
     QCOMPARE(s.Sys.Sum1_InputValuesText, QString("1\r\n2"));
     QCOMPARE(s.DB.GetRecordCount_ByTableName("T_SYS_USER", -1), 0); // made on the first save
+    // The record saved before names nobody; a new one its creator.
+    T001_Sum old;
+    QVERIFY(old.Load_ByID(s.DB, 1));
+    QCOMPARE(old.Creator, QString());
+    T001_Sum added = MakeSum(1, "new", 1);
+    QVERIFY(added.DB_Insert(s.DB));
+    T001_Sum loaded;
+    QVERIFY(loaded.Load_ByID(s.DB, added.SumID));
+    QCOMPARE(loaded.Creator, TxCurrentUser::Creator());
 }
 
 void TestData::pageInputs_eachUserHasTheirOwn()
@@ -720,9 +734,9 @@ void TestData::sumRecordOperations()
     // Members in declaration order, the new key last.
     QCOMPARE(s.DB.Executed.value(0),
              QString("Insert Into t_001_Sum(Kind,Title,InputValuesText,InputValuesDesc,"
-                     "NumberCount,SumQty,SumValue,CreationDateTime,Remark,SumID) "
+                     "NumberCount,SumQty,SumValue,CreationDateTime,Remark,Creator,SumID) "
                      "Values(:Kind,:Title,:InputValuesText,:InputValuesDesc,:NumberCount,"
-                     ":SumQty,:SumValue,:CreationDateTime,:Remark,:SumID)\r\n"));
+                     ":SumQty,:SumValue,:CreationDateTime,:Remark,:Creator,:SumID)\r\n"));
     T001_Sum loaded;
     QVERIFY(loaded.Load_ByID(s.DB, 1));
     QCOMPARE(loaded.Title, QString(50, QChar(0x58A8))); // cut to the column
@@ -732,7 +746,10 @@ void TestData::sumRecordOperations()
     QCOMPARE(loaded.SumValue, 1234.5);
     QCOMPARE(loaded.CreationDateTime, sum.CreationDateTime);
     QCOMPARE(loaded.Remark, QString("备注"));
+    QCOMPARE(loaded.Creator, TxCurrentUser::Creator());
 
+    // Another user's correction leaves the creator.
+    loaded.Creator = "other@elsewhere";
     loaded.Title = "改过";
     loaded.SumValue = -1;
     s.DB.Executed.clear();
@@ -748,6 +765,7 @@ void TestData::sumRecordOperations()
     QVERIFY(again.Load_ByID(s.DB, 1));
     QCOMPARE(again.Title, QString("改过"));
     QCOMPARE(again.SumValue, -1.0);
+    QCOMPARE(again.Creator, TxCurrentUser::Creator());
 
     // Updating a row that was deleted meanwhile reports success and changes nothing.
     QVERIFY(s.DB.DoDelete("t_001_Sum", "SumID", 1));

@@ -67,7 +67,7 @@ void TestDataCompose::memberExpression_data()
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("members");
     const QString all = "SumID,Kind,Title,InputValuesText,InputValuesDesc,NumberCount,SumQty,"
-                        "SumValue,CreationDateTime,Remark";
+                        "SumValue,CreationDateTime,Remark,Creator";
     const QString allButKey = all.mid(QString("SumID,").size());
     QTest::newRow("empty selects all") << "" << all;
     QTest::newRow("all") << "all" << all;
@@ -80,7 +80,7 @@ void TestDataCompose::memberExpression_data()
     QTest::newRow("exclusion of two") << "all,-SumID,-remark"
                                       << "Kind,Title,InputValuesText,"
                                          "InputValuesDesc,NumberCount,SumQty,SumValue,"
-                                         "CreationDateTime";
+                                         "CreationDateTime,Creator";
     QTest::newRow("two named") << "Title,Remark"
                                << "Title,Remark";
     QTest::newRow("named ignoring case, full-width comma") << "remark，TITLE"
@@ -127,7 +127,7 @@ void TestDataCompose::copyBetweenEntities()
     QCOMPARE(b.Title, QString("午餐"));
     QCOMPARE(b.SumValue, 12.5);
     QCOMPARE(b.Remark, QString());
-    QCOMPARE(a.CopyToOtherInfo(b, "all,-SumID").split(',').size(), 9);
+    QCOMPARE(a.CopyToOtherInfo(b, "all,-SumID").split(',').size(), 10);
     QCOMPARE(b.Remark, QString("备注"));
     QCOMPARE(b.SumID, 0);
     QVERIFY(b.ClearEntityInfo());

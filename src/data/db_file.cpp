@@ -167,7 +167,9 @@ bool HasTitle(TAnyDB_Firedac_Firebird& ADB)
 bool HasUserInputs(TAnyDB_Firedac_Firebird& ADB)
 {
     return ADB.Connection() &&
-           DBHelper_TableExists(*ADB.Connection(), QStringLiteral("T_SYS_USER"));
+           DBHelper_TableExists(*ADB.Connection(), QStringLiteral("T_SYS_USER")) &&
+           DBHelper_FieldExists(*ADB.Connection(), QStringLiteral("t_001_Sum"),
+                                QStringLiteral("Creator"));
 }
 
 bool RunAlterScript(TAnyDB_Firedac_Firebird& ADB, const QString& AResName)

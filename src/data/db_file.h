@@ -58,7 +58,7 @@ public:
     static bool AlterStructure_All(TAnyDB_Firedac_Firebird& ADB);
     // The TITLE column of T_001_SUM.
     static bool AlterStructure_001(TAnyDB_Firedac_Firebird& ADB);
-    // T_SYS_USER, each user's page inputs.
+    // T_SYS_USER, each user's page inputs, and the CREATOR of T_001_SUM.
     static bool AlterStructure_002(TAnyDB_Firedac_Firebird& ADB);
 };
 

@@ -2,24 +2,9 @@
 
 #include "data/any_db.h"
 #include "data/fd_components.h"
+#include "util/current_user.h"
 
-#include <QSysInfo>
-#include <pwd.h>
-#include <unistd.h>
-
-namespace {
-
-QString LoginName()
-{
-    // The account, not $USER, which a user may set to anything.
-    if (const passwd* pw = ::getpwuid(::getuid()))
-        return QString::fromLocal8Bit(pw->pw_name);
-    return QString::number(::getuid());
-}
-
-} // namespace
-
-TSys::TSys() : UserName(LoginName()), PCName(QSysInfo::machineHostName()) {}
+TSys::TSys() : UserName(TxCurrentUser::LoginName()), PCName(TxCurrentUser::ComputerName()) {}
 
 bool TSys::LoadFromDB(TAnyDB& ADB)
 {

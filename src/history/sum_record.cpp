@@ -1,6 +1,7 @@
 #include "history/sum_record.h"
 
 #include "data/any_db.h"
+#include "util/current_user.h"
 #include "util/date_text.h"
 
 TEntity_001_Sum::TEntity_001_Sum() : CreationDateTime(TxDateTime::ZeroDateTime()) {}
@@ -17,6 +18,8 @@ void T001_Sum::Clear()
 
 bool T001_Sum::DB_Insert(TAnyDB& ADB)
 {
+    if (Creator.isEmpty())
+        Creator = TxCurrentUser::Creator();
     ADB.AddInParams_FromEntifyInfo(*this, QStringLiteral("all"));
     SumID =
         ADB.DoInsert_ReturnNewNextID(QLatin1String(TableName), QStringLiteral("SumID"), QString());
@@ -25,7 +28,8 @@ bool T001_Sum::DB_Insert(TAnyDB& ADB)
 
 bool T001_Sum::DB_Update_All(TAnyDB& ADB)
 {
-    ADB.AddInParams_FromEntifyInfo(*this, QStringLiteral("all,-SumID"));
+    // Who saved a record never changes, whoever corrects it.
+    ADB.AddInParams_FromEntifyInfo(*this, QStringLiteral("all,-SumID,-Creator"));
     return ADB.DoUpdate(QLatin1String(TableName), QStringLiteral("SumID"), SumID);
 }
 

@@ -24,6 +24,7 @@ class TEntity_001_Sum : public TMyEntityInfo
     Q_PROPERTY(double SumValue MEMBER SumValue)
     Q_PROPERTY(QDateTime CreationDateTime MEMBER CreationDateTime)
     Q_PROPERTY(QString Remark MEMBER Remark)
+    Q_PROPERTY(QString Creator MEMBER Creator)
 public:
     TEntity_001_Sum();
 
@@ -37,6 +38,8 @@ public:
     double SumValue = 0;
     QDateTime CreationDateTime;
     QString Remark;
+    // "login@computer" of who saved it; empty for records of older versions.
+    QString Creator;
 };
 
 class T001_Sum : public TEntity_001_Sum
@@ -47,8 +50,10 @@ public:
     // Empties the result; Kind, Title, CreationDateTime and Remark stay.
     void Clear();
     // New row with key MAX(SUMID) + 1; SumID gets the key (0 on failure).
+    // An empty Creator becomes the user who runs the program.
     bool DB_Insert(TAnyDB& ADB);
-    // Every member but SumID into the row SumID; true unless the statement failed.
+    // Every member but SumID and Creator into the row SumID; true unless the
+    // statement failed.
     bool DB_Update_All(TAnyDB& ADB);
     bool Load_ByID(TAnyDB& ADB, int ASumID);
     // The row of that kind with the highest key.
