@@ -82,7 +82,7 @@ Xvfb ":$N" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
 for _ in $(seq 50); do DISPLAY=":$N" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 $SUDO runuser -u "$TEST_USER" -- env -i HOME="$USER_HOME" PATH=/usr/bin:/bin DISPLAY=":$N" \
-  LANG=C.UTF-8 QT_QPA_PLATFORM=xcb motong-sum >"$WORK/app.log" 2>&1 &
+  LANG=C.UTF-8 QT_QPA_PLATFORM=xcb KITLET_STARTUP_TRACE=1 motong-sum >"$WORK/app.log" 2>&1 &
 APP_PID=$!
 WID=""
 for _ in $(seq 150); do
@@ -94,7 +94,10 @@ done
 [ -n "$WID" ] || { cat "$WORK/app.log"; fail "no window of class Kitlets_001_Sum within 30 s"; }
 echo "main window: $(DISPLAY=":$N" xdotool getwindowname "$WID")"
 DATA="$USER_HOME/.local/share/motong/001_Sum"
-for _ in $(seq 100); do [ -f "$DATA/data.fdb" ] && break; sleep 0.1; done
+# The start-up is over once the first page shows (the start-up trace says so);
+# a request to end before that ends the run without recording it.
+for _ in $(seq 300); do grep -q "first page" "$WORK/app.log" && break; sleep 0.1; done
+grep -q "first page" "$WORK/app.log" || { cat "$WORK/app.log"; fail "the first page did not show"; }
 [ -f "$DATA/data.fdb" ] || { cat "$WORK/app.log"; fail "no data.fdb in $DATA"; }
 # A request to end closes the window in order; the options are written then.
 $SUDO pkill -TERM -u "$TEST_USER" -f /usr/lib/motong-sum/Kitlets_001_Sum || true
