@@ -3,9 +3,13 @@
 // itself on stderr and traps, so libFuzzer keeps the input as a crash file
 // and the report says which promise the parser broke.
 
+#include "util/number_text.h"
+
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -33,4 +37,13 @@ inline QString FuzzPrinted17(double AValue, QChar ASeparator)
     QString s = QString::fromLatin1(buf, r.ptr - buf);
     s.replace(QLatin1Char('.'), ASeparator);
     return s;
+}
+
+// How harnesses of locale-dependent texts read their input: the first byte
+// picks the decimal separator ("," when odd, else "."), the rest is the text.
+// ASize must be at least 1.
+inline QByteArray FuzzPickSeparator(const uint8_t* AData, size_t ASize)
+{
+    TxNumberFormat::SetDecimalSeparator(QLatin1Char((AData[0] & 1) ? ',' : '.'));
+    return QByteArray(reinterpret_cast<const char*>(AData + 1), qsizetype(ASize - 1));
 }

@@ -140,9 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
     if (ASize < 1)
         return 0;
-    TxNumberFormat::SetDecimalSeparator(QLatin1Char((AData[0] & 1) ? ',' : '.'));
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char*>(AData + 1), qsizetype(ASize - 1));
+    const QString text = QString::fromUtf8(FuzzPickSeparator(AData, ASize));
     FuzzGrid(text);
     FuzzMoney(text);
     return 0;

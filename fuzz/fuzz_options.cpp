@@ -92,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
     if (ASize < 1)
         return 0;
-    TxNumberFormat::SetDecimalSeparator(QLatin1Char((AData[0] & 1) ? ',' : '.'));
-    const QByteArray bytes(reinterpret_cast<const char*>(AData + 1), qsizetype(ASize - 1));
+    const QByteArray bytes = FuzzPickSeparator(AData, ASize);
     const QString& path = IniPath();
     FUZZ_CHECK(WriteAll(path, bytes));
 

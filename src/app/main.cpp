@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     // Only the package installs the icon; a portable program spares the look-up.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.motong.sum"));
     if (TApp::IsInstalled())
-        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("motong-sum")));
+        QApplication::setWindowIcon(QIcon::fromTheme(TApp::InstalledIconName()));
     TxStartupTrace::Mark("application object");
     return TStartupCode::Sub_Run();
 }

@@ -1,10 +1,11 @@
 #include "appcore/app_context.h"
 
+#include "util/current_user.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <unistd.h>
 
 namespace {
@@ -44,7 +45,7 @@ bool IsOverridden()
 
 TApp::TApp()
     : fdbFilePath(GetDataDirWithSlant() + QStringLiteral("data.fdb")),
-      PCName(QSysInfo::machineHostName())
+      PCName(TxCurrentUser::ComputerName())
 {
 }
 

@@ -50,6 +50,8 @@ public:
     static QString InstalledDir();
     // $XDG_DATA_HOME/motong/001_Sum/ (~/.local/share/motong/001_Sum/).
     static QString UserDataDir();
+    // The name of the icon the package installs in the icon theme.
+    static QString InstalledIconName() { return QStringLiteral("motong-sum"); }
     // What starts the program: the package's launcher when the program runs
     // from the package's folder and the launcher is there, else the program.
     static QString LauncherPath();

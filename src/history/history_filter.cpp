@@ -1,6 +1,7 @@
 #include "history/history_filter.h"
 
 #include "data/any_db.h"
+#include "util/text_utils.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -33,10 +34,7 @@ QStringList TSumHistoryFilter::SplitKeywords(const QString& AText)
     for (const QString& piece : AText.split(blanks, Qt::SkipEmptyParts)) {
         if (out.size() >= kMaxKeywords)
             break;
-        QString keyword = piece.left(kMaxKeywordLength);
-        // A character is never cut in half.
-        if (keyword.size() < piece.size() && keyword.back().isHighSurrogate())
-            keyword.chop(1);
+        const QString keyword = LeftWholeChars(piece, kMaxKeywordLength);
         const QString folded = keyword.toCaseFolded();
         if (seen.contains(folded))
             continue;

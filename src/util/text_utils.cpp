@@ -240,14 +240,21 @@ QStringView TrimControl(QStringView S)
     return S.sliced(b, e - b);
 }
 
+QString LeftWholeChars(const QString& S, qsizetype AMax)
+{
+    if (S.size() <= AMax)
+        return S;
+    qsizetype n = qMax<qsizetype>(AMax, 0);
+    if (n > 0 && S.at(n - 1).isHighSurrogate())
+        --n;
+    return S.left(n);
+}
+
 QString CutForMessage(const QString& S, int AMax)
 {
     if (S.size() <= AMax)
         return S;
-    qsizetype n = qMax(AMax, 0);
-    if (n > 0 && S.at(n - 1).isHighSurrogate())
-        --n;
-    return S.left(n) + QChar(0x2026); // …
+    return LeftWholeChars(S, AMax) + QChar(0x2026); // …
 }
 
 bool IsSameTrimText(const QString& A, const QString& B)

@@ -43,6 +43,9 @@ bool IsSameTrimText(const QString& A, const QString& B);
 QString TrimControl(const QString& S);
 QStringView TrimControl(QStringView S);
 
+// The first AMax UTF-16 units of S, one fewer where the cut would split a
+// character pair.
+QString LeftWholeChars(const QString& S, qsizetype AMax);
 // S as a message shows it: at most AMax characters, a longer text cut and
 // followed by "…" (a path of megabytes would freeze a message box). A
 // character pair is never split.

@@ -61,7 +61,7 @@ TDlgAbout::TDlgAbout(QWidget* AOwner, const TKitletConfig* AConfig, const TCopyr
     lblDataDir = PlaceAt(new TArkLinkLabel(dataDir, area), "lblDataDir", 84, 199);
     connect(lblDataDir, &TArkLinkLabel::clicked, this,
             [dataDir]() { TxWin::Shell_OpenFolder(dataDir); });
-    if (dataDir == TApp::GetExeDirWithSlant()) {
+    if (!TApp::IsInstalled()) {
         lblDataDir0->hide();
         lblDataDir->hide();
     }

@@ -369,7 +369,7 @@ void TDmMainMenu::menuCreateDesktopShortcutClick()
         CurrentKitletConfig ? CurrentKitletConfig->GetSoftwareNameNoDot() : QString();
     // An installed program has its own icon in the icon theme.
     TxLinkFile::CreateLinkAtDesktop(TApp::LauncherPath(), name,
-                                    TApp::IsInstalled() ? QStringLiteral("motong-sum")
+                                    TApp::IsInstalled() ? TApp::InstalledIconName()
                                                         : TxLinkFile::DefaultLinkIcon());
     // Shown whatever the creation answered.
     TProcedure::MsgBox(MainFormInstance ? MainFormInstance->Form : nullptr,

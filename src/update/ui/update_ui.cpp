@@ -9,7 +9,6 @@
 #include "util/number_text.h"
 #include "widgets/main_form_instance.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -26,11 +25,7 @@ bool IsPackageInstallerEntry(const QString& ADesktopId)
         QStandardPaths::locate(QStandardPaths::ApplicationsLocation, ADesktopId.trimmed());
     if (file.isEmpty())
         return false;
-    TIniFile entry{QString()};
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > TIniFile::kMaxFileBytes)
-        return false;
-    entry.SetText(QString::fromUtf8(f.readAll()));
+    const TIniFile entry(file);
     const QStringList categories =
         entry.ReadString(QStringLiteral("Desktop Entry"), QStringLiteral("Categories"), QString())
             .split(QLatin1Char(';'), Qt::SkipEmptyParts);
