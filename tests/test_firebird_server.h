@@ -62,6 +62,19 @@ public:
                      out))
             return QStringLiteral("cannot set the SYSDBA password: %1").arg(out);
 
+        return Run();
+    }
+
+    // Starts the stopped server again, on its port with its databases.
+    QString Restart()
+    {
+        Stop();
+        return Run();
+    }
+
+private:
+    QString Run()
+    {
         FServer.setProcessEnvironment(Environment());
         FServer.setProcessChannelMode(QProcess::MergedChannels);
         FServer.start(QStringLiteral("/usr/sbin/firebird"), {});
@@ -80,6 +93,7 @@ public:
         return QStringLiteral("the server does not listen on port %1").arg(FPort);
     }
 
+public:
     // Start and an empty database ADbName on the server, whose path APath
     // receives; empty when both worked, else why not.
     QString StartWithDatabase(const QString& ADbName, QString& APath,

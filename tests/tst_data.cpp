@@ -125,6 +125,7 @@ private slots:
     void server_address();
     void server_emptyDatabaseGetsTheTemplatesSchema();
     void server_foreignDatabaseIsRefusedUntouched();
+    void server_lostConnectionFailsTheSaveAndTheNextReconnects();
 
 private:
     QString DbPath() const { return FDir->filePath("data.fdb"); }
@@ -1203,6 +1204,36 @@ void TestData::server_foreignDatabaseIsRefusedUntouched()
     QCOMPARE(db.DoSelect_StringList("select trim(rdb$relation_name) from rdb$relations "
                                     "where coalesce(rdb$system_flag, 0) = 0"),
              QStringList{"KUNDEN"});
+}
+
+void TestData::server_lostConnectionFailsTheSaveAndTheNextReconnects()
+{
+    TTestFirebirdServer server;
+    QString path;
+    const QString why = server.StartWithDatabase("shared.fdb", path);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    TDmDB dm;
+    TAnyDB_Firedac_Firebird db;
+    TSys sys;
+    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
+    QCOMPARE(TDatabaseStartup::RunOnServer(db, ServerOf(server, path), sys, false),
+             TDatabaseStartResult::dsOK);
+    T001_Sum first = MakeSum(1, "before", 1);
+    QVERIFY(first.DB_Insert(db));
+
+    server.Stop();
+    T001_Sum lost = MakeSum(1, "while stopped", 2);
+    QVERIFY(!lost.DB_Insert(db));
+    QVERIFY(!db.LastExceptionMessage.isEmpty());
+    QVERIFY(dm.FDConnection1.IsLost());
+
+    const QString restarted = server.Restart();
+    QVERIFY2(restarted.isEmpty(), qPrintable(restarted));
+    T001_Sum after = MakeSum(1, "after", 3);
+    QVERIFY2(after.DB_Insert(db), qPrintable(db.LastExceptionMessage));
+    QVERIFY(!dm.FDConnection1.IsLost());
+    QCOMPARE(db.DoSelect_StringList("select Title from T_001_SUM order by SumID"),
+             (QStringList{"before", "after"}));
 }
 
 int main(int argc, char** argv)

@@ -232,6 +232,8 @@ bool TAnyDB_Firedac::OpenDataSet(TFdQuery& ADataSet)
 bool TAnyDB_Firedac::OpenDataSet(QSqlQueryModel& AModel)
 {
     bool ok = false;
+    if (FConnection && FConnection->IsLost() && !(FTransaction && FTransaction->Active()))
+        FConnection->ReopenIfLost();
     if (GetIsConnected()) {
         AppendWhereLineWhenMissing();
         TFdQuery statement(FConnection, FTransaction);
@@ -247,6 +249,8 @@ bool TAnyDB_Firedac::OpenDataSet(QSqlQueryModel& AModel)
                 ok = !AModel.lastError().isValid();
             }
         }
+        if (!ok)
+            FConnection->NoteFailure(q.lastError().isValid() ? q.lastError() : AModel.lastError());
     }
     ClearSqlTextAndParams();
     return ok;

@@ -197,6 +197,24 @@ bool TFdConnection::Open()
     return false;
 }
 
+void TFdConnection::NoteFailure(const QSqlError& AError)
+{
+    // The engine's SQLCODE -902 is its class of fatal errors: the
+    // connection lost or refused, the server shut down.
+    if (!Param(QStringLiteral("Server")).isEmpty() &&
+        AError.nativeErrorCode() == QLatin1String("-902"))
+        FLost = true;
+}
+
+bool TFdConnection::ReopenIfLost()
+{
+    if (!FLost)
+        return Connected();
+    Close();
+    FLost = !Open();
+    return !FLost;
+}
+
 void TFdConnection::Close()
 {
     FColumnLengths.clear();
@@ -243,7 +261,7 @@ int TFdConnection::TextColumnLength(const QString& ATableName, const QString& AC
 
 bool TFdTransaction::StartTransaction()
 {
-    if (!Connection || FActive)
+    if (!Connection || FActive || (Connection->IsLost() && !Connection->ReopenIfLost()))
         return false;
     FActive = Connection->Database().transaction();
     return FActive;
@@ -254,7 +272,10 @@ bool TFdTransaction::Commit()
     if (!Connection || !FActive)
         return false;
     FActive = false;
-    return Connection->Database().commit();
+    const bool ok = Connection->Database().commit();
+    if (!ok)
+        Connection->NoteFailure(Connection->Database().lastError());
+    return ok;
 }
 
 bool TFdTransaction::Rollback()
@@ -316,17 +337,24 @@ bool TFdQuery::Run(bool AIsSelect, int& ARows, QString* AError)
             *AError = AText;
         return false;
     };
+    if (Connection && Connection->IsLost() && !(Transaction && Transaction->Active()) &&
+        !Connection->ReopenIfLost())
+        return fail(Connection->LastErrorText());
     if (!Connection || !Connection->Connected())
         return fail(QStringLiteral("The database connection is not open"));
     QSqlQuery q(Connection->Database());
     q.setForwardOnly(true);
-    if (!q.prepare(FSql))
+    const auto failed = [&] {
+        Connection->NoteFailure(q.lastError());
         return fail(ErrorText(q.lastError()));
+    };
+    if (!q.prepare(FSql))
+        return failed();
     for (const TFdParam& p : FParams)
         for (const QString& spelling : p.Spellings)
             q.bindValue(QLatin1Char(':') + spelling, p.Value);
     if (!q.exec())
-        return fail(ErrorText(q.lastError()));
+        return failed();
     if (AIsSelect) {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i) {
@@ -342,7 +370,7 @@ bool TFdQuery::Run(bool AIsSelect, int& ARows, QString* AError)
         }
         if (q.lastError().isValid()) {
             Close();
-            return fail(ErrorText(q.lastError()));
+            return failed();
         }
         FActive = true;
         ARows = int(FRows.size());

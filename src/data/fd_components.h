@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QMetaType>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,6 +41,14 @@ public:
     QString LastErrorText() const { return FLastErrorText; }
     QSqlDatabase Database() const;
 
+    // A statement on a server failed because the connection is gone (the
+    // server stopped, the network broke): the statement reports its failure
+    // and the next one opens the connection again.
+    void NoteFailure(const QSqlError& AError);
+    bool IsLost() const { return FLost; }
+    // Opens a lost connection again; true when it is open.
+    bool ReopenIfLost();
+
     // Length in characters of a VARCHAR or CHAR column, 0 for other columns or
     // when unknown. Read once per table from the system tables and cached.
     int TextColumnLength(const QString& ATableName, const QString& AColumnName);
@@ -48,6 +57,7 @@ private:
     QString FConnectionName;
     QMap<QString, QString> FParams;
     QString FLastErrorText;
+    bool FLost = false;
     QMap<QString, QMap<QString, int>> FColumnLengths; // upper-case table -> column -> length
 };
 

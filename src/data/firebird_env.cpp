@@ -21,7 +21,9 @@ const char* const kConfText =
     "# Written by the program: several processes may open one database file.\n"
     "ServerMode = SuperClassic\n"
     "# Connections to a database server are encrypted, or not made.\n"
-    "WireCrypt = Required\n";
+    "WireCrypt = Required\n"
+    "# A server that does not answer is given up after a few seconds.\n"
+    "ConnectionTimeout = 8\n";
 
 bool WriteIfDifferent(const QString& APath, const QByteArray& AContent)
 {
