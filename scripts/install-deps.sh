@@ -12,6 +12,8 @@ PACKAGES=(
   # service is not used.
   firebird3.0-server
   libboost-dev
+  # The shared database's password lives in the desktop's keyring.
+  qtkeychain-qt6-dev
   libqscintilla2-qt6-dev
   libzip-dev libsodium-dev minisign e2fsprogs
   fonts-noto-cjk qt6-translations-l10n

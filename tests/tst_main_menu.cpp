@@ -154,7 +154,7 @@ void TestMainMenu::menu_captionsOrderAndIcons()
     const QString dRoot = TDatabaseBackupUtils::GetCurrentAppBackupRootDir("D:");
     QCOMPARE(Shown(DmMainMenu->menuDatabaseFolder),
              (QStringList{"重装电脑怎么办？", "换新电脑怎么办？", "-", "打开备份文件夹 " + dRoot,
-                          "-", "恢复数据库", "-", "数据库备份设置"}));
+                          "-", "恢复数据库", "-", "数据库备份设置", "数据库连接设置"}));
     QCOMPARE(Shown(DmMainMenu->menuPopularSoftwareFolder),
              (QStringList{"墨桐·金额大写", "墨桐·口算练习", "墨桐·记账本", "墨桐·便签", "-",
                           "墨桐·工具箱", "-", "更多墨桐软件..."}));
@@ -167,8 +167,9 @@ void TestMainMenu::menu_captionsOrderAndIcons()
     // Icons where the menu has them, once a menu has opened (also the
     // backup folder items'); no keyboard shortcuts anywhere.
     OpenAndClose(DmMainMenu->N1);
-    const QStringList withIcons{"menuUpdateSoftware1", "menuUpdateSoftware2", "menuWindowsCalc",
-                                "menuWindowsNotepad",  "menuWindowsCmd",      "N34"};
+    const QStringList withIcons{"menuUpdateSoftware1",   "menuUpdateSoftware2", "menuWindowsCalc",
+                                "menuWindowsNotepad",    "menuWindowsCmd",      "N34",
+                                "menuDatabaseConnection"};
     for (QMenu* m : bar->findChildren<QMenu*>()) {
         QVERIFY(m->separatorsCollapsible());
         for (const QAction* a : m->actions()) {

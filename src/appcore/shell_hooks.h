@@ -12,6 +12,7 @@
 class QMetaObject;
 class QTimer;
 class QWidget;
+struct TDatabaseServer;
 
 struct TShellHooks
 {
@@ -25,6 +26,11 @@ struct TShellHooks
     // The menu's "数据库备份设置" and "恢复数据库".
     std::function<void(QWidget* AOwner)> ShowDatabaseBackupSetting;
     std::function<void(QWidget* AOwner)> ShowDatabaseRestore;
+    // "数据库连接设置": the dialog, and the main window's switch to the
+    // database it chose (an empty Host: the local file); false when the
+    // previous database was kept.
+    std::function<void(QWidget* AOwner)> ShowDatabaseConnection;
+    std::function<bool(const TDatabaseServer& ATarget)> SwitchDatabase;
     // Closing after a successful start, when the kitlet uses the database.
     std::function<void()> TryBackup_OnExit;
     std::function<void()> TryDeleteExpiredBakFiles;

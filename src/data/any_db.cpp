@@ -233,6 +233,10 @@ bool TAnyDB::GetIsConnected()
 {
     return false;
 }
+bool TAnyDB::IsShared() const
+{
+    return false;
+}
 bool TAnyDB::OpenConnection(bool)
 {
     return false;

@@ -265,6 +265,9 @@ public:
     virtual QVariant SelectScalar(bool AClearAfter);
     virtual std::unique_ptr<TFdQuery> SelectDataSet(bool AClearAfter);
     virtual bool GetIsConnected();
+    // Whether the database is on a server shared with other computers
+    // (rather than a file opened by the embedded engine).
+    virtual bool IsShared() const;
     virtual bool OpenConnection(bool AShowError);
     virtual bool CloseConnection();
     virtual void BeginTrans();

@@ -261,6 +261,11 @@ bool TAnyDB_Firedac::GetIsConnected()
     return FConnection && FConnection->Connected();
 }
 
+bool TAnyDB_Firedac::IsShared() const
+{
+    return FConnection && !FConnection->Param(QStringLiteral("Server")).isEmpty();
+}
+
 bool TAnyDB_Firedac::OpenConnection(bool AShowError)
 {
     QStringList lines;

@@ -70,6 +70,7 @@ public:
     QVariant SelectScalar(bool AClearAfter) override;
     std::unique_ptr<TFdQuery> SelectDataSet(bool AClearAfter) override;
     bool GetIsConnected() override;
+    bool IsShared() const override;
     bool OpenConnection(bool AShowError) override;
     bool CloseConnection() override;
     void BeginTrans() override;

@@ -103,8 +103,15 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
 
     // The database is opened once the window is on the screen (see
     // Sub_DoFirstActivate): loading its engine takes most of the start-up.
-    if (CurrentKitletConfig->UseFdb && !TStartupDatabase::EnsureDatabaseFile(App->fdbFilePath))
+    // With a shared database chosen no local file is made unless the user
+    // turns to it.
+    TDatabaseServer shared;
+    if (CurrentKitletConfig->UseFdb && !TStartupDatabase::ChosenServer(shared) &&
+        !TStartupDatabase::EnsureDatabaseFile(App->fdbFilePath))
         return;
+    TShellHooks::Get().SwitchDatabase = [this](const TDatabaseServer& ATarget) {
+        return SwitchDatabase(ATarget);
+    };
 
     CreateFrames();
     TxStartupTrace::Mark("frames");
@@ -586,10 +593,8 @@ void TMainForm::closeEvent(QCloseEvent* AEvent)
     AEvent->accept();
 }
 
-void TMainForm::FormDestroy()
+void TMainForm::FreePages()
 {
-    // Pages save their last input while they are freed, so this comes first,
-    // while the database is still open.
     setUpdatesEnabled(false);
     const QList<QMdiSubWindow*> pages = MdiArea->subWindowList(QMdiArea::CreationOrder);
     for (qsizetype i = pages.size() - 1; i >= 0; --i) {
@@ -598,6 +603,30 @@ void TMainForm::FormDestroy()
         delete sub;
     }
     setUpdatesEnabled(true);
+}
+
+bool TMainForm::SwitchDatabase(const TDatabaseServer& ATarget)
+{
+    if (TStartupDatabase::IsCurrent(ATarget, App->fdbFilePath))
+        return true;
+    const int module = frmTabs ? frmTabs->GetAcitveTabModuleID() : 0;
+    FreePages();
+    const bool switched = TStartupDatabase::SwitchTo(ATarget, App->fdbFilePath);
+    if (frmTabs && frmTabs->GetTabCount() > 0 && module != 0)
+        frmTabs->SetAcitveTabModuleID(module);
+    else if (frmTabs && frmTabs->GetTabCount() > 0)
+        ChooseFirstTab();
+    else
+        OpenStartForm();
+    return switched;
+}
+
+void TMainForm::FormDestroy()
+{
+    TShellHooks::Get().SwitchDatabase = nullptr;
+    // Pages save their last input while they are freed, so this comes first,
+    // while the database is still open.
+    FreePages();
     if (frmTabs)
         frmTabs->TabControl1->disconnect(frmTabs);
 

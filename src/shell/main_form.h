@@ -28,6 +28,7 @@ class TFrameTopWeb;
 class TFrameTabs;
 class TRightTimer;
 class TxWindowSlot;
+struct TDatabaseServer;
 
 class TMainForm : public QMainWindow
 {
@@ -54,6 +55,11 @@ public:
     QTimer* TimerCheckNewVersion;
 
     void Sub_DoFirstActivate();
+    // Leaves the program's database for ATarget (an empty Host: the local
+    // file): the pages store their inputs in the old one and are opened
+    // again on the new one. False (the old database kept) when ATarget
+    // cannot be used; the user has been told why.
+    bool SwitchDatabase(const TDatabaseServer& ATarget);
 
     // Where a window of that size sits on a work area of that size:
     // horizontally centred, at 40 % of the free height (halves to even).
@@ -99,6 +105,9 @@ private:
     void CheckReleaseFolderVersion();
     QSize WorkArea() const;
     void FormDestroy();
+    // Frees every page, the last created first; pages store their inputs
+    // while they are freed, so the database must still be open.
+    void FreePages();
     // The window's bounds as the options keep them: frame position and size.
     QRect FrameBounds() const;
     // Sizes set before showing apply to the client area; once the window

@@ -7,6 +7,8 @@
 // TAnyDB::Global()) are created and registered with VarMan here, each in its
 // place of the global creation order.
 
+#include "data/db_file.h"
+
 #include <QString>
 
 class TVarMan;
@@ -23,8 +25,24 @@ public:
     // Writes the template when the file is missing; false when there is still
     // no file (the user has been told). Quick: the engine is not loaded.
     static bool EnsureDatabaseFile(const QString& AFdbPath);
-    // Writes the template when the file is missing, opens, upgrades and loads
+    // Opens the shared database chosen in Options.ini, or else the local
+    // file (writing the template when it is missing), upgrades it and loads
     // the system record; false when the database cannot be used (the user has
-    // been told why).
+    // been told why). A server that cannot be reached is named with the
+    // reason, and the user chooses the local database for this session, to
+    // try again, or to end the program; nothing is written meanwhile.
     static bool OpenDatabase(const QString& AFdbPath);
+
+    // The shared database chosen in Options.ini (its password from the
+    // keyring or the environment); false when the local file is chosen.
+    static bool ChosenServer(TDatabaseServer& AServer);
+
+    // Closes the program's database and opens ATarget instead (an empty Host
+    // is the local file AFdbPath). When ATarget cannot be used the previous
+    // database is opened again, the user has been told why, and the answer
+    // is false.
+    static bool SwitchTo(const TDatabaseServer& ATarget, const QString& AFdbPath);
+    // Whether the program's database is ATarget already (an empty Host: the
+    // local file AFdbPath), logged in with the same user and password.
+    static bool IsCurrent(const TDatabaseServer& ATarget, const QString& AFdbPath);
 };

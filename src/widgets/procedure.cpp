@@ -97,12 +97,47 @@ int TProcedure::MsgBox(QWidget* AHandle, const QString& AText, const QString& AC
 
     int answer = 0;
     if (TMsgBoxSeam::TakeAnswer(answer)) {
-        TMsgBoxSeam::Record(TMsgBoxSeam::TShown{text, box.windowTitle(), box.icon(),
-                                                box.standardButtons(), AFlag, box.windowFlags()});
+        TMsgBoxSeam::Record(TMsgBoxSeam::TShown{text,
+                                                box.windowTitle(),
+                                                box.icon(),
+                                                box.standardButtons(),
+                                                AFlag,
+                                                box.windowFlags(),
+                                                {}});
         return answer;
     }
     box.exec();
     return AnswerOfButton(box.standardButton(box.clickedButton()));
+}
+
+int TProcedure::MsgBoxChoice(QWidget* AHandle, const QString& AText, const QString& ACaption,
+                             int AFlag, const QStringList& AButtons)
+{
+    QString text = AText;
+    text.replace(QLatin1String("#13#10"), QLatin1String("\r\n"));
+    QMessageBox box(IconOfFlag(AFlag), ACaption.isEmpty() ? QStringLiteral(" ") : ACaption,
+                    QString(), QMessageBox::NoButton, AHandle);
+    box.setObjectName(QStringLiteral("MsgBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    box.setWindowFlags(DialogWindowFlags());
+    QList<QPushButton*> buttons;
+    for (const QString& caption : AButtons)
+        buttons.append(box.addButton(caption, QMessageBox::ActionRole));
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(buttons.first());
+        box.setEscapeButton(buttons.last());
+    }
+    int answer = 0;
+    if (TMsgBoxSeam::TakeAnswer(answer)) {
+        TMsgBoxSeam::Record(TMsgBoxSeam::TShown{text, box.windowTitle(), box.icon(),
+                                                QMessageBox::NoButton, AFlag, box.windowFlags(),
+                                                AButtons});
+        return answer;
+    }
+    box.exec();
+    const qsizetype clicked = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return clicked >= 0 ? int(clicked) : int(buttons.size()) - 1;
 }
 
 void TProcedure::ShowHintText(QWidget* ABaseControl, const QString& AText, int AIconFlag,

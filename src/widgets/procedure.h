@@ -16,6 +16,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class QMetaObject;
@@ -24,6 +25,11 @@ class TProcedure
 {
 public:
     static int MsgBox(QWidget* AHandle, const QString& AText, const QString& ACaption, int AFlag);
+    // A box whose buttons say what they do (AButtons, left to right; the
+    // first is the default). The answer is the index of the button clicked,
+    // or the last button's index when the box is closed.
+    static int MsgBoxChoice(QWidget* AHandle, const QString& AText, const QString& ACaption,
+                            int AFlag, const QStringList& AButtons);
     static void ShowHintText(QWidget* ABaseControl, const QString& AText, int AIconFlag,
                              int AMillSeconds);
     static bool CloseHintText(QWidget* ABaseControl);
@@ -63,6 +69,7 @@ public:
         QMessageBox::StandardButtons Buttons;
         int Flag = 0;
         Qt::WindowFlags WindowFlags; // what the box asks of the window manager
+        QStringList ButtonTexts;     // MsgBoxChoice's buttons, left to right
     };
 
     static void SetNextAnswer(int AAnswer);

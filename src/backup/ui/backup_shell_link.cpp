@@ -4,6 +4,7 @@
 #include "appcore/shell_hooks.h"
 #include "backup/database_backup.h"
 #include "backup/ui/dlg_database_backup_setting.h"
+#include "backup/ui/dlg_database_connection.h"
 #include "backup/ui/dlg_database_restore.h"
 #include "data/any_db_firedac.h"
 #include "desktop/xwin.h"
@@ -79,6 +80,7 @@ void TBackupShellLink::Install()
         TDlgDatabaseBackupSetting_UI::Show(AOwner);
     };
     hooks.ShowDatabaseRestore = [](QWidget* AOwner) { TDlgDatabaseRestore_UI::Show(AOwner); };
+    hooks.ShowDatabaseConnection = [](QWidget* AOwner) { TDlgDatabaseConnection_UI::Show(AOwner); };
     hooks.TryDeleteExpiredBakFiles = [] { TDatabaseBackupUtils::TryDeleteExpiredBakFiles(); };
     hooks.TryBackup_OnTimer = [](const QDateTime& AMoment) {
         TDatabaseBackupUtils::TryBackup_OnTimer(AMoment);

@@ -198,6 +198,13 @@ void TDmMainMenu::Build()
             if (TShellHooks::Get().ShowDatabaseBackupSetting)
                 TShellHooks::Get().ShowDatabaseBackupSetting(ActiveOwner());
         });
+        a = AddItem(menuDatabaseFolder, QStringLiteral("menuDatabaseConnection"),
+                    QStringLiteral("数据库连接设置"));
+        SetIconLater(a, QStyle::SP_DriveNetIcon);
+        connect(a, &QAction::triggered, this, []() {
+            if (TShellHooks::Get().ShowDatabaseConnection)
+                TShellHooks::Get().ShowDatabaseConnection(ActiveOwner());
+        });
     }
 
     menuPopularSoftwareFolder = AddMenu(MainMenu1, QStringLiteral("menuPopularSoftwareFolder"),

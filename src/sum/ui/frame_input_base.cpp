@@ -215,9 +215,11 @@ void TFrameInputControl_0_Base::TellSaveFailed()
 {
     const TAnyDB* db = TAnyDB::Global();
     const QString detail = db ? db->LastExceptionMessage.trimmed() : QString();
+    const QString check = db && db->IsShared()
+                              ? QStringLiteral("请检查与数据库服务器的连接，然后再保存一次。")
+                              : QStringLiteral("请检查磁盘剩余空间，然后再保存一次。");
     TProcedure::MsgBox(window(),
-                       QStringLiteral("保存到数据库失败，记录没有保存。#13#10#13#10"
-                                      "请检查磁盘剩余空间，然后再保存一次。") +
+                       QStringLiteral("保存到数据库失败，记录没有保存。#13#10#13#10") + check +
                            (detail.isEmpty() ? QString() : QStringLiteral("#13#10#13#10") + detail),
                        QStringLiteral("保存失败"), 16);
 }

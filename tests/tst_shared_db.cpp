@@ -1,0 +1,411 @@
+// The history on a shared Firebird server, driven through the whole program:
+// the start with a server chosen in Options.ini, a server that cannot be
+// reached, and the "数据库连接设置" dialog switching the running program.
+// The server is real (test_firebird_server.h); the desktop's keyring is a
+// list in memory.
+
+#include "appcore/db_password.h"
+#include "appcore/global_objects.h"
+#include "backup/ui/dlg_database_connection.h"
+#include "data/any_db_firedac.h"
+#include "data/db_file.h"
+#include "data/fd_components.h"
+#include "data/sys_record.h"
+#include "gui_test_base.h"
+#include "history/sum_record.h"
+#include "shell/main_form.h"
+#include "sum/ui/dlg_input_sum_title.h"
+#include "sum/ui/form_sum1.h"
+#include "sum/ui/frame_input_memo.h"
+#include "sum/ui/memo_editor.h"
+#include "test_firebird_server.h"
+#include "util/current_user.h"
+#include "widgets/hint_panel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// The fake keyring: entries by key; AWorks false is a desktop without one.
+struct TFakeKeyring
+{
+    QHash<QString, QString> Entries;
+    bool Works = true;
+
+    TDbPassword::TKeyring Keyring()
+    {
+        TDbPassword::TKeyring k;
+        k.Read = [this](const QString& AKey, bool& AFound, QString& AError) {
+            AFound = Works && Entries.contains(AKey);
+            AError = Works ? QString()
+                           : QStringLiteral("The name org.freedesktop.secrets was "
+                                            "not provided");
+            return Entries.value(AKey);
+        };
+        k.Write = [this](const QString& AKey, const QString& APassword, QString& AError) {
+            if (Works)
+                Entries.insert(AKey, APassword);
+            AError = Works ? QString() : QStringLiteral("no keyring");
+            return Works;
+        };
+        k.Delete = [this](const QString& AKey) { Entries.remove(AKey); };
+        return k;
+    }
+};
+
+TFormSum1* MemoPage(const TMainForm& AForm)
+{
+    return AForm.findChild<TFormSum1*>();
+}
+
+QString ServerOfProgram()
+{
+    TAnyDB_Firedac_Firebird* db = TAnyDB_Firedac_Firebird::ProgramDB();
+    return db && db->Connection() ? db->Connection()->Param("Server") : QString("?");
+}
+
+} // namespace
+
+class TestSharedDb : public TGuiTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() override;
+    void init() override;
+    void cleanup() override;
+
+    void start_opensTheSharedDatabaseAndWritesNoLocalFile();
+    void start_unreachableServer_data();
+    void start_unreachableServer();
+    void dialog_testsThenSwitchesOverAndBack();
+    void dialog_refusedLoginKeepsTheOldDatabase();
+    void dialog_withoutKeyringKeepsThePasswordForTheSession();
+    void save_withTheServerStoppedFailsAndTheNextReconnects();
+
+private:
+    // A new database on the server with this program's tables and the memo
+    // input AMemo in row 1 of T_SYS; its path.
+    QString PreparedDatabase(const QString& AName, const QString& AMemo);
+    void WriteOptions(const QString& AServer, const QString& ADatabase);
+    TDbPassword::TKeyring FOldKeyring;
+    TFakeKeyring FKeyring;
+    TTestFirebirdServer FServer;
+};
+
+void TestSharedDb::initTestCase()
+{
+    TGuiTestBase::initTestCase();
+    const QString why = FServer.Start();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    qunsetenv("KITLET_DB_PASSWORD");
+}
+
+void TestSharedDb::init()
+{
+    TGuiTestBase::init();
+    FKeyring = TFakeKeyring();
+    FOldKeyring = TDbPassword::SetKeyring(FKeyring.Keyring());
+    TDbPassword::ClearSession();
+}
+
+void TestSharedDb::cleanup()
+{
+    TDbPassword::SetKeyring(FOldKeyring);
+    TDbPassword::ClearSession();
+    TGuiTestBase::cleanup();
+}
+
+QString TestSharedDb::PreparedDatabase(const QString& AName, const QString& AMemo)
+{
+    const QString path = FServer.DatabasePath(AName);
+    QString out;
+    if (!FServer.CreateDatabase(path, out))
+        return out;
+    TDmDB dm;
+    TAnyDB_Firedac_Firebird db;
+    TSys sys;
+    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
+    TDatabaseServer s;
+    s.SetAddress(FServer.Server());
+    s.Database = path;
+    s.User = "SYSDBA";
+    s.Password = FServer.Password();
+    if (TDatabaseStartup::RunOnServer(db, s, sys, false) != TDatabaseStartResult::dsOK)
+        return QString();
+    QSqlQuery q(dm.FDConnection1.Database());
+    q.prepare("update T_SYS set SUM1_INPUTVALUESTEXT = :T where ID = 1");
+    q.bindValue(":T", AMemo);
+    return q.exec() ? path : QString();
+}
+
+void TestSharedDb::WriteOptions(const QString& AServer, const QString& ADatabase)
+{
+    WriteText(F->Path("Options.ini"),
+              QString("[Database]\r\nServer=%1\r\nDatabase=%2\r\nUser=SYSDBA\r\n")
+                  .arg(AServer, ADatabase)
+                  .toUtf8());
+}
+
+void TestSharedDb::start_opensTheSharedDatabaseAndWritesNoLocalFile()
+{
+    const QString path = PreparedDatabase("start.fdb", "5\r\n6");
+    QVERIFY(!path.isEmpty());
+    WriteOptions(FServer.Server(), path);
+    FKeyring.Entries.insert(TDbPassword::Key("SYSDBA", FServer.Server(), path), FServer.Password());
+    {
+        TMainForm form;
+        QVERIFY(form.IsStartupSuccess);
+        QVERIFY(ShowAndActivate(form));
+        QCOMPARE(ServerOfProgram(), QString("127.0.0.1"));
+        // The first page reads its input from the server's database.
+        QVERIFY(MemoPage(form));
+        QCOMPARE(MemoPage(form)->frmInput1->Memo1->text(), QString("5\r\n6"));
+        form.close();
+    }
+    QVERIFY(!QFile::exists(F->Path("data.fdb")));
+    QVERIFY(TMsgBoxSeam::Shown().isEmpty());
+    const QString ini = ReadText(F->Path("Options.ini"));
+    QVERIFY2(ini.contains("Server=" + FServer.Server()), qPrintable(ini));
+    QVERIFY(!ini.contains(FServer.Password()));
+}
+
+void TestSharedDb::start_unreachableServer_data()
+{
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<bool>("started");
+
+    // Buttons: 0 改用本机数据库, 1 重试, 2 退出.
+    QTest::newRow("use the local database") << QList<int>{0} << true;
+    QTest::newRow("quit") << QList<int>{2} << false;
+    QTest::newRow("retry, then quit") << QList<int>{1, 2} << false;
+}
+
+void TestSharedDb::start_unreachableServer()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, started);
+    // A port where nothing listens.
+    const QString nowhere = QString("127.0.0.1/%1").arg(FServer.Port() + 1);
+    WriteOptions(nowhere, "/srv/sums.fdb");
+    const QByteArray optionsBefore = ReadText(F->Path("Options.ini")).toUtf8();
+    FKeyring.Entries.insert(TDbPassword::Key("SYSDBA", nowhere, "/srv/sums.fdb"), "secret");
+    for (int a : answers)
+        TMsgBoxSeam::SetNextAnswer(a);
+    {
+        TMainForm form;
+        QVERIFY(form.IsStartupSuccess);
+        form.show();
+        form.activateWindow();
+        QTRY_VERIFY(!form.FIsFirstActive);
+        QCOMPARE(form.IsStartupSuccess, started);
+        if (started)
+            QCOMPARE(ServerOfProgram(), QString());
+        form.close();
+    }
+    QCOMPARE(TMsgBoxSeam::PendingAnswers(), 0);
+    QCOMPARE(TMsgBoxSeam::Shown().size(), answers.size());
+    const TMsgBoxSeam::TShown shown = TMsgBoxSeam::Shown().first();
+    QCOMPARE(shown.Caption, QString("数据库连接失败"));
+    QCOMPARE(shown.ButtonTexts, (QStringList{"改用本机数据库", "重试", "退出"}));
+    QVERIFY2(shown.Text.startsWith("无法打开共享数据库 " + nowhere + ":/srv/sums.fdb\r\n\r\n"),
+             qPrintable(shown.Text));
+    // The engine's reason follows the name.
+    QVERIFY2(shown.Text.count("\r\n\r\n") >= 2 && shown.Text.size() > 60, qPrintable(shown.Text));
+    QVERIFY(!shown.Text.contains("secret"));
+    // Quitting writes nothing; the local database is made only when chosen.
+    QCOMPARE(QFile::exists(F->Path("data.fdb")), started);
+    if (!started)
+        QCOMPARE(ReadText(F->Path("Options.ini")).toUtf8(), optionsBefore);
+}
+
+void TestSharedDb::dialog_testsThenSwitchesOverAndBack()
+{
+    const QString path = PreparedDatabase("switch.fdb", "40\r\n2");
+    QVERIFY(!path.isEmpty());
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    QCOMPARE(ServerOfProgram(), QString());
+    MemoPage(form)->frmInput1->Memo1->setText("1\r\n1");
+
+    {
+        TDlgDatabaseConnection dlg(&form);
+        QVERIFY(dlg.rbLocal->isChecked());
+        QVERIFY(!dlg.edtServer->isEnabled());
+        QTest::mouseClick(dlg.rbShared, Qt::LeftButton);
+        QVERIFY(dlg.edtServer->isEnabled());
+        dlg.edtServer->setText(FServer.Server());
+        dlg.edtDatabase->setText(path);
+        dlg.edtUser->setText("SYSDBA");
+        dlg.edtPassword->setText(FServer.Password());
+        QVERIFY(dlg.lblPasswordStore->text().contains("密钥环"));
+        QTest::mouseClick(dlg.btnTest, Qt::LeftButton);
+        QVERIFY2(dlg.lblTestResult->text().startsWith("连接成功：Firebird 3.0"),
+                 qPrintable(dlg.lblTestResult->text()));
+        QVERIFY(dlg.lblTestResult->text().contains("已经有求和记录的数据表"));
+        QCOMPARE(ServerOfProgram(), QString()); // testing does not switch
+        dlg.show();
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+        QVERIFY(!dlg.isVisible());
+    }
+    QCOMPARE(ServerOfProgram(), QString("127.0.0.1"));
+    QCOMPARE(MemoPage(form)->frmInput1->Memo1->text(), QString("40\r\n2"));
+    QCOMPARE(Options->Database->Server, FServer.Server());
+    const QString ini = ReadText(F->Path("Options.ini"));
+    QVERIFY2(ini.contains("[Database]") && ini.contains("Database=" + path), qPrintable(ini));
+    QVERIFY(!ini.contains(FServer.Password()));
+    QCOMPARE(FKeyring.Entries.value(TDbPassword::Key("SYSDBA", FServer.Server(), path)),
+             FServer.Password());
+
+    // And back: the local page input was kept in the local file.
+    {
+        TDlgDatabaseConnection dlg(&form);
+        QVERIFY(dlg.rbShared->isChecked());
+        QCOMPARE(dlg.edtPassword->text(), FServer.Password());
+        QTest::mouseClick(dlg.rbLocal, Qt::LeftButton);
+        dlg.show();
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+    }
+    QCOMPARE(ServerOfProgram(), QString());
+    QCOMPARE(MemoPage(form)->frmInput1->Memo1->text(), QString("1\r\n1"));
+    QCOMPARE(Options->Database->Server, QString());
+    QVERIFY(TMsgBoxSeam::Shown().isEmpty());
+    form.close();
+}
+
+void TestSharedDb::dialog_refusedLoginKeepsTheOldDatabase()
+{
+    const QString path = PreparedDatabase("refused.fdb", "9");
+    QVERIFY(!path.isEmpty());
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    TDlgDatabaseConnection dlg(&form);
+    QTest::mouseClick(dlg.rbShared, Qt::LeftButton);
+    dlg.edtServer->setText(FServer.Server());
+    dlg.edtDatabase->setText(path);
+    dlg.edtUser->setText("SYSDBA");
+    dlg.edtPassword->setText("wrong");
+    QTest::mouseClick(dlg.btnTest, Qt::LeftButton);
+    QVERIFY2(dlg.lblTestResult->text().startsWith("连接失败：") &&
+                 dlg.lblTestResult->text().contains("password"),
+             qPrintable(dlg.lblTestResult->text()));
+
+    dlg.show();
+    TMsgBoxSeam::SetNextAnswer(1);
+    QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+    QVERIFY(dlg.isVisible()); // stays open to mend the login
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+    QCOMPARE(TMsgBoxSeam::Shown().at(0).Caption, QString("数据库连接失败"));
+    QCOMPARE(ServerOfProgram(), QString());
+    QVERIFY(MemoPage(form) != nullptr);
+    QCOMPARE(Options->Database->Server, QString());
+    QVERIFY(FKeyring.Entries.isEmpty());
+    // Fields that cannot be a server are named before anything is tried.
+    dlg.edtServer->setText("host/99999");
+    TMsgBoxSeam::SetNextAnswer(1);
+    QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 2);
+    QVERIFY(TMsgBoxSeam::Shown().at(1).Text.startsWith("服务器地址“host/99999”不正确。"));
+    dlg.reject();
+    form.close();
+}
+
+void TestSharedDb::dialog_withoutKeyringKeepsThePasswordForTheSession()
+{
+    const QString path = PreparedDatabase("session.fdb", "3");
+    QVERIFY(!path.isEmpty());
+    FKeyring.Works = false;
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    {
+        TDlgDatabaseConnection dlg(&form);
+        QVERIFY2(dlg.lblPasswordStore->text().startsWith("没有可用的密钥环"),
+                 qPrintable(dlg.lblPasswordStore->text()));
+        QTest::mouseClick(dlg.rbShared, Qt::LeftButton);
+        dlg.edtServer->setText(FServer.Server());
+        dlg.edtDatabase->setText(path);
+        dlg.edtUser->setText("SYSDBA");
+        dlg.edtPassword->setText(FServer.Password());
+        dlg.show();
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+    }
+    QCOMPARE(ServerOfProgram(), QString("127.0.0.1"));
+    QVERIFY(FKeyring.Entries.isEmpty());
+    const QString key = TDbPassword::Key("SYSDBA", FServer.Server(), path);
+    QCOMPARE(TDbPassword::Read(key), FServer.Password());
+    TDbPassword::ClearSession(); // the next run
+    QCOMPARE(TDbPassword::Read(key), QString());
+    QVERIFY(!ReadText(F->Path("Options.ini")).contains(FServer.Password()));
+    form.close();
+}
+
+void TestSharedDb::save_withTheServerStoppedFailsAndTheNextReconnects()
+{
+    TTestFirebirdServer server;
+    QString path;
+    const QString why = server.StartWithDatabase("lost.fdb", path);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    WriteOptions(server.Server(), path);
+    FKeyring.Entries.insert(TDbPassword::Key("SYSDBA", server.Server(), path), server.Password());
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    TFrameInputControl_1_Memo* memo = MemoPage(form)->frmInput1;
+    memo->Memo1->setText("1\r\n2");
+    QTRY_COMPARE(memo->EditSumValue->text(), QString("3"));
+
+    server.Stop();
+    F->Watchdog.Expecting = true;
+    // The title dialog: OK the first time; after the failure it asks again,
+    // and the user gives up.
+    int titleDialogs = 0;
+    QPointer<QWidget> handled;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<TDlgInputSumTitle*>(QApplication::activeModalWidget());
+        if (dlg == nullptr || !dlg->isVisible() || dlg == handled)
+            return;
+        handled = dlg;
+        if (++titleDialogs == 1) {
+            dlg->Edit1->setText("账单");
+            TMsgBoxSeam::SetNextAnswer(1);
+            dlg->btnOK->click();
+        } else {
+            dlg->btnCancel->click();
+        }
+    });
+    poll.start(20);
+    QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
+    QTRY_COMPARE(titleDialogs, 2);
+    F->Watchdog.Expecting = false;
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+    const TMsgBoxSeam::TShown shown = TMsgBoxSeam::Shown().at(0);
+    QCOMPARE(shown.Caption, QString("保存失败"));
+    QVERIFY2(shown.Text.startsWith("保存到数据库失败，记录没有保存。\r\n\r\n"
+                                   "请检查与数据库服务器的连接，然后再保存一次。"),
+             qPrintable(shown.Text));
+    THintPanel* hint = TxHintPanel::FindHintPanel(memo->layoutClient);
+    QVERIFY(hint == nullptr || !hint->isVisible());
+
+    // The server is back: the next save reconnects and stores the record.
+    const QString restarted = server.Restart();
+    QVERIFY2(restarted.isEmpty(), qPrintable(restarted));
+    T001_Sum sum;
+    sum.Kind = 1;
+    sum.Title = "after";
+    sum.InputValuesText = "1";
+    QVERIFY2(sum.DB_Insert(), qPrintable(TAnyDB::Global()->LastExceptionMessage));
+    T001_Sum stored;
+    QVERIFY(stored.Load_ByID(sum.SumID));
+    QCOMPARE(stored.Creator, TxCurrentUser::Creator());
+    form.close();
+}
+
+QTEST_MAIN(TestSharedDb)
+#include "tst_shared_db.moc"
