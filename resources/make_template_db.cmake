@@ -1,13 +1,17 @@
-# Creates the template database OUT from the schema script SCHEMA with Firebird's
-# isql on the embedded engine (no server). Run as: cmake -DISQL= -DSCHEMA= -DOUT= -P
+# Creates the template database OUT from the schema script SCHEMA and the
+# trigger script TRIGGERS (one trigger, as the upgrade runs it) with Firebird's
+# isql on the embedded engine (no server).
+# Run as: cmake -DISQL= -DSCHEMA= -DTRIGGERS= -DOUT= -P
 file(READ "${SCHEMA}" schema)
+file(READ "${TRIGGERS}" triggers)
 set(tmp_db "${OUT}.tmp")
 set(tmp_sql "${OUT}.sql")
 file(REMOVE "${tmp_db}" "${OUT}")
 file(WRITE "${tmp_sql}"
   "SET SQL DIALECT 3;\n"
   "CREATE DATABASE '${tmp_db}' USER 'SYSDBA' PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8;\n"
-  "${schema}\n")
+  "${schema}\n"
+  "SET TERM ^ ;\n${triggers}^\nSET TERM ; ^\nCOMMIT;\n")
 # The system configuration is enough here: one process creates a fresh file.
 unset(ENV{FIREBIRD})
 execute_process(COMMAND "${ISQL}" -q -b -i "${tmp_sql}"

@@ -13,6 +13,7 @@
 #include "data/sys_record.h"
 #include "gui_test_base.h"
 #include "history/sum_record.h"
+#include "history/ui/form_sum_history.h"
 #include "shell/main_form.h"
 #include "sum/ui/dlg_input_sum_title.h"
 #include "sum/ui/form_sum1.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -89,6 +91,8 @@ private slots:
     void dialog_refusedLoginKeepsTheOldDatabase();
     void dialog_withoutKeyringKeepsThePasswordForTheSession();
     void save_withTheServerStoppedFailsAndTheNextReconnects();
+    void history_refreshesWhenAnotherProgramSaves_data();
+    void history_refreshesWhenAnotherProgramSaves();
 
 private:
     // A new database on the server with this program's tables and the memo
@@ -405,6 +409,95 @@ void TestSharedDb::save_withTheServerStoppedFailsAndTheNextReconnects()
     QVERIFY(stored.Load_ByID(sum.SumID));
     QCOMPARE(stored.Creator, TxCurrentUser::Creator());
     form.close();
+}
+
+void TestSharedDb::history_refreshesWhenAnotherProgramSaves_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("local file, embedded engine") << false;
+    QTest::newRow("shared server") << true;
+}
+
+void TestSharedDb::history_refreshesWhenAnotherProgramSaves()
+{
+    QFETCH(bool, shared);
+    QString path = F->Path("data.fdb");
+    if (shared) {
+        path = PreparedDatabase(QString("refresh.fdb"), "1");
+        QVERIFY(!path.isEmpty());
+        WriteOptions(FServer.Server(), path);
+        FKeyring.Entries.insert(TDbPassword::Key("SYSDBA", FServer.Server(), path),
+                                FServer.Password());
+    }
+    TMainForm main;
+    QVERIFY(ShowAndActivate(main));
+    for (const char* title : {"柜台一", "柜台二"}) {
+        T001_Sum s;
+        s.Kind = 1;
+        s.Title = title;
+        s.InputValuesText = "1";
+        s.SumValue = 1;
+        QVERIFY(s.DB_Insert());
+    }
+    TFormSumHistory history;
+    history.show();
+    TFrameSumHistoryGrid* grid = history.frmGrid;
+    QCOMPARE(grid->Model->rowCount(), 2);
+    QStringList captions;
+    for (int c = 0; c < grid->Model->columnCount(); ++c)
+        captions << grid->Model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    const auto text = [&](int AKey, const char* ACaption) {
+        const int row = grid->Model->Rows().IndexOf(AKey);
+        return grid->Model
+            ->data(grid->Model->index(row, int(captions.indexOf(ACaption))), Qt::DisplayRole)
+            .toString();
+    };
+    grid->Grid1->setCurrentIndex(grid->Model->index(0, 0));
+    const int current = grid->CurrentSumID();
+
+    // The other program: its own connection, another user.
+    TDmDB dm;
+    TAnyDB_Firedac_Firebird other;
+    other.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
+    if (shared)
+        other.SetConnectionParams_Remote("127.0.0.1", FServer.Port(), "UTF8", FServer.Password(),
+                                         "SYSDBA", path);
+    else
+        other.SetConnectionParams_Local_UTF8(path);
+    QVERIFY(other.OpenConnection(false));
+    T001_Sum theirs;
+    theirs.Kind = 1;
+    theirs.Title = "后台";
+    theirs.InputValuesText = "5";
+    theirs.SumValue = 5;
+    theirs.Creator = "anna@backoffice";
+    QVERIFY(theirs.DB_Insert(other));
+    QTRY_COMPARE_WITH_TIMEOUT(grid->Model->rowCount(), 3, 5000);
+    QCOMPARE(grid->CurrentSumID(), current);
+    QCOMPARE(grid->lblTotal->text(), QString("共 3 条记录，合计：7"));
+
+    // Their retitle and delete reach the list too.
+    other.ClearSqlTextAndParams();
+    other.AddInParam("Title", "后台改");
+    QVERIFY(other.DoUpdate("t_001_Sum", "SumID", theirs.SumID));
+    QTRY_COMPARE_WITH_TIMEOUT(text(theirs.SumID, "名称标题"), QString("后台改"), 5000);
+    QVERIFY(other.DoDelete("t_001_Sum", "SumID", theirs.SumID));
+    QTRY_COMPARE_WITH_TIMEOUT(grid->Model->rowCount(), 2, 5000);
+    QCOMPARE(grid->CurrentSumID(), current);
+
+    // Who created a record: a column and a keyword where the history is shared.
+    QCOMPARE(captions.contains("创建人"), shared);
+    if (shared) {
+        QVERIFY(theirs.DB_Insert(other));
+        QTRY_COMPARE_WITH_TIMEOUT(grid->Model->rowCount(), 3, 5000);
+        QCOMPARE(text(theirs.SumID, "创建人"), QString("anna@backoffice"));
+        grid->FFilter.SetKeywords("ANNA");
+        grid->RefreshAllRecords_HoldOld();
+        QCOMPARE(grid->Model->rowCount(), 1);
+        QCOMPARE(grid->Model->Rows().KeyAt(0), theirs.SumID);
+    }
+    history.close();
+    main.close();
 }
 
 QTEST_MAIN(TestSharedDb)

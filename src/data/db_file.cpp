@@ -172,6 +172,14 @@ bool HasUserInputs(TAnyDB_Firedac_Firebird& ADB)
                                 QStringLiteral("Creator"));
 }
 
+bool HasChangeEvent(TAnyDB_Firedac_Firebird& ADB)
+{
+    return ADB.Connection() &&
+           !ADB.DoSelect_StringList(QStringLiteral("select rdb$trigger_name from rdb$triggers "
+                                                   "where rdb$trigger_name = 'T_001_SUM_CHANGED'"))
+                .isEmpty();
+}
+
 bool RunAlterScript(TAnyDB_Firedac_Firebird& ADB, const QString& AResName)
 {
     const QString script = TxRes::ReadStringsFromRes(AResName, QStringLiteral("RES"));
@@ -184,7 +192,7 @@ bool RunAlterScript(TAnyDB_Firedac_Firebird& ADB, const QString& AResName)
 
 bool TDatabaseUpdate::IsNewestStruct(TAnyDB_Firedac_Firebird& ADB)
 {
-    return HasTitle(ADB) && HasUserInputs(ADB);
+    return HasTitle(ADB) && HasUserInputs(ADB) && HasChangeEvent(ADB);
 }
 
 bool TDatabaseUpdate::AlterStructure_All(TAnyDB_Firedac_Firebird& ADB)
@@ -193,6 +201,7 @@ bool TDatabaseUpdate::AlterStructure_All(TAnyDB_Firedac_Firebird& ADB)
         return false;
     AlterStructure_001(ADB);
     AlterStructure_002(ADB);
+    AlterStructure_003(ADB);
     return true;
 }
 
@@ -208,6 +217,13 @@ bool TDatabaseUpdate::AlterStructure_002(TAnyDB_Firedac_Firebird& ADB)
     if (!ADB.Connection() || HasUserInputs(ADB))
         return false;
     return RunAlterScript(ADB, QStringLiteral("SQL_002"));
+}
+
+bool TDatabaseUpdate::AlterStructure_003(TAnyDB_Firedac_Firebird& ADB)
+{
+    if (!ADB.Connection() || HasChangeEvent(ADB))
+        return false;
+    return RunAlterScript(ADB, QStringLiteral("SQL_003"));
 }
 
 // ---------------------------------------------------------- TDatabaseStartup
@@ -284,7 +300,9 @@ bool TDatabaseStartup::CreateSchema(TFdConnection& AConnection)
         if (!statement.isEmpty() && !DBHelper_ExecSql(AConnection, statement))
             return false;
     }
-    return true;
+    // The trigger's body holds semicolons: it runs whole, as the upgrade does.
+    const QString trigger = TxRes::ReadStringsFromRes(QStringLiteral("SQL_003"), QString());
+    return !trigger.trimmed().isEmpty() && DBHelper_ExecSql(AConnection, trigger.trimmed());
 }
 
 TDatabaseStartResult TDatabaseStartup::RunOnServer(TAnyDB_Firedac_Firebird& ADB,

@@ -60,6 +60,10 @@ public:
     static bool AlterStructure_001(TAnyDB_Firedac_Firebird& ADB);
     // T_SYS_USER, each user's page inputs, and the CREATOR of T_001_SUM.
     static bool AlterStructure_002(TAnyDB_Firedac_Firebird& ADB);
+    // The trigger that posts the event kSumChangedEvent whenever a record
+    // of T_001_SUM is added, changed or deleted.
+    static bool AlterStructure_003(TAnyDB_Firedac_Firebird& ADB);
+    static constexpr const char* kSumChangedEvent = "T_001_SUM_CHANGED";
 };
 
 enum class TDatabaseStartResult
@@ -104,7 +108,8 @@ public:
     static TDatabaseStartResult RunOnServer(TAnyDB_Firedac_Firebird& ADB,
                                             const TDatabaseServer& AServer, TSys& ASys,
                                             bool AShowError);
-    // Runs the schema script on an empty database; false when a statement fails.
+    // Runs the schema script and the change trigger on an empty database;
+    // false when a statement fails.
     static bool CreateSchema(TFdConnection& AConnection);
     static TDatabaseStartResult Run(TAnyDB_Firedac_Firebird& ADB, const QString& AFdbFilePath,
                                     TSys& ASys, bool AShowError, bool* AReopened = nullptr);

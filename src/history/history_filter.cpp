@@ -99,6 +99,8 @@ void TSumHistoryFilter::AddWhere(TAnyDB& ADB) const
         };
         QString c = QStringLiteral("(Title containing %1 or Remark containing %2")
                         .arg(param("T"), param("R"));
+        if (WithCreator)
+            c += QStringLiteral(" or Creator containing %1").arg(param("C"));
         c += QStringLiteral(" or (coalesce(Kind, 0) in (0, 1) and InputValuesText containing %1)")
                  .arg(param("M"));
         c += QStringLiteral(

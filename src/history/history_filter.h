@@ -1,6 +1,7 @@
 #pragma once
 // Finding records in the history: keywords that must all occur, ignoring
-// case, in a record's title, data or remark, and a range of creation times.
+// case, in a record's title, data or remark (or its creator, on a shared
+// database), and a range of creation times.
 //
 //   typed text → Keywords ─┐
 //   date-range dialog → S/E ┴→ AddWhere: conditions with bound parameters
@@ -24,6 +25,9 @@ struct TSumHistoryFilter
     QDateTime S_DateTime; // from
     QDateTime E_DateTime; // up to, not including
     QString RangeName;    // the named range's caption, or empty
+    // Keywords are looked for in who created a record too (a shared
+    // database, where the list shows it).
+    bool WithCreator = false;
 
     // The longest keyword compared; longer ones are cut.
     static constexpr int kMaxKeywordLength = 8191;

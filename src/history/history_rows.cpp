@@ -238,7 +238,7 @@ bool TSumHistoryRows::ReadBlock(TAnyDB& ADB, int ABlock)
     const int last = std::min(Count(), first + kBlockRows) - 1;
     ADB.ClearSqlTextAndParams();
     ADB.SqlNewLine(QStringLiteral("select SumID, Kind, Title, InputValuesDesc, NumberCount, "
-                                  "SumQty, SumValue, CreationDateTime, Remark"));
+                                  "SumQty, SumValue, CreationDateTime, Remark, Creator"));
     ADB.SqlNewLine(QStringLiteral("from t_001_Sum"));
     ADB.SqlNewLine(QStringLiteral("where SumID>=:FirstID and SumID<=:LastID"));
     ADB.SqlNewLine(QStringLiteral("order by SumID"));
@@ -260,6 +260,7 @@ bool TSumHistoryRows::ReadBlock(TAnyDB& ADB, int ABlock)
         r.SumValue = ds->FieldValue(6).toDouble();
         r.CreationDateTime = ds->FieldValue(7).toDateTime();
         r.Remark = ds->FieldAsString(8);
+        r.Creator = ds->FieldAsString(9);
         rows.push_back(std::move(r));
     }
     FBlocks[ABlock] = std::move(rows);

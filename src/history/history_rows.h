@@ -28,6 +28,7 @@ struct TSumHistoryRow
     double SumValue = 0;
     QDateTime CreationDateTime;
     QString Remark;
+    QString Creator; // "login@computer"; empty for records of older versions
 };
 
 // The records shown: how many, and the exact sum of their SUMVALUE.

@@ -62,6 +62,7 @@ TSumHistoryModel::TSumHistoryModel(QObject* AParent) : QAbstractTableModel(APare
         {"SUMVALUE", true},
         {"CREATIONDATETIME", true},
         {"REMARK", false},
+        {"CREATOR", false},
         {"Calc_KindString", false},
         {"Calc_InputValuesText", false},
         {"Calc_CreationDateTime", false},
@@ -76,7 +77,7 @@ TSumHistoryModel::TSumHistoryModel(QObject* AParent) : QAbstractTableModel(APare
     }
     TDataSetTranslator translator;
     translator.DataSet = &fields;
-    translator.LangStrings1 = FieldDescription();
+    translator.LangStrings1 = FieldDescription(Db() && Db()->IsShared());
     translator.TranslateDataSet();
     for (const TTranslatorField& f : fields) {
         if (!f.Visible)
@@ -92,21 +93,25 @@ TSumHistoryModel::TSumHistoryModel(QObject* AParent) : QAbstractTableModel(APare
     }
 }
 
-QStringList TSumHistoryModel::FieldDescription()
+QStringList TSumHistoryModel::FieldDescription(bool AShared)
 {
-    return {QString(),
-            QStringLiteral("//SumID,编号,5,center"),
-            QStringLiteral("Calc_CreationDateTime,时间,26,left"),
-            QString(),
-            QStringLiteral("//Calc_KindString,类型,10,left"),
-            QStringLiteral("Title,名称标题,20,left"),
-            QStringLiteral("InputValuesDesc,数据内容,40,left"),
-            QString(),
-            QStringLiteral("//Calc_NumberCount_SumQty,数据数量,8,center"),
-            QStringLiteral("//NumberCount,数据数量,8,center"),
-            QStringLiteral("Calc_SumValue,合计结果,15,right"),
-            QString(),
-            QStringLiteral("Remark,备注,30,left")};
+    QStringList description{QString(),
+                            QStringLiteral("//SumID,编号,5,center"),
+                            QStringLiteral("Calc_CreationDateTime,时间,26,left"),
+                            QString(),
+                            QStringLiteral("//Calc_KindString,类型,10,left"),
+                            QStringLiteral("Title,名称标题,20,left"),
+                            QStringLiteral("InputValuesDesc,数据内容,40,left"),
+                            QString(),
+                            QStringLiteral("//Calc_NumberCount_SumQty,数据数量,8,center"),
+                            QStringLiteral("//NumberCount,数据数量,8,center"),
+                            QStringLiteral("Calc_SumValue,合计结果,15,right"),
+                            QString(),
+                            QStringLiteral("Remark,备注,30,left")};
+    // Who saved a record matters where several people save into one history.
+    if (AShared)
+        description << QStringLiteral("Creator,创建人,20,left");
+    return description;
 }
 
 bool TSumHistoryModel::Reload(const TSumHistoryFilter& AFilter)
@@ -167,6 +172,8 @@ QVariant TSumHistoryModel::data(const QModelIndex& AIndex, int ARole) const
         return T001_Sum_DataSet::Calc_SumValue(r->Kind, r->SumValue);
     if (c.Field.compare(QLatin1String("Remark"), Qt::CaseInsensitive) == 0)
         return r->Remark;
+    if (c.Field.compare(QLatin1String("Creator"), Qt::CaseInsensitive) == 0)
+        return r->Creator;
     return {};
 }
 
@@ -219,6 +226,7 @@ TFrameSumHistoryGrid::TFrameSumHistoryGrid(QWidget* AParent) : TBaseFrameDataGri
     PopupMenuRight->addAction(QStringLiteral("刷新"), this,
                               &TFrameSumHistoryGrid::RefreshAllRecords_Manual);
 
+    FFilter.WithCreator = Db() && Db()->IsShared();
     Model = new TSumHistoryModel(this);
     QList<int> widths;
     for (const auto& c : Model->Columns())
@@ -240,10 +248,14 @@ TFrameSumHistoryGrid::TFrameSumHistoryGrid(QWidget* AParent) : TBaseFrameDataGri
             &TFrameSumHistoryGrid::DisplayFilterAndTotal);
     connect(Model, &QAbstractItemModel::rowsRemoved, this,
             &TFrameSumHistoryGrid::DisplayFilterAndTotal);
+    ChangeListener = new TSumChangeListener(nullptr, this);
+    connect(ChangeListener, &TSumChangeListener::Changed, this,
+            &TFrameSumHistoryGrid::RefreshAllRecords_HoldOld);
 }
 
 bool TFrameSumHistoryGrid::LoadRecords_All()
 {
+    ChangeListener->Listen();
     const bool ok = Model->Reload(FFilter);
     GoToLastRow();
     return ok;

@@ -11,6 +11,7 @@
 // the line under the list counts and sums the records shown.
 
 #include "history/history_rows.h"
+#include "history/sum_change_listener.h"
 #include "history/ui/frame_data_grid.h"
 #include "widgets/base_child_form.h"
 
@@ -32,7 +33,8 @@ public:
     void RowRemoved(int AKey, const TSumHistoryShare& AShare);
     TSumHistoryRows& Rows() { return FRows; }
     // The field description the columns are built from.
-    static QStringList FieldDescription();
+    // AShared: the database is shared, and the list shows who created a record.
+    static QStringList FieldDescription(bool AShared = false);
 
     int rowCount(const QModelIndex& AParent = {}) const override;
     int columnCount(const QModelIndex& AParent = {}) const override;
@@ -75,6 +77,9 @@ public:
     // What the list shows; applied by the next load (RefreshAllRecords_HoldOld
     // keeps the current record when it stays).
     TSumHistoryFilter FFilter;
+    // Refreshes the list (keeping the current record) when any program
+    // has changed the saved records.
+    TSumChangeListener* ChangeListener;
 
     bool LoadRecords_All() override;
     void RefreshAllRecords_HoldOld() override;
