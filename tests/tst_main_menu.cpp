@@ -152,9 +152,10 @@ void TestMainMenu::menu_captionsOrderAndIcons()
     QCOMPARE(Shown(DmMainMenu->N4), (QStringList{"计算器", "记事本", "命令行"}));
     OpenAndClose(DmMainMenu->menuDatabaseFolder);
     const QString dRoot = TDatabaseBackupUtils::GetCurrentAppBackupRootDir("D:");
-    QCOMPARE(Shown(DmMainMenu->menuDatabaseFolder),
-             (QStringList{"重装电脑怎么办？", "换新电脑怎么办？", "-", "打开备份文件夹 " + dRoot,
-                          "-", "恢复数据库", "-", "数据库备份设置", "数据库连接设置"}));
+    QCOMPARE(
+        Shown(DmMainMenu->menuDatabaseFolder),
+        (QStringList{"重装电脑怎么办？", "换新电脑怎么办？", "-", "打开备份文件夹 " + dRoot, "-",
+                     "恢复数据库", "-", "数据库备份设置", "数据库连接设置", "导入本机记录"}));
     QCOMPARE(Shown(DmMainMenu->menuPopularSoftwareFolder),
              (QStringList{"墨桐·金额大写", "墨桐·口算练习", "墨桐·记账本", "墨桐·便签", "-",
                           "墨桐·工具箱", "-", "更多墨桐软件..."}));

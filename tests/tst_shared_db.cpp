@@ -14,6 +14,7 @@
 #include "gui_test_base.h"
 #include "history/sum_record.h"
 #include "history/ui/form_sum_history.h"
+#include "history/ui/import_local_ui.h"
 #include "shell/main_form.h"
 #include "sum/ui/dlg_input_sum_title.h"
 #include "sum/ui/form_sum1.h"
@@ -93,6 +94,7 @@ private slots:
     void save_withTheServerStoppedFailsAndTheNextReconnects();
     void history_refreshesWhenAnotherProgramSaves_data();
     void history_refreshesWhenAnotherProgramSaves();
+    void import_copiesTheLocalRecordsOnce();
 
 private:
     // A new database on the server with this program's tables and the memo
@@ -498,6 +500,58 @@ void TestSharedDb::history_refreshesWhenAnotherProgramSaves()
     }
     history.close();
     main.close();
+}
+
+void TestSharedDb::import_copiesTheLocalRecordsOnce()
+{
+    // This computer's history: two records of today, one of an older
+    // version that names nobody.
+    {
+        TMainForm local;
+        QVERIFY(ShowAndActivate(local));
+        for (int i = 1; i <= 3; ++i) {
+            T001_Sum s;
+            s.Kind = i;
+            s.Title = QString("本机%1").arg(i);
+            s.InputValuesText = QString::number(i);
+            s.SumValue = i;
+            s.CreationDateTime = QDateTime(QDate(2026, 5, i), QTime(8, 0, 0, i));
+            QVERIFY(s.DB_Insert());
+        }
+        QVERIFY(TAnyDB::Global()->DoExecNonQuery("update t_001_Sum set Creator = null "
+                                                 "where Kind = 3"));
+        local.close();
+    }
+    const QString path = PreparedDatabase("import.fdb", "1");
+    QVERIFY(!path.isEmpty());
+    WriteOptions(FServer.Server(), path);
+    FKeyring.Entries.insert(TDbPassword::Key("SYSDBA", FServer.Server(), path), FServer.Password());
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    QVERIFY(TAnyDB::Global()->IsShared());
+    const auto import = [&](const QString& AExpected) {
+        TMsgBoxSeam::Reset();
+        TMsgBoxSeam::SetNextAnswer(6); // import?
+        TMsgBoxSeam::SetNextAnswer(1); // the result
+        TImportLocalRecords_UI::Run(&form);
+        QCOMPARE(TMsgBoxSeam::Shown().size(), 2);
+        QCOMPARE(TMsgBoxSeam::Shown().at(1).Text, AExpected);
+    };
+    import("导入完成。\r\n本机共有 3 条记录，新导入 3 条，0 条共享数据库中已经有了。");
+    TAnyDB& db = *TAnyDB::Global();
+    QCOMPARE(db.DoSelect_StringList("select Title || '/' || Creator from t_001_Sum order by Kind"),
+             (QStringList{"本机1/" + TxCurrentUser::Creator(), "本机2/" + TxCurrentUser::Creator(),
+                          "本机3/" + TxCurrentUser::Creator()}));
+    T001_Sum first;
+    QVERIFY(first.Load_ByID(db.DoSelect_ScalarInt("select min(SumID) from t_001_Sum")));
+    QCOMPARE(first.CreationDateTime, QDateTime(QDate(2026, 5, 1), QTime(8, 0, 0, 1)));
+    QCOMPARE(first.InputValuesText, QString("1"));
+
+    // Retitled on the server since: still the same record.
+    QVERIFY(db.DoExecNonQuery("update t_001_Sum set Title = '改过' where Kind = 1"));
+    import("导入完成。\r\n本机共有 3 条记录，新导入 0 条，3 条共享数据库中已经有了。");
+    QCOMPARE(db.DoSelect_ScalarStr("select count(*) from t_001_Sum"), QString("3"));
+    form.close();
 }
 
 QTEST_MAIN(TestSharedDb)

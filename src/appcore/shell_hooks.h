@@ -31,6 +31,8 @@ struct TShellHooks
     // previous database was kept.
     std::function<void(QWidget* AOwner)> ShowDatabaseConnection;
     std::function<bool(const TDatabaseServer& ATarget)> SwitchDatabase;
+    // "导入本机记录": this computer's records into the shared database.
+    std::function<void(QWidget* AOwner)> ImportLocalRecords;
     // Closing after a successful start, when the kitlet uses the database.
     std::function<void()> TryBackup_OnExit;
     std::function<void()> TryDeleteExpiredBakFiles;

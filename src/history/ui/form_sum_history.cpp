@@ -5,6 +5,7 @@
 #include "data/dataset_translator.h"
 #include "history/sum_dataset.h"
 #include "history/ui/dlg_sum_review.h"
+#include "history/ui/import_local_ui.h"
 #include "util/clock.h"
 #include "widgets/dlg_select_date_time_range.h"
 #include "widgets/frame_factory.h"
@@ -452,4 +453,7 @@ bool TFormSumHistory_UI::Show_AsDialog(QWidget* AOwner)
 void TFormSumHistory_UI::InstallHook()
 {
     TShellHooks::Get().ShowSumHistory = [](QWidget* AOwner) { Show_AsDialog(AOwner); };
+    TShellHooks::Get().ImportLocalRecords = [](QWidget* AOwner) {
+        TImportLocalRecords_UI::Run(AOwner);
+    };
 }

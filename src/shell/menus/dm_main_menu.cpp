@@ -205,6 +205,12 @@ void TDmMainMenu::Build()
             if (TShellHooks::Get().ShowDatabaseConnection)
                 TShellHooks::Get().ShowDatabaseConnection(ActiveOwner());
         });
+        a = AddItem(menuDatabaseFolder, QStringLiteral("menuImportLocalRecords"),
+                    QStringLiteral("导入本机记录"));
+        connect(a, &QAction::triggered, this, []() {
+            if (TShellHooks::Get().ImportLocalRecords)
+                TShellHooks::Get().ImportLocalRecords(ActiveOwner());
+        });
     }
 
     menuPopularSoftwareFolder = AddMenu(MainMenu1, QStringLiteral("menuPopularSoftwareFolder"),
