@@ -21,11 +21,14 @@
 
 #include <QBuffer>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <csignal>
 #include <cstring>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -126,6 +129,7 @@ private slots:
     void server_emptyDatabaseGetsTheTemplatesSchema();
     void server_foreignDatabaseIsRefusedUntouched();
     void server_lostConnectionFailsTheSaveAndTheNextReconnects();
+    void server_busyRecordWaitsThenReports();
 
 private:
     QString DbPath() const { return FDir->filePath("data.fdb"); }
@@ -1234,6 +1238,55 @@ void TestData::server_lostConnectionFailsTheSaveAndTheNextReconnects()
     QVERIFY(!dm.FDConnection1.IsLost());
     QCOMPARE(db.DoSelect_StringList("select Title from T_001_SUM order by SumID"),
              (QStringList{"before", "after"}));
+}
+
+void TestData::server_busyRecordWaitsThenReports()
+{
+    TTestFirebirdServer server;
+    QString path;
+    const QString why = server.StartWithDatabase("busy.fdb", path);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    TDmDB dm;
+    TAnyDB_Firedac_Firebird db;
+    TSys sys;
+    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
+    QCOMPARE(TDatabaseStartup::RunOnServer(db, ServerOf(server, path), sys, false),
+             TDatabaseStartResult::dsOK);
+    T001_Sum sum = MakeSum(1, "original", 1);
+    QVERIFY(sum.DB_Insert(db));
+
+    // Another user's program holds the record in an open transaction.
+    QSemaphore changed;
+    QAtomicInt committed = 0;
+    std::thread other([&] {
+        TDmDB otherDm;
+        TAnyDB_Firedac_Firebird otherDb;
+        otherDb.BindConnection(&otherDm.FDConnection1, &otherDm.FDTransaction1);
+        otherDb.SetConnectionParams_Remote("127.0.0.1", server.Port(), "UTF8", server.Password(),
+                                           "SYSDBA", path);
+        otherDb.OpenConnection(false);
+        otherDb.BeginTrans();
+        otherDb.ClearSqlTextAndParams();
+        otherDb.AddInParam("Title", "theirs");
+        otherDb.DoUpdate("t_001_Sum", "SumID", sum.SumID);
+        changed.release();
+        QThread::msleep(800);
+        otherDb.CommitTrans();
+        committed = 1;
+        otherDb.CloseConnection();
+    });
+    changed.acquire();
+    db.ClearSqlTextAndParams();
+    db.AddInParam("Title", "mine");
+    const bool mine = db.DoUpdate("t_001_Sum", "SumID", sum.SumID);
+    // It waited for the other transaction to end, then was refused.
+    const int committedMeanwhile = committed;
+    other.join();
+    QCOMPARE(committedMeanwhile, 1);
+    QVERIFY(!mine);
+    QVERIFY2(TAnyDB::IsBusyRecordError(db.LastExceptionMessage),
+             qPrintable(db.LastExceptionMessage));
+    QCOMPARE(db.DoSelect_StringList("select Title from t_001_Sum"), QStringList{"theirs"});
 }
 
 int main(int argc, char** argv)

@@ -233,6 +233,12 @@ bool TAnyDB::GetIsConnected()
 {
     return false;
 }
+bool TAnyDB::IsBusyRecordError(const QString& AError)
+{
+    return AError.contains(QLatin1String("update conflicts with concurrent update"),
+                           Qt::CaseInsensitive) ||
+           AError.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
+}
 bool TAnyDB::IsShared() const
 {
     return false;

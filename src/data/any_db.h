@@ -265,6 +265,9 @@ public:
     virtual QVariant SelectScalar(bool AClearAfter);
     virtual std::unique_ptr<TFdQuery> SelectDataSet(bool AClearAfter);
     virtual bool GetIsConnected();
+    // Whether AError is the engine's refusal to change a record another
+    // transaction changed meanwhile (it waits for that one to end first).
+    static bool IsBusyRecordError(const QString& AError);
     // Whether the database is on a server shared with other computers
     // (rather than a file opened by the embedded engine).
     virtual bool IsShared() const;

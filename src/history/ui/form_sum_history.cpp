@@ -44,6 +44,18 @@ Qt::Alignment AlignmentOf(TFieldAlignment A)
     }
 }
 
+// A change the engine refused. Another user's change to the same record
+// is kept, and the list shows it.
+void TellChangeFailed(QWidget* AOwner)
+{
+    const QString error = Db() ? Db()->LastExceptionMessage : QString();
+    ShowErrorBox(AOwner, error,
+                 TAnyDB::IsBusyRecordError(error)
+                     ? QStringLiteral("这条记录正被另一位用户修改，您的修改没有保存，"
+                                      "另一位用户的修改保留了下来。请稍后再试。")
+                     : QString());
+}
+
 } // namespace
 
 // ---- model -----------------------------------------------------------------------
@@ -323,7 +335,7 @@ void TFrameSumHistoryGrid::ModifyText(const QString& AField, const QString& ACap
     if (!ok || Db() == nullptr)
         return;
     if (!TSumHistoryEdit::UpdateText(*Db(), key, AField, text)) {
-        ShowErrorBox(window(), Db()->LastExceptionMessage);
+        TellChangeFailed(window());
         return;
     }
     Model->RowChanged(key);
@@ -354,7 +366,7 @@ void TFrameSumHistoryGrid::Sub_Delete()
                            QStringLiteral("删除"), 36) != 6)
         return;
     if (!TSumHistoryEdit::Delete(*Db(), key)) {
-        ShowErrorBox(window(), Db()->LastExceptionMessage);
+        TellChangeFailed(window());
         return;
     }
     Model->RowRemoved(key, share);

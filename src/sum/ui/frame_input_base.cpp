@@ -215,7 +215,10 @@ void TFrameInputControl_0_Base::TellSaveFailed()
 {
     const TAnyDB* db = TAnyDB::Global();
     const QString detail = db ? db->LastExceptionMessage.trimmed() : QString();
-    const QString check = db && db->IsShared()
+    const QString check = TAnyDB::IsBusyRecordError(detail)
+                              ? QStringLiteral("这条记录刚刚被另一位用户修改，另一位用户的修改"
+                                               "保留了下来。请在【历史记录】中查看以后再保存。")
+                          : db && db->IsShared()
                               ? QStringLiteral("请检查与数据库服务器的连接，然后再保存一次。")
                               : QStringLiteral("请检查磁盘剩余空间，然后再保存一次。");
     TProcedure::MsgBox(window(),
