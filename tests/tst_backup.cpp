@@ -1,7 +1,9 @@
 // The backup engine without a display: drive texts and the drive map, folder
 // and file names, exit and timed backups with their failure box, the expiry
 // rule, and a consistent copy of a database that another process keeps
-// writing to, checked with the engine and gfix.
+// writing to, checked with the engine and gfix; and the backups of a
+// database on a real Firebird server, streamed by its backup service into
+// .fbk files that gbak restores.
 //
 // Run with "--insert-worker <file> <stop-file>" the program is the process
 // that keeps inserting rows until the stop file appears.
@@ -10,11 +12,13 @@
 #include "backup/database_restore.h"
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
+#include "data/fd_components.h"
 #include "data/firebird_env.h"
 #include "data/sys_record.h"
 #include "db_session.h"
 #include "history/sum_record.h"
 #include "msg_recorder.h"
+#include "server_session.h"
 #include "util/clock.h"
 
 #include <QDirIterator>
@@ -93,6 +97,7 @@ class TestBackup : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -124,6 +129,12 @@ private slots:
     void copyOfOpenDatabase_isConsistentWhileAnotherProcessWrites();
     void failedCopy_stillEndsTheBackupLock();
 
+    void serverDatabase_backupsAreStreamedIntoFbkFiles_data();
+    void serverDatabase_backupsAreStreamedIntoFbkFiles();
+    void serverDatabase_failedBackupIsReportedAndLeavesNoFile_data();
+    void serverDatabase_failedBackupIsReportedAndLeavesNoFile();
+    void expiry_takesServerBackupsWithTheirDays();
+
 private:
     void UseDB(const QString& ASource) { FEnv.FdbFilePath = ASource; }
     QString Home() const { return FDir->filePath("home"); }
@@ -137,7 +148,25 @@ private:
     TBackupEnv FEnv;
     std::unique_ptr<TMsgRecorder> FMsgs;
     QStringList FOpened;
+    // One server for the class, with the program's database and its sums.
+    TTestFirebirdServer FServer;
+    QString FServerDb;
+    QStringList FServerTitles;
 };
+
+void TestBackup::initTestCase()
+{
+    const QString why = FServer.Start();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    FServerDb = NewProgramDatabase(FServer, "sums.fdb");
+    QVERIFY(!FServerDb.isEmpty());
+    TServerSession s;
+    QCOMPARE(s.Start(FServer, FServerDb), TDatabaseStartResult::dsOK);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(MakeSum(i).DB_Insert(s.DB));
+    FServerTitles = SumTitles(s.DB);
+    QCOMPARE(FServerTitles.size(), 5);
+}
 
 void TestBackup::init()
 {
@@ -647,6 +676,112 @@ void TestBackup::failedCopy_stillEndsTheBackupLock()
     TSession copy;
     QCOMPARE(copy.Start(bak), TDatabaseStartResult::dsOK);
     QCOMPARE(copy.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 1);
+}
+
+void TestBackup::serverDatabase_backupsAreStreamedIntoFbkFiles_data()
+{
+    QTest::addColumn<bool>("timed");
+    QTest::addColumn<QStringList>("files"); // under the temporary folder
+    const QString root = "/我的数据库备份/墨桐(求和计算器)数据库备份/2019年03月17日/";
+    QTest::newRow("timed, on E:") << true
+                                  << QStringList{"usb" + root + "16时00分00秒 定时备份.fbk"};
+    QTest::newRow("closing, on D: and E:")
+        << false
+        << QStringList{"home" + root + "20时00分05秒 退出时备份.fbk",
+                       "usb" + root + "20时00分05秒 退出时备份.fbk"};
+}
+
+void TestBackup::serverDatabase_backupsAreStreamedIntoFbkFiles()
+{
+    QFETCH(bool, timed);
+    QFETCH(QStringList, files);
+    TServerSession s;
+    QCOMPARE(s.Start(FServer, FServerDb), TDatabaseStartResult::dsOK);
+    FEnv.Connection = s.DB.Connection();
+    FEnv.FdbFilePath = FDir->filePath("exe/data.fdb"); // not there: nothing local is copied
+    FEnv.Drives.insert("E", FDir->filePath("usb"));
+    QVERIFY(QDir().mkpath(FDir->filePath("usb")));
+    FEnv.Settings.TimerBackupUsed = true;
+    FEnv.Settings.TimerBackupDisk1 = "E:";
+    FEnv.Settings.ExitingBackupUsed = true;
+    FEnv.Settings.ExitingBackupDisk1 = "E:";
+    QList<std::pair<qint64, qint64>> progress;
+    FEnv.Progress = [&progress](qint64 ADone, qint64 ATotal) { progress.append({ADone, ATotal}); };
+    if (timed)
+        QVERIFY(
+            TDatabaseBackupUtils::TryBackup_OnTimer(QDateTime(QDate(2019, 3, 17), QTime(16, 0))));
+    else
+        TDatabaseBackupUtils::TryBackup_OnExit();
+    QVERIFY(FMsgs->Shown.isEmpty());
+    // Only the backups, with the names of copies but their own extension.
+    QCOMPARE(FilesUnder(FDir->path()), files);
+    // The stream's bytes as they came, its size unknown until each backup's end.
+    int ends = 0;
+    for (const auto& [done, total] : progress) {
+        QVERIFY(total == -1 || total == done);
+        ends += total == done;
+    }
+    QCOMPARE(ends, files.size());
+    QCOMPARE(progress.last().first, QFileInfo(FDir->filePath(files.last())).size());
+    for (const QString& file : files) {
+        const QString restored = FDir->filePath(QFileInfo(file).completeBaseName() + ".fdb");
+        QFile::remove(restored);
+        const QString error = GbakCreate(FDir->filePath(file), restored);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        TSession copy;
+        QCOMPARE(copy.Start(restored), TDatabaseStartResult::dsOK);
+        QCOMPARE(SumTitles(copy.DB), FServerTitles);
+    }
+}
+
+void TestBackup::serverDatabase_failedBackupIsReportedAndLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("param");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("login refused") << "Password"
+                                   << "Wrong-password-7";
+    QTest::newRow("database gone from the server") << "Database"
+                                                   << "gone.fdb";
+}
+
+void TestBackup::serverDatabase_failedBackupIsReportedAndLeavesNoFile()
+{
+    QFETCH(QString, param);
+    QFETCH(QString, value);
+    TServerSession s;
+    QCOMPARE(s.Start(FServer, FServerDb), TDatabaseStartResult::dsOK);
+    // What the program's connection would use from now on.
+    s.Dm.FDConnection1.SetParam(param, param == "Database" ? FServer.DatabasePath(value) : value);
+    FEnv.Connection = s.DB.Connection();
+    TDatabaseBackupUtils::TryBackup_OnExit();
+    const QString dest =
+        TDatabaseBackupUtils::GetCurrentAppBackupFullPath("D:", "退出时备份", TClock::Now());
+    QVERIFY(dest.endsWith(".fbk"));
+    // The box of a failed copy, line for line.
+    QCOMPARE(FMsgs->Shown.size(), 1);
+    QCOMPARE(FMsgs->Shown.at(0).Caption, QString("数据备份失败"));
+    QCOMPARE(FMsgs->Shown.at(0).Flag, 16);
+    QCOMPARE(FMsgs->Shown.at(0).Text.split("#13#10"),
+             QStringList({"数据库备份失败！", "", "目标文件：", dest, "",
+                          "请检查磁盘剩余空间，如果磁盘剩余空间不足，请删除一些无用的文件！", ""}));
+    QCOMPARE(FilesUnder(FDir->path()), QStringList());
+}
+
+void TestBackup::expiry_takesServerBackupsWithTheirDays()
+{
+    const QString root = RootOf(Home());
+    QStringList all;
+    for (int i = 0; i < 12; ++i) {
+        const QString day = QDate(2019, 3, 1).addDays(i).toString("yyyy年MM月dd日");
+        QVERIFY(QDir().mkpath(root + "/" + day));
+        for (const char* name : {"/20时00分00秒 退出时备份.fbk", "/12时00分00秒 定时备份.bak"}) {
+            WriteFile(root + "/" + day + name, "backup");
+            all << day + name;
+        }
+    }
+    all.sort();
+    QVERIFY(TDatabaseBackupUtils::TryDeleteExpiredBakFiles());
+    QCOMPARE(FilesUnder(root), all.mid(4)); // the two oldest days, both kinds of file
 }
 
 // Run with "--backup-worker <data file> <backup> <count>" the program is a

@@ -1,18 +1,22 @@
 // The backup widgets on the offscreen platform: the settings dialog with its
 // collapsed groups, drive combos and Options.ini; the real main window whose
 // hourly timer (with a replaced clock) and close make backups; and the
-// restore window end to end on the real database engine.
+// restore window end to end on the real database engine, also for a shared
+// database on a real Firebird server, whose backups are .fbk files.
 
 #include "backup/database_restore.h"
 #include "backup/ui/backup_shell_link.h"
 #include "backup/ui/dlg_database_backup_setting.h"
 #include "backup/ui/dlg_database_restore.h"
+#include "backup/ui/dlg_server_admin_login.h"
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
+#include "data/fb_services.h"
 #include "data/sys_record.h"
 #include "db_session.h"
 #include "gui_test_base.h"
 #include "history/sum_record.h"
+#include "server_session.h"
 #include "shell/main_form.h"
 #include "shell/right_timer.h"
 #include "util/clock.h"
@@ -73,6 +77,16 @@ bool InsertSums(TAnyDB_Firedac_Firebird& ADB, const QString& ATitle, int ACount)
 
 const QString Root = QStringLiteral("/我的数据库备份/墨桐(求和计算器)数据库备份");
 
+// Copies of data.fdb and a server's backups alike.
+int BackupCount(const QString& ADir)
+{
+    int count = 0;
+    QDirIterator it(ADir, {"*.bak", "*.fbk"}, QDir::Files, QDirIterator::Subdirectories);
+    for (; it.hasNext(); it.next())
+        ++count;
+    return count;
+}
+
 } // namespace
 
 class TestBackupUi : public TGuiTestBase
@@ -80,6 +94,7 @@ class TestBackupUi : public TGuiTestBase
     Q_OBJECT
 
 private slots:
+    void initTestCase() override;
     void init() override;
     void cleanup() override;
 
@@ -96,11 +111,50 @@ private slots:
     void restore_refusesAFileOfAnotherKind_data();
     void restore_refusesAFileOfAnotherKind();
 
+    void restore_serverBackupOverTheSharedDatabase();
+    void restore_sharedDatabaseStaysAsItWas_data();
+    void restore_sharedDatabaseStaysAsItWas();
+    void restore_serverBackupIntoALocalFile_data();
+    void restore_serverBackupIntoALocalFile();
+    void restore_serverBackupOverTheLocalFile();
+
 private:
+    // The program on a new shared database of the test's server, with three
+    // sums of Monday, their timed backup of Monday 18:00 on D: (a .fbk) and
+    // an older copy of a local data.fdb with two sums; then one more sum.
+    void StartShared(TServerSession& ASession);
+    // Answers the administrator's login the next "恢复" asks for with the
+    // password, or Cancel; AHint receives the dialog's hint.
+    void AnswerLogin(const QString& APassword, bool ACancel = false, QString* AHint = nullptr);
+    QString MondayFbk() const
+    {
+        return F->Path("d") + Root + "/2019年03月11日/18时00分00秒 定时备份.fbk";
+    }
+
     std::unique_ptr<TOptions> FOptions;
     QStringList FOpened;
     TBackupEnv FEnv;
+    TTestFirebirdServer FServer;
+    // An empty program database's backup: a new one per test comes quicker
+    // from it than from the schema script.
+    QTemporaryDir FShared;
+    QString FEmptyFbk;
+    TFbServiceLogin FAdmin;
+    int FDatabases = 0;
 };
+
+void TestBackupUi::initTestCase()
+{
+    TGuiTestBase::initTestCase();
+    const QString why = FServer.Start();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString empty = NewProgramDatabase(FServer, "empty.fdb");
+    QVERIFY(!empty.isEmpty());
+    FAdmin = {"127.0.0.1", FServer.Port(), "SYSDBA", FServer.Password()};
+    FEmptyFbk = FShared.filePath("empty.fbk");
+    QString error;
+    QVERIFY2(TFbServices::BackupToFile(FAdmin, empty, FEmptyFbk, &error), qPrintable(error));
+}
 
 void TestBackupUi::init()
 {
@@ -120,6 +174,7 @@ void TestBackupUi::init()
 
 void TestBackupUi::cleanup()
 {
+    TDlgDatabaseRestore::SetSaveFileAsker(nullptr);
     TDatabaseBackupUtils::SetEnvProvider(nullptr);
     TDatabaseBackupUtils::SetFolderOpener(nullptr);
     FOptions.reset();
@@ -396,6 +451,253 @@ void TestBackupUi::restore_refusesAFileOfAnotherKind()
     QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 2);
     QCOMPARE(BakFiles(F->Path("d") + Root).size(), 1); // no 恢复前备份 either
     dlg.reject();
+}
+
+void TestBackupUi::StartShared(TServerSession& ASession)
+{
+    const QString path = FServer.DatabasePath(QString("shared%1.fdb").arg(++FDatabases));
+    QString error;
+    QVERIFY2(TFbServices::RestoreFromFile(FAdmin, FEmptyFbk, path, false, &error),
+             qPrintable(error));
+    QCOMPARE(ASession.Start(FServer, path), TDatabaseStartResult::dsOK);
+    {
+        // A copy of the local file from before the switch to the server.
+        TSession local;
+        QCOMPARE(local.Start(F->Path("data.fdb")), TDatabaseStartResult::dsOK);
+        QVERIFY(InsertSums(local.DB, "本机", 2));
+        FEnv.FdbFilePath = F->Path("data.fdb");
+        FEnv.Connection = local.DB.Connection();
+        QVERIFY(TDatabaseBackupUtils::BackupFile(TDatabaseBackupUtils::GetCurrentAppBackupFullPath(
+            "D:", "退出时备份", QDateTime(QDate(2019, 3, 10), QTime(18, 0)))));
+    }
+    TAnyDB::SetGlobal(&ASession.DB); // the program's database, as the restore window finds it
+    FEnv.Connection = ASession.DB.Connection();
+    QVERIFY(InsertSums(ASession.DB, "周一", 3));
+    const QString fbk = TDatabaseBackupUtils::GetCurrentAppBackupFullPath(
+        "D:", "定时备份", QDateTime(QDate(2019, 3, 11), QTime(18, 0)));
+    QCOMPARE(fbk, MondayFbk());
+    QVERIFY2(TDatabaseBackupUtils::BackupFile(fbk, &error), qPrintable(error));
+    QVERIFY(InsertSums(ASession.DB, "周二", 1));
+}
+
+void TestBackupUi::AnswerLogin(const QString& APassword, bool ACancel, QString* AHint)
+{
+    F->Watchdog.Expecting = true;
+    OnNextModal([this, APassword, ACancel, AHint](QWidget* AModal) {
+        F->Watchdog.Expecting = false;
+        auto* login = qobject_cast<TDlgServerAdminLogin*>(AModal);
+        QVERIFY(login);
+        QCOMPARE(login->windowTitle(), QString("服务器管理员登录"));
+        QCOMPARE(login->edtAdminUser->text(), QString("SYSDBA"));
+        QCOMPARE(login->edtAdminUser->accessibleName(), QString("用户名"));
+        QCOMPARE(login->edtAdminPassword->accessibleName(), QString("密码"));
+        QCOMPARE(login->edtAdminPassword->echoMode(), QLineEdit::Password);
+        if (AHint)
+            *AHint = login->lblAdminHint->text();
+        if (ACancel) {
+            QTest::mouseClick(login->btnCancel, Qt::LeftButton);
+            return;
+        }
+        QTest::keyClicks(login->edtAdminPassword, APassword);
+        QTest::mouseClick(login->btnOK, Qt::LeftButton);
+    });
+}
+
+void TestBackupUi::restore_serverBackupOverTheSharedDatabase()
+{
+    TServerSession s;
+    StartShared(s);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(ExecDdl(s.DB, "delete from T_001_SUM where SUMID > 0"));
+    QVERIFY(InsertSums(s.DB, "之后", 1));
+
+    TDlgDatabaseRestore dlg(nullptr);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    // Both kinds in one list, newest first; a server's backup is not counted.
+    QCOMPARE(dlg.lstBackups->rowCount(), 2);
+    QCOMPARE(dlg.lstBackups->item(0, 0)->text(), QString("2019年03月11日"));
+    QCOMPARE(dlg.lstBackups->item(0, 4)->text(), QString("未统计"));
+    QCOMPARE(dlg.lstBackups->item(0, 5)->text(), MondayFbk());
+    QCOMPARE(dlg.lstBackups->item(1, 0)->text(), QString("2019年03月10日"));
+    QCOMPARE(dlg.lstBackups->item(1, 4)->text(), QString("2"));
+    QVERIFY(dlg.btnRestoreToFile->isEnabled());
+    dlg.lstBackups->selectRow(1);
+    QVERIFY(!dlg.btnRestoreToFile->isEnabled()); // a copy is a database file already
+    dlg.lstBackups->selectRow(0);
+
+    QString hint;
+    AnswerLogin(FServer.Password(), false, &hint);
+    TMsgBoxSeam::SetNextAnswer(1);
+    QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY2(hint.contains(FServer.Server() + ":" + s.Dm.FDConnection1.Param("Database")),
+             qPrintable(hint));
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+    const TMsgBoxSeam::TShown shown = TMsgBoxSeam::Shown().first();
+    QCOMPARE(shown.Icon, QMessageBox::Information);
+    const QString before = F->Path("d") + Root + "/2019年03月17日/09时30分00秒 恢复前备份.fbk";
+    QCOMPARE(shown.Text, "数据库已恢复为备份：\r\n" + MondayFbk() +
+                             "\r\n\r\n恢复前的数据已另存为：\r\n" + before);
+    // Monday's sums are back, on the program's own connection, open again.
+    QVERIFY(s.DB.IsConnected());
+    QCOMPARE(SumTitles(s.DB), (QStringList{"周一-0", "周一-1", "周一-2"}));
+    // The replaced database is kept as a backup of its own.
+    QString error;
+    QVERIFY2(TDatabaseRestore::RestoreToFile(before, F->Path("before.fdb"), &error),
+             qPrintable(error));
+    QCOMPARE(TDatabaseRestore::CountRecords(F->Path("before.fdb")), 1);
+    // And the program goes on saving into the restored database.
+    QVERIFY(InsertSums(s.DB, "之后", 1));
+}
+
+void TestBackupUi::restore_sharedDatabaseStaysAsItWas_data()
+{
+    QTest::addColumn<int>("row");             // 0: the .fbk, 1: the copy of data.fdb
+    QTest::addColumn<QString>("password");    // "-": no login asked, "": Cancel, "*": the right one
+    QTest::addColumn<bool>("otherAttached");  // another program on the database
+    QTest::addColumn<QString>("start");       // of the message; empty: none shown
+    QTest::addColumn<QString>("serverWords"); // the server's, in the message
+    QTest::addColumn<int>("backups");         // on D: afterwards
+    QTest::newRow("login cancelled") << 0 << "" << false << ""
+                                     << "" << 2;
+    QTest::newRow("wrong administrator password")
+        << 0 << "Wrong-password-7" << false << "无法以管理员身份登录数据库服务器："
+        << "user name and password" << 2;
+    QTest::newRow("another program attached") // after the 恢复前备份
+        << 0 << "*" << true << "数据库服务器拒绝了恢复："
+        << "database might be in use" << 3;
+    QTest::newRow("copy of the local file") << 1 << "-" << false
+                                            << "现在使用的是数据库服务器上的共享数据库，本机数据库"
+                                               "文件的备份（.bak）不能恢复到服务器上。"
+                                            << "" << 2;
+}
+
+void TestBackupUi::restore_sharedDatabaseStaysAsItWas()
+{
+    QFETCH(int, row);
+    QFETCH(QString, password);
+    QFETCH(bool, otherAttached);
+    QFETCH(QString, start);
+    QFETCH(QString, serverWords);
+    QFETCH(int, backups);
+    TServerSession s;
+    StartShared(s);
+    QVERIFY(!QTest::currentTestFailed());
+    const QStringList titles = SumTitles(s.DB);
+    QCOMPARE(titles.size(), 4);
+    TServerSession other;
+    if (otherAttached)
+        QCOMPARE(other.Start(FServer, s.Dm.FDConnection1.Param("Database")),
+                 TDatabaseStartResult::dsOK);
+
+    TDlgDatabaseRestore dlg(nullptr);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.lstBackups->selectRow(row);
+    if (password != "-")
+        AnswerLogin(password == "*" ? FServer.Password() : password, password.isEmpty());
+    if (!start.isEmpty())
+        TMsgBoxSeam::SetNextAnswer(1);
+    QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+    QVERIFY(dlg.isVisible()); // another copy may be chosen
+    QCOMPARE(TMsgBoxSeam::Shown().size(), start.isEmpty() ? 0 : 1);
+    if (!start.isEmpty()) {
+        const TMsgBoxSeam::TShown shown = TMsgBoxSeam::Shown().first();
+        QCOMPARE(shown.Icon, QMessageBox::Critical);
+        QVERIFY2(shown.Text.startsWith(start) && shown.Text.endsWith("数据库未做任何改动。"),
+                 qPrintable(shown.Text));
+        QVERIFY2(shown.Text.contains(serverWords), qPrintable(shown.Text));
+        QVERIFY(!shown.Text.contains(FServer.Password()) &&
+                !shown.Text.contains("Wrong-password-7"));
+    }
+    QVERIFY(s.DB.IsConnected());
+    QCOMPARE(SumTitles(s.DB), titles);
+    QCOMPARE(BackupCount(F->Path("d") + Root), backups);
+    dlg.reject();
+}
+
+void TestBackupUi::restore_serverBackupIntoALocalFile_data()
+{
+    QTest::addColumn<QString>("target"); // "new", "existing", or "" when the choice is cancelled
+    QTest::addColumn<int>("flag");       // of the message; 0: none
+    QTest::newRow("new file") << "new" << 64;
+    QTest::newRow("existing file") << "existing" << 48;
+    QTest::newRow("choice cancelled") << "" << 0;
+}
+
+void TestBackupUi::restore_serverBackupIntoALocalFile()
+{
+    QFETCH(QString, target);
+    QFETCH(int, flag);
+    TServerSession s;
+    StartShared(s);
+    QVERIFY(!QTest::currentTestFailed());
+    const QString file = F->Path("查看/周一.fdb");
+    QVERIFY(QDir().mkpath(F->Path("查看")));
+    if (target == "existing")
+        WriteText(file, "keep");
+    QStringList suggested;
+    TDlgDatabaseRestore::SetSaveFileAsker([&](QWidget*, const QString& ASuggested) {
+        suggested << ASuggested;
+        return target.isEmpty() ? QString() : file;
+    });
+
+    TDlgDatabaseRestore dlg(nullptr);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    if (flag)
+        TMsgBoxSeam::SetNextAnswer(1);
+    QTest::mouseClick(dlg.btnRestoreToFile, Qt::LeftButton);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(suggested, QStringList{F->Path("d") + "/2019年03月11日 18时00分00秒 定时备份.fdb"});
+    QCOMPARE(TMsgBoxSeam::Shown().size(), flag ? 1 : 0);
+    if (flag)
+        QCOMPARE(TMsgBoxSeam::Shown().first().Flag, flag);
+    if (target == "new") {
+        QVERIFY(TMsgBoxSeam::Shown().first().Text.contains("其中有3条求和记录。"));
+        TSession restored;
+        QCOMPARE(restored.Start(file), TDatabaseStartResult::dsOK);
+        QCOMPARE(SumTitles(restored.DB), (QStringList{"周一-0", "周一-1", "周一-2"}));
+    } else if (target == "existing") {
+        QCOMPARE(ReadText(file), QString("keep"));
+    } else {
+        QVERIFY(!QFile::exists(file));
+    }
+    // The shared database itself is untouched.
+    QCOMPARE(SumTitles(s.DB).size(), 4);
+    dlg.reject();
+}
+
+void TestBackupUi::restore_serverBackupOverTheLocalFile()
+{
+    // Back on the local file, a server's backup replaces data.fdb like a copy.
+    const QString fdb = F->Path("data.fdb");
+    TSession s;
+    QCOMPARE(s.Start(fdb), TDatabaseStartResult::dsOK);
+    FEnv.FdbFilePath = fdb;
+    FEnv.Connection = s.DB.Connection();
+    QVERIFY(InsertSums(s.DB, "服务器", 3));
+    TFbServiceLogin embedded;
+    embedded.User = "SYSDBA";
+    QString error;
+    QVERIFY2(TDatabaseBackupUtils::BackupServerDatabase(embedded, fdb, MondayFbk(), {}, &error),
+             qPrintable(error));
+    QVERIFY(InsertSums(s.DB, "本机", 2));
+
+    TDlgDatabaseRestore dlg(nullptr, &s.DB);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.lstBackups->rowCount(), 1);
+    TMsgBoxSeam::SetNextAnswer(1);
+    QTest::mouseClick(dlg.btnOK, Qt::LeftButton); // no login: nothing on a server
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+    QCOMPARE(TMsgBoxSeam::Shown().first().Icon, QMessageBox::Information);
+    QVERIFY(s.DB.IsConnected());
+    QCOMPARE(SumTitles(s.DB), (QStringList{"服务器-0", "服务器-1", "服务器-2"}));
+    const QString before = F->Path("d") + Root + "/2019年03月17日/09时30分00秒 恢复前备份.bak";
+    QCOMPARE(TDatabaseRestore::CountRecords(before), 5);
 }
 
 QTEST_MAIN(TestBackupUi)

@@ -224,12 +224,36 @@ QString TDatabaseBackupUtils::GetCurrentAppBackupRootDir(const QString& ADisk)
         QStringLiteral("我的数据库备份/墨桐(%1)数据库备份").arg(env.ChsName));
 }
 
+bool TDatabaseBackupUtils::IsServerDatabase(const TBackupEnv& AEnv)
+{
+    return AEnv.Connection && !AEnv.Connection->Param(QStringLiteral("Server")).isEmpty();
+}
+
+TFbServiceLogin TDatabaseBackupUtils::ServerLogin(const TFdConnection& AConnection)
+{
+    TFbServiceLogin login;
+    login.Host = AConnection.Param(QStringLiteral("Server"));
+    bool ok = false;
+    const int port = AConnection.Param(QStringLiteral("Port")).toInt(&ok);
+    if (ok && port > 0)
+        login.Port = port;
+    login.User = AConnection.Param(QStringLiteral("User_Name"));
+    login.Password = AConnection.Param(QStringLiteral("Password"));
+    return login;
+}
+
+QString TDatabaseBackupUtils::BackupFileSuffix(const TBackupEnv& AEnv)
+{
+    return IsServerDatabase(AEnv) ? QStringLiteral("fbk") : QStringLiteral("bak");
+}
+
 QString TDatabaseBackupUtils::MakeDestFilePath(const QString& ARootDir, const QString& ABackupDesc,
-                                               const QDateTime& ANow)
+                                               const QDateTime& ANow, const QString& ASuffix)
 {
     const QString day = ANow.toString(QStringLiteral("yyyy年MM月dd日"));
     const QString file =
-        QStringLiteral("%1 %2.bak").arg(ANow.toString(QStringLiteral("HH时mm分ss秒")), ABackupDesc);
+        QStringLiteral("%1 %2.%3")
+            .arg(ANow.toString(QStringLiteral("HH时mm分ss秒")), ABackupDesc, ASuffix);
     return TxBackupDrives::CatDir(TxBackupDrives::CatDir(ARootDir, day), file);
 }
 
@@ -237,10 +261,11 @@ QString TDatabaseBackupUtils::GetCurrentAppBackupFullPath(const QString& ADisk,
                                                           const QString& ABackupDesc,
                                                           const QDateTime& ANow)
 {
-    return MakeDestFilePath(GetCurrentAppBackupRootDir(ADisk), ABackupDesc, ANow);
+    return MakeDestFilePath(GetCurrentAppBackupRootDir(ADisk), ABackupDesc, ANow,
+                            BackupFileSuffix(Env()));
 }
 
-bool TDatabaseBackupUtils::BackupFile(const QString& ADestFilePath)
+bool TDatabaseBackupUtils::BackupFile(const QString& ADestFilePath, QString* AError)
 {
     // A relative path is a drive this machine does not have.
     if (ADestFilePath.isEmpty() || !QDir::isAbsolutePath(ADestFilePath))
@@ -248,23 +273,58 @@ bool TDatabaseBackupUtils::BackupFile(const QString& ADestFilePath)
     if (!QFileInfo(ADestFilePath).absoluteDir().mkpath(QStringLiteral(".")))
         return false;
     const TBackupEnv env = Env();
+    // The server's file is not ours to lock or copy; its service makes the
+    // backup consistent, and several backups of it never share a file name
+    // while they are written.
+    if (IsServerDatabase(env))
+        return BackupServerDatabase(ServerLogin(*env.Connection),
+                                    env.Connection->Param(QStringLiteral("Database")),
+                                    ADestFilePath, env.Progress, AError);
     const TBackupFileLock lock(env.FdbFilePath);
     return lock.Held() &&
            CopyDatabaseFile(env.FdbFilePath, ADestFilePath, env.Connection, env.Progress);
 }
 
+bool TDatabaseBackupUtils::DriveIsThere(const QString& ADisk)
+{
+    // The backup folders are made inside the drive's folder, never the drive
+    // itself: an unplugged disk's mount point must not fill the internal one.
+    const QString drive = TxBackupDrives::ResolveDrive(Env(), ADisk);
+    return QDir::isAbsolutePath(drive) && QFileInfo(drive).isDir();
+}
+
 bool TDatabaseBackupUtils::BackupToDisk(const QString& ADisk, const QString& ABackupDesc,
-                                        const QDateTime& ANow, QString* ADestFilePath)
+                                        const QDateTime& ANow, QString* ADestFilePath,
+                                        QString* AError)
 {
     const QString dest = GetCurrentAppBackupFullPath(ADisk, ABackupDesc, ANow);
     if (ADestFilePath)
         *ADestFilePath = dest;
-    // The backup folders are made inside the drive's folder, never the drive
-    // itself: an unplugged disk's mount point must not fill the internal one.
-    const QString drive = TxBackupDrives::ResolveDrive(Env(), ADisk);
-    if (!QDir::isAbsolutePath(drive) || !QFileInfo(drive).isDir())
+    return DriveIsThere(ADisk) && BackupFile(dest, AError);
+}
+
+bool TDatabaseBackupUtils::BackupServerDatabase(
+    const TFbServiceLogin& ALogin, const QString& ADatabase, const QString& ADestFilePath,
+    const std::function<void(qint64, qint64)>& AProgress, QString* AError)
+{
+    if (ADestFilePath.isEmpty() || !QDir::isAbsolutePath(ADestFilePath) ||
+        !QFileInfo(ADestFilePath).absoluteDir().mkpath(QStringLiteral("."))) {
+        if (AError)
+            *AError = QStringLiteral("Cannot make the folder of %1").arg(ADestFilePath);
         return false;
-    return BackupFile(dest);
+    }
+    const auto received = [&AProgress](qint64 ABytes) {
+        if (AProgress)
+            AProgress(ABytes, -1);
+        return true;
+    };
+    if (!TFbServices::BackupToFile(ALogin, ADatabase, ADestFilePath, AError, received))
+        return false;
+    if (AProgress) {
+        const qint64 size = QFileInfo(ADestFilePath).size();
+        AProgress(size, size);
+    }
+    return true;
 }
 
 // ----------------------------------------------------------- TBackupFileLock

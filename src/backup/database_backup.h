@@ -15,10 +15,15 @@
 // write meanwhile never leave half-written pages in it; the .bak is a plain
 // database file that the engine opens directly.
 //
+// A database on a server cannot be copied by its clients: its backups are
+// made by the server's backup service and streamed into a .fbk file of the
+// same name and folder (gbak's format, restored rather than opened).
+//
 // The engine keeps no state. What it needs of the running program (file path,
 // settings, drive map, connection, clock) comes from an environment provider
 // that the application installs and tests replace.
 
+#include "data/fb_services.h"
 #include "options/options.h"
 
 #include <QDateTime>
@@ -41,8 +46,11 @@ struct TBackupEnv
     // A drive text without a colon is a folder name relative to this one.
     QString BaseDir;
     // The program's open connection; the copy is taken under its backup lock.
+    // When it names a server, backups come from the server's backup service
+    // with its login.
     TFdConnection* Connection = nullptr;
-    // Called while a copy runs, bytes done and total.
+    // Called while a copy runs, bytes done and total. A server's backup does
+    // not know its size before it ends: ATotal is -1 until the last call.
     std::function<void(qint64 ADone, qint64 ATotal)> Progress;
 };
 
@@ -76,18 +84,37 @@ public:
     // Opens a folder in the file manager; tests replace it.
     static void SetFolderOpener(std::function<bool(const QString&)> AOpener);
 
+    // Whether the environment's database is on a server, and its login and
+    // database name there (from the program's connection).
+    static bool IsServerDatabase(const TBackupEnv& AEnv);
+    static TFbServiceLogin ServerLogin(const TFdConnection& AConnection);
+    // "bak" for copies of the local file, "fbk" for a server's backups.
+    static QString BackupFileSuffix(const TBackupEnv& AEnv);
+
     static QString GetCurrentAppBackupRootDir(const QString& ADisk);
     static QString MakeDestFilePath(const QString& ARootDir, const QString& ABackupDesc,
-                                    const QDateTime& ANow);
+                                    const QDateTime& ANow,
+                                    const QString& ASuffix = QStringLiteral("bak"));
     static QString GetCurrentAppBackupFullPath(const QString& ADisk, const QString& ABackupDesc,
                                                const QDateTime& ANow);
     // Copies the data file to ADestFilePath, making its folder, while this
-    // process holds the data file's backup lock.
-    static bool BackupFile(const QString& ADestFilePath);
+    // process holds the data file's backup lock; a database on a server is
+    // backed up by its service instead. AError receives the server's reason
+    // when its backup fails.
+    static bool BackupFile(const QString& ADestFilePath, QString* AError = nullptr);
     // A backup of ABackupDesc kind on a drive; false (ADestFilePath still
     // named) when the drive's folder is not there or the copy fails.
     static bool BackupToDisk(const QString& ADisk, const QString& ABackupDesc,
-                             const QDateTime& ANow, QString* ADestFilePath = nullptr);
+                             const QDateTime& ANow, QString* ADestFilePath = nullptr,
+                             QString* AError = nullptr);
+    // Whether a drive's folder is there to make backup folders in.
+    static bool DriveIsThere(const QString& ADisk);
+    // The server's backup of ADatabase, as ALogin, streamed into
+    // ADestFilePath (its folder made); no file is left when it fails.
+    static bool BackupServerDatabase(const TFbServiceLogin& ALogin, const QString& ADatabase,
+                                     const QString& ADestFilePath,
+                                     const std::function<void(qint64, qint64)>& AProgress,
+                                     QString* AError);
     static bool TryBackup_OnTimer(const QDateTime& ARightDateTime);
     static bool TryBackup_OnExit();
     static bool TryDeleteExpiredBakFiles();

@@ -2,6 +2,7 @@
 
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
+#include "data/fb_services.h"
 #include "data/firebird_env.h"
 #include "util/clock.h"
 
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 
 namespace {
@@ -33,15 +35,91 @@ bool OthersAttached(TAnyDB_Firedac_Firebird& ADB)
                "and coalesce(mon$system_flag, 0) = 0")) > 0;
 }
 
-bool Reopen(TAnyDB_Firedac_Firebird& ADB)
+bool Reopen(TAnyDB_Firedac_Firebird& ADB, bool AShowError = false)
 {
-    if (!ADB.OpenConnection(false))
+    if (!ADB.OpenConnection(AShowError))
         return false;
     if (TDatabaseUpdate::AlterStructure_All(ADB)) {
         ADB.CloseConnection();
-        return ADB.OpenConnection(false);
+        return ADB.OpenConnection(AShowError);
     }
     return true;
+}
+
+// The restored database is of no use when the program's user may not read
+// it (a restore makes the administrator its owner); the engine's words.
+QString ReadError(TAnyDB_Firedac_Firebird& ADB)
+{
+    ADB.LastExceptionMessage.clear();
+    ADB.DoSelect_ScalarInt(QStringLiteral("select count(*) from T_001_SUM"));
+    return ADB.LastExceptionMessage;
+}
+
+// A server's backup restored into a file of ADir that is checked to be a
+// database of this program. Before a database is replaced, this proves the
+// backup whole: the server drops the old database before it reads the file.
+bool RestoreScratch(const QString& AFbkPath, const QTemporaryDir& ADir, QString& APath,
+                    QString& AReason)
+{
+    if (!ADir.isValid()) {
+        AReason = ADir.errorString();
+        return false;
+    }
+    APath = ADir.filePath(QStringLiteral("restored.fdb"));
+    return TDatabaseRestore::RestoreToFile(AFbkPath, APath, &AReason) &&
+           TDatabaseRestore::CountRecords(APath) >= 0;
+}
+
+TRestoreResult RestoreCopy(const QString& ABakPath, TAnyDB_Firedac_Firebird& ADB,
+                           QString* ABeforeRestore)
+{
+    const TBackupEnv env = TDatabaseBackupUtils::Env();
+    const QString fdb = env.FdbFilePath;
+    if (TDatabaseRestore::CountRecords(ABakPath) < 0)
+        return TRestoreResult::rrNotOurDatabase;
+    // No backup of this file starts or runs until the swap is over.
+    const TBackupFileLock lock(fdb);
+    if (!lock.Held())
+        return TRestoreResult::rrReplaceFailed;
+    // Another running copy of the program would keep writing to the old file.
+    if (OthersAttached(ADB))
+        return TRestoreResult::rrInUse;
+
+    QString before;
+    if (!TDatabaseBackupUtils::BackupToDisk(QStringLiteral("D:"),
+                                            TDatabaseBackupUtils::BackupKindBeforeRestore(),
+                                            TClock::Now(), &before))
+        return TRestoreResult::rrBackupBeforeFailed;
+    if (ABeforeRestore)
+        *ABeforeRestore = before;
+    // Asked again right before the swap: a copy may have started during the
+    // backup above.
+    if (OthersAttached(ADB))
+        return TRestoreResult::rrInUse;
+
+    ADB.CloseConnection();
+    const QString aside = fdb + QStringLiteral(".before-restore");
+    QFile::remove(aside);
+    if (!QFile::rename(fdb, aside)) {
+        Reopen(ADB);
+        return TRestoreResult::rrReplaceFailed;
+    }
+    const auto putBack = [&]() {
+        QFile::remove(fdb);
+        QFile::rename(aside, fdb);
+        Reopen(ADB);
+    };
+    if (!TDatabaseBackupUtils::CopyDatabaseFile(ABakPath, fdb, nullptr)) {
+        putBack();
+        return TRestoreResult::rrReplaceFailed;
+    }
+    if (!Reopen(ADB) || !IsOurDatabase(ADB)) {
+        ADB.CloseConnection();
+        putBack();
+        return TRestoreResult::rrReopenFailed;
+    }
+    QFile::remove(aside);
+    return TRestoreResult::rrOK;
 }
 
 } // namespace
@@ -103,7 +181,7 @@ QString TDatabaseRestore::IsqlProgram()
 QList<TBackupFileInfo> TDatabaseRestore::ListBackups()
 {
     static const QRegularExpression name(
-        QStringLiteral("^(\\d\\d)时(\\d\\d)分(\\d\\d)秒 (.+)\\.bak$"));
+        QStringLiteral("^(\\d\\d)时(\\d\\d)分(\\d\\d)秒 (.+)\\.(bak|fbk)$"));
     const TBackupEnv env = TDatabaseBackupUtils::Env();
     QList<TBackupFileInfo> list;
     QSet<QString> roots;
@@ -117,7 +195,9 @@ QList<TBackupFileInfo> TDatabaseRestore::ListBackups()
             if (!date.isValid())
                 continue;
             for (const QFileInfo& f :
-                 QDir(day.filePath()).entryInfoList({QStringLiteral("*.bak")}, QDir::Files)) {
+                 QDir(day.filePath())
+                     .entryInfoList({QStringLiteral("*.bak"), QStringLiteral("*.fbk")},
+                                    QDir::Files)) {
                 const QRegularExpressionMatch m = name.match(f.fileName());
                 if (!m.hasMatch())
                     continue;
@@ -128,6 +208,7 @@ QList<TBackupFileInfo> TDatabaseRestore::ListBackups()
                     QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
                 info.Kind = m.captured(4);
                 info.Size = f.size();
+                info.IsServerBackup = m.captured(5) == QLatin1String("fbk");
                 list << info;
             }
         }
@@ -137,67 +218,111 @@ QList<TBackupFileInfo> TDatabaseRestore::ListBackups()
                          return QDateTime(A.Day, A.Time) > QDateTime(B.Day, B.Time);
                      });
     for (TBackupFileInfo& info : list)
-        info.Records = CountRecords(info.Path);
+        if (!info.IsServerBackup)
+            info.Records = CountRecords(info.Path);
     return list;
 }
 
-TRestoreResult TDatabaseRestore::Restore(const QString& ABakPath, TAnyDB_Firedac_Firebird& ADB,
-                                         QString* ABeforeRestore)
+bool TDatabaseRestore::IsServerBackupPath(const QString& APath)
 {
-    const TBackupEnv env = TDatabaseBackupUtils::Env();
-    const QString fdb = env.FdbFilePath;
-    if (CountRecords(ABakPath) < 0)
-        return TRestoreResult::rrNotOurDatabase;
-    // No backup of this file starts or runs until the swap is over.
-    const TBackupFileLock lock(fdb);
-    if (!lock.Held())
-        return TRestoreResult::rrReplaceFailed;
-    // Another running copy of the program would keep writing to the old file.
-    if (OthersAttached(ADB))
-        return TRestoreResult::rrInUse;
+    return APath.endsWith(QLatin1String(".fbk"), Qt::CaseInsensitive);
+}
 
-    QString before;
-    if (!TDatabaseBackupUtils::BackupToDisk(QStringLiteral("D:"),
-                                            TDatabaseBackupUtils::BackupKindBeforeRestore(),
-                                            TClock::Now(), &before))
-        return TRestoreResult::rrBackupBeforeFailed;
+TRestoreResult TDatabaseRestore::Restore(const QString& ABakPath, TAnyDB_Firedac_Firebird& ADB,
+                                         QString* ABeforeRestore, QString* AReason)
+{
+    // A copy of the local file cannot go onto a server, and replacing the
+    // local file is no business of a program that runs on the server.
+    if (ADB.IsShared())
+        return TRestoreResult::rrNotForServer;
+    if (!IsServerBackupPath(ABakPath))
+        return RestoreCopy(ABakPath, ADB, ABeforeRestore);
+    // A server's backup becomes a database file first; that file is the
+    // copy put in place.
+    const QTemporaryDir scratch;
+    QString restored;
+    QString reason;
+    const bool ok = RestoreScratch(ABakPath, scratch, restored, reason);
+    if (AReason)
+        *AReason = reason;
+    return ok ? RestoreCopy(restored, ADB, ABeforeRestore) : TRestoreResult::rrNotOurDatabase;
+}
+
+TRestoreResult TDatabaseRestore::RestoreServer(const QString& AFbkPath, const QString& AAdminUser,
+                                               const QString& AAdminPassword,
+                                               TAnyDB_Firedac_Firebird& ADB,
+                                               QString* ABeforeRestore, QString* AReason)
+{
+    QString reason;
+    const auto answer = [&reason, AReason](TRestoreResult AResult) {
+        if (AReason)
+            *AReason = reason;
+        return AResult;
+    };
+    if (!ADB.IsShared())
+        return answer(TRestoreResult::rrReplaceFailed);
+    TFbServiceLogin admin = TDatabaseBackupUtils::ServerLogin(*ADB.Connection());
+    admin.User = AAdminUser;
+    admin.Password = AAdminPassword;
+    const QString database = ADB.Connection()->Param(QStringLiteral("Database"));
+    if (TFbServices::ServerVersion(admin, &reason).isEmpty())
+        return answer(TRestoreResult::rrLoginFailed);
+    {
+        const QTemporaryDir scratch;
+        QString restored;
+        if (!RestoreScratch(AFbkPath, scratch, restored, reason))
+            return answer(TRestoreResult::rrNotOurDatabase);
+    }
+    // The database as it is now, beside the other backups of D:, made as the
+    // administrator, who may back up what the program's user may not.
+    const QString before = TDatabaseBackupUtils::MakeDestFilePath(
+        TDatabaseBackupUtils::GetCurrentAppBackupRootDir(QStringLiteral("D:")),
+        TDatabaseBackupUtils::BackupKindBeforeRestore(), TClock::Now(), QStringLiteral("fbk"));
+    if (!TDatabaseBackupUtils::DriveIsThere(QStringLiteral("D:")) ||
+        !TDatabaseBackupUtils::BackupServerDatabase(admin, database, before,
+                                                    TDatabaseBackupUtils::Env().Progress, &reason))
+        return answer(TRestoreResult::rrBackupBeforeFailed);
     if (ABeforeRestore)
         *ABeforeRestore = before;
-    // Asked again right before the swap: a copy may have started during the
-    // backup above.
-    if (OthersAttached(ADB))
-        return TRestoreResult::rrInUse;
-
+    // The server replaces only a database nobody is attached to, this
+    // program included; it refuses while others are.
     ADB.CloseConnection();
-    const QString aside = fdb + QStringLiteral(".before-restore");
-    QFile::remove(aside);
-    if (!QFile::rename(fdb, aside)) {
-        Reopen(ADB);
-        return TRestoreResult::rrReplaceFailed;
+    const bool restored = TFbServices::RestoreFromFile(admin, AFbkPath, database, true, &reason);
+    // A restore that failed midway leaves a database the server keeps shut:
+    // one that opens and reads as ours was never touched.
+    const bool reopened = Reopen(ADB, true) && IsOurDatabase(ADB);
+    const QString readError = reopened ? ReadError(ADB) : QString();
+    if (restored && reopened && readError.isEmpty())
+        return TRestoreResult::rrOK;
+    if (!restored && reopened)
+        return answer(TRestoreResult::rrServerRefused);
+    if (restored)
+        reason = reopened ? readError : ADB.Connection()->LastErrorText();
+    return answer(TRestoreResult::rrServerFailed);
+}
+
+bool TDatabaseRestore::RestoreToFile(const QString& AFbkPath, const QString& ADest, QString* AError)
+{
+    if (QFileInfo::exists(ADest) || QFileInfo(ADest).isSymLink()) {
+        if (AError)
+            *AError = QStringLiteral("%1 exists").arg(ADest);
+        return false;
     }
-    const auto putBack = [&]() {
-        QFile::remove(fdb);
-        QFile::rename(aside, fdb);
-        Reopen(ADB);
-    };
-    if (!TDatabaseBackupUtils::CopyDatabaseFile(ABakPath, fdb, nullptr)) {
-        putBack();
-        return TRestoreResult::rrReplaceFailed;
-    }
-    if (!Reopen(ADB) || !IsOurDatabase(ADB)) {
-        ADB.CloseConnection();
-        putBack();
-        return TRestoreResult::rrReopenFailed;
-    }
-    QFile::remove(aside);
-    return TRestoreResult::rrOK;
+    // The embedded engine trusts this process; the file's owner is SYSDBA, as
+    // the program's own local database.
+    TFbServiceLogin embedded;
+    embedded.User = QStringLiteral("SYSDBA");
+    return TFbServices::RestoreFromFile(embedded, AFbkPath, ADest, false, AError);
 }
 
 QString TDatabaseRestore::MessageOf(TRestoreResult AResult, const QString& ABakPath,
-                                    const QString& ABeforeRestore, int* AFlag)
+                                    const QString& ABeforeRestore, int* AFlag,
+                                    const QString& AReason)
 {
     *AFlag = 16;
     const QString unchanged = QStringLiteral("#13#10#13#10数据库未做任何改动。");
+    const QString reason = AReason.trimmed();
+    const QString because = reason.isEmpty() ? QString() : QStringLiteral("#13#10#13#10") + reason;
     switch (AResult) {
     case TRestoreResult::rrOK:
         *AFlag = 64;
@@ -206,11 +331,15 @@ QString TDatabaseRestore::MessageOf(TRestoreResult AResult, const QString& ABakP
             .arg(ABakPath, ABeforeRestore);
     case TRestoreResult::rrNotOurDatabase:
         return QStringLiteral("所选文件不是本软件的数据库备份，无法恢复：#13#10%1").arg(ABakPath) +
-               unchanged;
+               because + unchanged;
     case TRestoreResult::rrInUse:
         return QStringLiteral("另一个正在运行的本软件也在使用数据库，请先关闭它，再恢复数据库。") +
                unchanged;
     case TRestoreResult::rrBackupBeforeFailed:
+        if (!reason.isEmpty())
+            return QStringLiteral("无法先备份当前的数据库，为安全起见没有恢复：#13#10%1")
+                       .arg(reason) +
+                   unchanged;
         return QStringLiteral(
                    "无法先备份当前的数据库（D盘备份目录无法写入），为安全起见没有恢复。") +
                unchanged;
@@ -218,6 +347,24 @@ QString TDatabaseRestore::MessageOf(TRestoreResult AResult, const QString& ABakP
     case TRestoreResult::rrReopenFailed:
         return QStringLiteral("恢复数据库失败：#13#10%1").arg(ABakPath) +
                QStringLiteral("#13#10#13#10原来的数据库已放回原处，数据未做任何改动。");
+    case TRestoreResult::rrNotForServer:
+        return QStringLiteral("现在使用的是数据库服务器上的共享数据库，本机数据库文件的备份"
+                              "（.bak）不能恢复到服务器上。#13#10#13#10这个备份属于本机数据库"
+                              "data.fdb：要恢复它，请先在“数据库连接设置”中改用本机数据库，"
+                              "再恢复。") +
+               unchanged;
+    case TRestoreResult::rrLoginFailed:
+        return QStringLiteral("无法以管理员身份登录数据库服务器：") + because + unchanged;
+    case TRestoreResult::rrServerRefused:
+        return QStringLiteral("数据库服务器拒绝了恢复：") + because +
+               QStringLiteral("#13#10#13#10如果其他电脑上的本软件还在使用这个数据库，"
+                              "请先关闭它们，再恢复。") +
+               unchanged;
+    case TRestoreResult::rrServerFailed:
+        return QStringLiteral("恢复数据库没有完成：") + because +
+               QStringLiteral("#13#10#13#10服务器上的数据库可能已经不能使用。"
+                              "恢复前的数据已另存为：#13#10%1#13#10需要时可以用它再恢复一次。")
+                   .arg(ABeforeRestore);
     }
     return QString();
 }

@@ -29,7 +29,9 @@ struct TCopyProgress
     {
         if (!Started.isValid())
             Started.start();
-        if (!Dialog && Started.elapsed() > 1000 && ADone < ATotal) {
+        // A server's backup streams in without a known size (ATotal < 0).
+        const bool unknownSize = ATotal < 0;
+        if (!Dialog && Started.elapsed() > 1000 && (unknownSize || ADone < ATotal)) {
             Dialog = new QProgressDialog(QStringLiteral("正在备份数据库，请稍候……"), QString(), 0,
                                          1000, QApplication::activeWindow());
             Dialog->setObjectName(QStringLiteral("dlgBackupProgress"));
@@ -39,7 +41,9 @@ struct TCopyProgress
             Dialog->show();
         }
         if (Dialog) {
-            Dialog->setValue(ATotal > 0 ? int(ADone * 1000 / ATotal) : 1000);
+            Dialog->setRange(0, unknownSize ? 0 : 1000); // 0 to 0: a busy bar
+            if (!unknownSize)
+                Dialog->setValue(ATotal > 0 ? int(ADone * 1000 / ATotal) : 1000);
             // Painted, while clicks and keys wait for the copy.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }

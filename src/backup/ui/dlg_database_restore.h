@@ -1,11 +1,15 @@
 #pragma once
 // "恢复数据库": the backup copies of all configured drives, newest first, with
 // day, time, kind, size and the number of saved sums each holds. "恢复"
-// puts the chosen copy in place of data.fdb; one message box says what
-// happened.
+// puts the chosen copy in place of data.fdb, or a server's backup (.fbk) in
+// place of the shared database after asking for the server administrator's
+// login; "恢复到本机文件…" restores a server's backup into a new local file
+// to look at. One message box says what happened.
 
 #include "backup/database_restore.h"
 #include "widgets/base_dlg_ok_cancel.h"
+
+#include <functional>
 
 class QTableWidget;
 class TAnyDB_Firedac_Firebird;
@@ -19,13 +23,23 @@ public:
                                  TAnyDB_Firedac_Firebird* ADB = nullptr);
 
     QTableWidget* lstBackups;
+    QPushButton* btnRestoreToFile;
     const QList<TBackupFileInfo>& Backups() const { return FBackups; }
+
+    // Asks for the new file a backup is restored into (ASuggested first);
+    // empty when the user cancels. Tests replace it; null restores the
+    // standard save-file dialog.
+    using TSaveFileAsker = std::function<QString(QWidget* AParent, const QString& ASuggested)>;
+    static void SetSaveFileAsker(TSaveFileAsker AAsker);
 
 protected:
     void btnOKClick() override;
 
 private:
     void FillList();
+    void UpdateButtons();
+    void btnRestoreToFileClick();
+    const TBackupFileInfo* Chosen() const;
     TAnyDB_Firedac_Firebird* FDB;
     QList<TBackupFileInfo> FBackups;
 };
