@@ -31,6 +31,17 @@ bool RunJob(QKeychain::Job& AJob)
     return done;
 }
 
+// Without a Secret Service on the session bus the library says no more
+// than "Unknown error".
+QString ReasonOf(const QKeychain::Job& AJob)
+{
+    const QString text = AJob.errorString().trimmed();
+    if (AJob.error() == QKeychain::NoBackendAvailable || text.isEmpty() ||
+        text == QLatin1String("Unknown error"))
+        return QStringLiteral("桌面没有运行密钥环服务");
+    return text;
+}
+
 TDbPassword::TKeyring SecretService()
 {
     TDbPassword::TKeyring k;
@@ -41,17 +52,16 @@ TDbPassword::TKeyring SecretService()
         AFound = done && job.error() == QKeychain::NoError;
         AError = AFound || (done && job.error() == QKeychain::EntryNotFound)
                      ? QString()
-                     : (done ? job.errorString() : QStringLiteral("密钥环没有回应"));
+                     : (done ? ReasonOf(job) : QStringLiteral("密钥环没有回应"));
         return AFound ? job.textData() : QString();
     };
     k.Write = [](const QString& AKey, const QString& APassword, QString& AError) {
         QKeychain::WritePasswordJob job(Service);
         job.setKey(AKey);
         job.setTextData(APassword);
-        const bool ok = RunJob(job) && job.error() == QKeychain::NoError;
-        AError = ok ? QString()
-                    : (job.errorString().isEmpty() ? QStringLiteral("密钥环没有回应")
-                                                   : job.errorString());
+        const bool done = RunJob(job);
+        const bool ok = done && job.error() == QKeychain::NoError;
+        AError = ok ? QString() : (done ? ReasonOf(job) : QStringLiteral("密钥环没有回应"));
         return ok;
     };
     k.Delete = [](const QString& AKey) {
