@@ -27,23 +27,6 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-template <typename F> double MedianMs(int ARuns, F AStep)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < ARuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        AStep(i);
-        ms.push_back(Ms(t));
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);

@@ -23,19 +23,6 @@
 
 namespace {
 
-template <typename F> double MedianMs(int ARuns, F AStep)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < ARuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        AStep(i);
-        ms.push_back(Ms(t));
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
 T001_Sum NewSum(int AIndex)
 {
     T001_Sum s;

@@ -14,6 +14,7 @@
 #include "db_session.h"
 #include "history/sum_record.h"
 #include "msg_recorder.h"
+#include "server_session.h"
 #include "test_firebird_server.h"
 #include "util/current_user.h"
 #include "util/date_text.h"
@@ -1216,12 +1217,10 @@ void TestData::server_lostConnectionFailsTheSaveAndTheNextReconnects()
     QString path;
     const QString why = server.StartWithDatabase("shared.fdb", path);
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    TDmDB dm;
-    TAnyDB_Firedac_Firebird db;
-    TSys sys;
-    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
-    QCOMPARE(TDatabaseStartup::RunOnServer(db, ServerOf(server, path), sys, false),
-             TDatabaseStartResult::dsOK);
+    TServerSession s;
+    QCOMPARE(s.Start(server, path), TDatabaseStartResult::dsOK);
+    TDmDB& dm = s.Dm;
+    TAnyDB_Firedac_Firebird& db = s.DB;
     T001_Sum first = MakeSum(1, "before", 1);
     QVERIFY(first.DB_Insert(db));
 
@@ -1246,12 +1245,9 @@ void TestData::server_busyRecordWaitsThenReports()
     QString path;
     const QString why = server.StartWithDatabase("busy.fdb", path);
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    TDmDB dm;
-    TAnyDB_Firedac_Firebird db;
-    TSys sys;
-    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
-    QCOMPARE(TDatabaseStartup::RunOnServer(db, ServerOf(server, path), sys, false),
-             TDatabaseStartResult::dsOK);
+    TServerSession s;
+    QCOMPARE(s.Start(server, path), TDatabaseStartResult::dsOK);
+    TAnyDB_Firedac_Firebird& db = s.DB;
     T001_Sum sum = MakeSum(1, "original", 1);
     QVERIFY(sum.DB_Insert(db));
 

@@ -15,6 +15,7 @@
 #include "history/sum_record.h"
 #include "history/ui/form_sum_history.h"
 #include "history/ui/import_local_ui.h"
+#include "server_session.h"
 #include "shell/main_form.h"
 #include "sum/ui/dlg_input_sum_title.h"
 #include "sum/ui/form_sum1.h"
@@ -131,22 +132,11 @@ void TestSharedDb::cleanup()
 
 QString TestSharedDb::PreparedDatabase(const QString& AName, const QString& AMemo)
 {
-    const QString path = FServer.DatabasePath(AName);
-    QString out;
-    if (!FServer.CreateDatabase(path, out))
-        return out;
-    TDmDB dm;
-    TAnyDB_Firedac_Firebird db;
-    TSys sys;
-    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
-    TDatabaseServer s;
-    s.SetAddress(FServer.Server());
-    s.Database = path;
-    s.User = "SYSDBA";
-    s.Password = FServer.Password();
-    if (TDatabaseStartup::RunOnServer(db, s, sys, false) != TDatabaseStartResult::dsOK)
+    const QString path = NewProgramDatabase(FServer, AName);
+    TServerSession s;
+    if (path.isEmpty() || s.Start(FServer, path) != TDatabaseStartResult::dsOK)
         return QString();
-    QSqlQuery q(dm.FDConnection1.Database());
+    QSqlQuery q(s.Dm.FDConnection1.Database());
     q.prepare("update T_SYS set SUM1_INPUTVALUESTEXT = :T where ID = 1");
     q.bindValue(":T", AMemo);
     return q.exec() ? path : QString();

@@ -1,13 +1,13 @@
 #include "data/fb_services.h"
 
 #include "data/firebird_env.h"
+#include "data/keep_term_signals.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <QThread>
-#include <csignal>
 #include <ibase.h>
 
 namespace {
@@ -22,31 +22,6 @@ constexpr unsigned short kAnswerSize = 64000;
 // Backup bytes sent in one query: with their item and its two length bytes
 // they fill the send block.
 constexpr int kStdinChunk = kMaxBlock - 3;
-
-// The engine takes SIGINT, SIGTERM and SIGHUP for itself when it first opens a
-// database, also for a service of the embedded engine; the program keeps its
-// own handlers so that a log-out still runs its close.
-class TKeepTermSignals
-{
-public:
-    TKeepTermSignals()
-    {
-        for (int i = 0; i < Count; ++i)
-            ::sigaction(Signals[i], nullptr, &FOld[i]);
-    }
-    ~TKeepTermSignals()
-    {
-        for (int i = 0; i < Count; ++i)
-            ::sigaction(Signals[i], &FOld[i], nullptr);
-    }
-    TKeepTermSignals(const TKeepTermSignals&) = delete;
-    TKeepTermSignals& operator=(const TKeepTermSignals&) = delete;
-
-private:
-    static constexpr int Count = 3;
-    static constexpr int Signals[Count] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction FOld[Count] = {};
-};
 
 QString StatusText(const ISC_STATUS* AStatus)
 {

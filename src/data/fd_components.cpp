@@ -1,41 +1,15 @@
 #include "data/fd_components.h"
 
 #include "data/firebird_env.h"
+#include "data/keep_term_signals.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <csignal>
 
 namespace {
-
-// The engine takes SIGINT and SIGTERM at its first attach and shuts itself
-// down on them, so a log-out would close the database under the program
-// before its own close stores the pages and takes the closing backup. The
-// process keeps the handlers it had before the attach.
-class TKeepTermSignals
-{
-public:
-    TKeepTermSignals()
-    {
-        for (int i = 0; i < Count; ++i)
-            ::sigaction(Signals[i], nullptr, &FOld[i]);
-    }
-    ~TKeepTermSignals()
-    {
-        for (int i = 0; i < Count; ++i)
-            ::sigaction(Signals[i], &FOld[i], nullptr);
-    }
-    TKeepTermSignals(const TKeepTermSignals&) = delete;
-    TKeepTermSignals& operator=(const TKeepTermSignals&) = delete;
-
-private:
-    static constexpr int Count = 3;
-    static constexpr int Signals[Count] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction FOld[Count] = {};
-};
 
 QAtomicInt gConnectionCounter;
 
