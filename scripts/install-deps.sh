@@ -14,6 +14,8 @@ PACKAGES=(
   libboost-dev
   # The shared database's password lives in the desktop's keyring.
   qtkeychain-qt6-dev
+  # Excel workbooks of the history.
+  libxlsxwriter-dev
   libqscintilla2-qt6-dev
   libzip-dev libsodium-dev minisign e2fsprogs
   fonts-noto-cjk qt6-translations-l10n

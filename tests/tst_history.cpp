@@ -24,6 +24,7 @@
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
 #include "sum/ui/string_grid.h"
+#include "util/number_text.h"
 #include "widgets/hint_panel.h"
 
 #include <QHeaderView>
@@ -35,12 +36,14 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
+#include <zip.h>
 
 namespace {
 
@@ -127,6 +130,8 @@ private slots:
     void list_showsAllKindsNewestSelected();
     void list_titleRemarkDelete();
     void list_recordDeletedElsewhereIsNotReplacedByAnother();
+    void list_exportsTheShownRecords_data();
+    void list_exportsTheShownRecords();
     void list_emptyListCommandsAndKeys();
     void review_refusesBadDataStoresCorrected();
     void review_opensStoredTextsSafely_data();
@@ -599,6 +604,149 @@ void TestHistory::list_showsAllKindsNewestSelected()
     grid->setCurrentIndex(m->index(0, 0));
     form.frmGrid->RefreshAllRecords_HoldOld();
     QCOMPARE(form.frmGrid->CurrentSumID(), 1);
+}
+
+namespace {
+
+// RFC 4180: fields split at commas outside quotes, "" inside quotes is ".
+QList<QStringList> ParseCsv(const QString& AText)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText.at(i);
+        if (quoted) {
+            if (c == '"' && i + 1 < AText.size() && AText.at(i + 1) == '"')
+                field += '"', ++i;
+            else if (c == '"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row << field, field.clear();
+        } else if (c == '\r' && i + 1 < AText.size() && AText.at(i + 1) == '\n') {
+            row << field, field.clear();
+            rows << row, row.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+// One member of a zip archive, empty when missing.
+QByteArray ZipMember(const QString& AZip, const char* AName)
+{
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(AZip).constData(), ZIP_RDONLY, &error);
+    if (z == nullptr)
+        return {};
+    QByteArray data;
+    if (zip_file_t* f = zip_fopen(z, AName, 0)) {
+        char buffer[65536];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
+            data.append(buffer, qsizetype(n));
+        zip_fclose(f);
+    }
+    zip_close(z);
+    return data;
+}
+
+} // namespace
+
+void TestHistory::list_exportsTheShownRecords_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<char>("separator");
+    QTest::newRow("csv") << "csv" << '.';
+    QTest::newRow("csv, comma decimals on the screen") << "csv" << ',';
+    QTest::newRow("xlsx") << "xlsx" << '.';
+    QTest::newRow("xlsx, comma decimals on the screen") << "xlsx" << ',';
+}
+
+void TestHistory::list_exportsTheShownRecords()
+{
+    QFETCH(QString, suffix);
+    QFETCH(char, separator);
+    QVERIFY(StartMainForm());
+    const auto add = [](int AKind, const QString& ATitle, double AValue, const QString& ARemark,
+                        const QDateTime& AWhen) {
+        T001_Sum s;
+        s.Kind = AKind;
+        s.Title = ATitle;
+        s.InputValuesText = "1";
+        s.InputValuesDesc = ATitle + "的数据";
+        s.SumValue = AValue;
+        s.Remark = ARemark;
+        s.CreationDateTime = AWhen;
+        QVERIFY(s.DB_Insert());
+    };
+    add(1, "房租,水电", 0.1 + 0.2, "说\"明\"", QDateTime(QDate(2026, 1, 31), QTime(23, 59, 58)));
+    add(3, "工资", 1234.5, "", QDateTime(QDate(2026, 2, 1), QTime(8, 0, 0)));
+    add(2, "不导出", 7, "", QDateTime(QDate(2026, 2, 2), QTime(9, 0, 0)));
+    TxNumberFormat::SetDecimalSeparator(separator);
+    TFormSumHistory form;
+    form.show();
+    // What is shown is what is exported: the range leaves out the third.
+    form.frmGrid->FFilter.SetRange(QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                                   QDateTime(QDate(2026, 2, 2), QTime(0, 0)), QString());
+    form.frmGrid->RefreshAllRecords_HoldOld();
+    QCOMPARE(form.frmGrid->Model->rowCount(), 2);
+
+    const QString path = F->Path("导出." + suffix);
+    QString proposed;
+    TFrameSumHistoryGrid::SetExportFileAsker([&](QWidget*, const QString& AProposed) {
+        proposed = AProposed;
+        return path;
+    });
+    TMsgBoxSeam::SetNextAnswer(1);
+    QTest::mouseClick(form.frmGrid->btnExport, Qt::LeftButton);
+    TFrameSumHistoryGrid::SetExportFileAsker(nullptr);
+    TxNumberFormat::SetDecimalSeparator('.');
+    QVERIFY2(proposed.endsWith(".xlsx") &&
+                 QFileInfo(proposed).fileName().startsWith("求和历史记录_"),
+             qPrintable(proposed));
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+    QVERIFY2(TMsgBoxSeam::Shown().at(0).Text.startsWith("已导出 2 条记录到："),
+             qPrintable(TMsgBoxSeam::Shown().at(0).Text));
+    QVERIFY(!QFile::exists(path + ".part"));
+
+    if (suffix == "csv") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QList<QStringList> rows = ParseCsv(QString::fromUtf8(bytes.mid(3)));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0),
+                 (QStringList{"时间", "名称标题", "类型", "数据内容", "合计结果", "备注"}));
+        QCOMPARE(rows.at(1), (QStringList{"2026-01-31 23:59:58", "房租,水电", "数字求和",
+                                          "房租,水电的数据", "0.3", "说\"明\""}));
+        QCOMPARE(rows.at(2), (QStringList{"2026-02-01 08:00:00", "工资", "金额求和", "工资的数据",
+                                          "1234.50", ""}));
+        return;
+    }
+    const QString sheet = QString::fromUtf8(ZipMember(path, "xl/worksheets/sheet1.xml"));
+    QVERIFY2(!sheet.isEmpty(), "no sheet in the workbook");
+    // Sums are numbers (as many digits as a sheet keeps, 0.1 + 0.2 shows as
+    // the page shows it), texts are texts, times are the sheet's day numbers
+    // with a date format.
+    QVERIFY2(sheet.contains("<c r=\"E2\"><v>0.3</v></c>"), qPrintable(sheet.right(900)));
+    QVERIFY(QRegularExpression("<c r=\"E3\" s=\"\\d+\"><v>1234.5</v></c>").match(sheet).hasMatch());
+    QVERIFY(sheet.contains("<t>房租,水电</t>"));
+    QVERIFY(sheet.contains("<t>说&quot;明&quot;</t>") || sheet.contains("<t>说\"明\"</t>"));
+    QVERIFY(!sheet.contains("不导出"));
+    // 2026-02-01 08:00 is day 46054 of the sheet's calendar, a third gone.
+    QVERIFY(QRegularExpression("<c r=\"A3\" s=\"\\d+\"><v>46054.33333333").match(sheet).hasMatch());
+    const QString styles = QString::fromUtf8(ZipMember(path, "xl/styles.xml"));
+    QVERIFY(styles.contains("formatCode=\"0.00\""));
+    QVERIFY(styles.contains("formatCode=\"yyyy-mm-dd hh:mm:ss\""));
 }
 
 void TestHistory::list_recordDeletedElsewhereIsNotReplacedByAnother()

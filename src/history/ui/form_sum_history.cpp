@@ -3,6 +3,7 @@
 #include "appcore/shell_hooks.h"
 #include "data/any_db.h"
 #include "data/dataset_translator.h"
+#include "history/history_export.h"
 #include "history/sum_dataset.h"
 #include "history/ui/dlg_sum_review.h"
 #include "history/ui/import_local_ui.h"
@@ -12,7 +13,9 @@
 #include "widgets/procedure.h"
 
 #include <QAction>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -20,6 +23,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QTableView>
 #include <QToolButton>
@@ -216,6 +220,7 @@ TFrameSumHistoryGrid::TFrameSumHistoryGrid(QWidget* AParent) : TBaseFrameDataGri
     btnDelete = AddToolButton("btnDelete", QStringLiteral("删除"), 56);
     btnSearch = AddToolButton("btnSearch", QStringLiteral("查找"), 56);
     btnDateRange = AddToolButton("btnDateRange", QStringLiteral("时间范围"), 81);
+    btnExport = AddToolButton("btnExport", QStringLiteral("导出"), 56);
     lblDateRange = AddToolLabel("lblDateRange", QStringLiteral("时间范围"));
     lblTotal = new QLabel(this);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
@@ -257,6 +262,7 @@ TFrameSumHistoryGrid::TFrameSumHistoryGrid(QWidget* AParent) : TBaseFrameDataGri
     connect(ActionDelete, &QAction::triggered, this, &TFrameSumHistoryGrid::Sub_Delete);
     connect(btnSearch, &QToolButton::clicked, BaseAction_BaseControl_Search, &QAction::trigger);
     connect(btnDateRange, &QToolButton::clicked, this, &TFrameSumHistoryGrid::Sub_SelectDateRange);
+    connect(btnExport, &QToolButton::clicked, this, &TFrameSumHistoryGrid::Sub_Export);
     connect(Model, &QAbstractItemModel::modelReset, this,
             &TFrameSumHistoryGrid::DisplayFilterAndTotal);
     connect(Model, &QAbstractItemModel::rowsRemoved, this,
@@ -408,6 +414,63 @@ void TFrameSumHistoryGrid::Sub_SelectDateRange()
     else
         FFilter.SetRange(start, end, name);
     RefreshAllRecords_HoldOld();
+}
+
+namespace {
+
+TFrameSumHistoryGrid::TFileAsker& ExportFileAsker()
+{
+    static TFrameSumHistoryGrid::TFileAsker asker = [](QWidget* AOwner, const QString& AProposed) {
+        return QFileDialog::getSaveFileName(
+            AOwner, QStringLiteral("导出"), AProposed,
+            QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件，逗号分隔 (*.csv)"));
+    };
+    return asker;
+}
+
+} // namespace
+
+void TFrameSumHistoryGrid::SetExportFileAsker(TFileAsker AAsker)
+{
+    ExportFileAsker() = std::move(AAsker);
+}
+
+void TFrameSumHistoryGrid::Sub_Export()
+{
+    if (Check_IsNoRecords() || Db() == nullptr)
+        return;
+    const QString proposed =
+        QDir::home().filePath(QStringLiteral("求和历史记录_%1.xlsx")
+                                  .arg(TClock::Now().toString(QStringLiteral("yyyyMMdd"))));
+    QString path = ExportFileAsker() ? ExportFileAsker()(window(), proposed) : QString();
+    if (path.isEmpty())
+        return;
+    const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+    if (!csv && !path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    QProgressDialog progress(QStringLiteral("正在导出……"), QStringLiteral("停止"), 0,
+                             Model->rowCount(), window());
+    progress.setWindowTitle(QStringLiteral("导出"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000); // shown only when it takes longer
+    QString error;
+    const bool ok = THistoryExport::Write(
+        csv ? THistoryExport::TFormat::Csv : THistoryExport::TFormat::Xlsx, path, Model->Rows(),
+        *Db(), FFilter.WithCreator, &error, [&progress](int ADone, int) {
+            progress.setValue(ADone);
+            return !progress.wasCanceled();
+        });
+    const bool stopped = progress.wasCanceled();
+    progress.reset();
+    if (ok)
+        TProcedure::MsgBox(window(),
+                           QStringLiteral("已导出 %1 条记录到：#13#10%2")
+                               .arg(Model->rowCount())
+                               .arg(QDir::toNativeSeparators(path)),
+                           QStringLiteral("导出"), 64);
+    else if (!stopped)
+        TProcedure::MsgBox(window(), QStringLiteral("导出失败：%1").arg(error),
+                           QStringLiteral("导出"), 16);
 }
 
 void TFrameSumHistoryGrid::DisplayFilterAndTotal()

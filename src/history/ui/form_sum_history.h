@@ -16,6 +16,7 @@
 #include "widgets/base_child_form.h"
 
 #include <QAbstractTableModel>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -71,6 +72,7 @@ public:
     QAction* ActionDelete;
     QToolButton* btnSearch;
     QToolButton* btnDateRange;
+    QToolButton* btnExport;
     QLabel* lblDateRange; // the range in force, by name or by its days
     QLabel* lblTotal;     // "共 N 条记录，合计：S" of the records shown
     TSumHistoryModel* Model;
@@ -92,6 +94,12 @@ public:
     void Sub_Delete();
     // Asks for a range ("全部" removes it) and applies it.
     void Sub_SelectDateRange();
+    // "导出": the records shown to an .xlsx or .csv file the user names.
+    void Sub_Export();
+    // Asks for the file to export to (AProposed: a name from the date);
+    // empty for none. Tests replace it.
+    using TFileAsker = std::function<QString(QWidget* AOwner, const QString& AProposed)>;
+    static void SetExportFileAsker(TFileAsker AAsker);
 
 protected:
     void SearchRecords(const QString& AKeywords) override;
