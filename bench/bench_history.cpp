@@ -2,12 +2,14 @@
 // current and painted (and the memory that takes), saving as new and to the
 // previous record at that size, and retitling, deleting and refreshing the
 // list keeping its position, and finding records: a keyword filter and a
-// time-range filter applied and cleared, with the count and exact total.
+// time-range filter applied and cleared, with the count and exact total;
+// exporting every record to .csv and .xlsx.
 //
 // Run on the offscreen platform: QT_QPA_PLATFORM=offscreen bench_history
 
 #include "bench_common.h"
 #include "fill_sums.h"
+#include "history/history_export.h"
 #include "history/history_rows.h"
 #include "history/sum_record.h"
 #include "history/ui/form_sum_history.h"
@@ -19,12 +21,14 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 int main(int argc, char* argv[])
@@ -151,6 +155,20 @@ int main(int argc, char* argv[])
     range("今天", today, today.addDays(1));  // every record
     range("昨天", today.addDays(-1), today); // none
     std::printf("total line: %s\n", qPrintable(frame->lblTotal->text()));
+    // Export of every record shown.
+    for (const auto& [format, name, target] :
+         {std::tuple{THistoryExport::TFormat::Csv, "csv", 1000},
+          std::tuple{THistoryExport::TFormat::Xlsx, "xlsx", 3000}}) {
+        const QString path = bench.Dir.filePath(QStringLiteral("export.") + QLatin1String(name));
+        QElapsedTimer e;
+        e.start();
+        QString error;
+        const bool ok =
+            THistoryExport::Write(format, path, frame->Model->Rows(), db, false, &error);
+        std::printf("export of %d records to .%s: %.0f ms, %lld bytes%s [<= %d]\n",
+                    frame->Model->rowCount(), name, Ms(e), QFileInfo(path).size(),
+                    ok ? "" : qPrintable(QStringLiteral(" FAILED: ") + error), target);
+    }
     delete form;
     TAnyDB::SetGlobal(nullptr);
     return 0;
