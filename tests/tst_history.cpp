@@ -132,6 +132,7 @@ private slots:
     void list_recordDeletedElsewhereIsNotReplacedByAnother();
     void list_exportsTheShownRecords_data();
     void list_exportsTheShownRecords();
+    void rows_readAheadAcrossBlocksOfAFilteredList();
     void list_emptyListCommandsAndKeys();
     void review_refusesBadDataStoresCorrected();
     void review_opensStoredTextsSafely_data();
@@ -747,6 +748,24 @@ void TestHistory::list_exportsTheShownRecords()
     const QString styles = QString::fromUtf8(ZipMember(path, "xl/styles.xml"));
     QVERIFY(styles.contains("formatCode=\"0.00\""));
     QVERIFY(styles.contains("formatCode=\"yyyy-mm-dd hh:mm:ss\""));
+}
+
+void TestHistory::rows_readAheadAcrossBlocksOfAFilteredList()
+{
+    QVERIFY(StartMainForm());
+    InsertTitledRecords(3 * TSumHistoryRows::kBlockRows);
+    // Titles with a 5: keys scattered over every block, with gaps between.
+    TSumHistoryFilter filter;
+    filter.SetKeywords("5");
+    TSumHistoryRows rows;
+    QVERIFY(rows.Load(*TAnyDB::Global(), filter));
+    QVERIFY(rows.Count() > 100);
+    QVERIFY(rows.ReadAhead(*TAnyDB::Global(), 0, 16384));
+    for (int i = 0; i < rows.Count(); ++i) {
+        const TSumHistoryRow* row = rows.Row(*TAnyDB::Global(), i);
+        QVERIFY2(row && row->SumID == rows.KeyAt(i), qPrintable(QString::number(i)));
+        QVERIFY(row->Title.contains('5'));
+    }
 }
 
 void TestHistory::list_recordDeletedElsewhereIsNotReplacedByAnother()

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int kMoneyKind = 3;
+// Rows read in one query while exporting: a list read in order needs no
+// window-sized blocks.
+constexpr int kReadAhead = 16384;
 
 QStringList Fields(const TSumHistoryRow& ARow, bool AWithCreator)
 {
@@ -48,6 +51,11 @@ bool WriteCsv(const QString& APath, TSumHistoryRows& ARows, TAnyDB& ADB, bool AW
         if (AProgress && i % 1000 == 0 && !AProgress(i, ARows.Count())) {
             file.cancelWriting();
             *AError = QStringLiteral("已停止");
+            return false;
+        }
+        if (i % kReadAhead == 0 && !ARows.ReadAhead(ADB, i, kReadAhead)) {
+            file.cancelWriting();
+            *AError = QStringLiteral("无法读取第 %1 条记录").arg(i + 1);
             return false;
         }
         const TSumHistoryRow* row = ARows.Row(ADB, i);
@@ -115,7 +123,9 @@ bool WriteXlsx(const QString& APath, TSumHistoryRows& ARows, TAnyDB& ADB, bool A
             *AError = QStringLiteral("已停止");
             break;
         }
-        const TSumHistoryRow* row = ARows.Row(ADB, i);
+        const TSumHistoryRow* row = i % kReadAhead == 0 && !ARows.ReadAhead(ADB, i, kReadAhead)
+                                        ? nullptr
+                                        : ARows.Row(ADB, i);
         if (row == nullptr) {
             stopped = true;
             *AError = QStringLiteral("无法读取第 %1 条记录").arg(i + 1);

@@ -234,24 +234,44 @@ bool TSumHistoryRows::Remove(TAnyDB& ADB, int AKey, const TSumHistoryShare& ASha
 
 bool TSumHistoryRows::ReadBlock(TAnyDB& ADB, int ABlock)
 {
-    const int first = ABlock * kBlockRows;
-    const int last = std::min(Count(), first + kBlockRows) - 1;
+    return ReadBlocks(ADB, ABlock, 1);
+}
+
+bool TSumHistoryRows::ReadBlocks(TAnyDB& ADB, int AFirstBlock, int ACount)
+{
+    const int blocks = (Count() + kBlockRows - 1) / kBlockRows;
+    const int lastBlock = std::min(blocks, AFirstBlock + ACount) - 1;
+    if (AFirstBlock < 0 || lastBlock < AFirstBlock)
+        return false;
+    const auto firstKey = [&](int ABlock) { return FKeys[size_t(ABlock * kBlockRows)]; };
+    const auto lastKey = [&](int ABlock) {
+        return FKeys[size_t(std::min(Count(), (ABlock + 1) * kBlockRows) - 1)];
+    };
     ADB.ClearSqlTextAndParams();
     ADB.SqlNewLine(QStringLiteral("select SumID, Kind, Title, InputValuesDesc, NumberCount, "
                                   "SumQty, SumValue, CreationDateTime, Remark, Creator"));
     ADB.SqlNewLine(QStringLiteral("from t_001_Sum"));
     ADB.SqlNewLine(QStringLiteral("where SumID>=:FirstID and SumID<=:LastID"));
     ADB.SqlNewLine(QStringLiteral("order by SumID"));
-    ADB.AddWhereParam(QStringLiteral("FirstID"), FKeys[size_t(first)]);
-    ADB.AddWhereParam(QStringLiteral("LastID"), FKeys[size_t(last)]);
+    ADB.AddWhereParam(QStringLiteral("FirstID"), firstKey(AFirstBlock));
+    ADB.AddWhereParam(QStringLiteral("LastID"), lastKey(lastBlock));
     const auto ds = ADB.DoSelect_DataSet();
     if (!ds || !ds->Active())
         return false;
+    // Rows between two blocks' key ranges are records the filter leaves out.
+    int block = AFirstBlock;
     std::vector<TSumHistoryRow> rows;
-    rows.reserve(size_t(ds->RecordCount()));
     for (ds->First(); !ds->Eof(); ds->Next()) {
+        const int key = ds->FieldValue(0).toInt();
+        while (block < lastBlock && key > lastKey(block)) {
+            FBlocks[block] = std::move(rows);
+            rows.clear();
+            ++block;
+        }
+        if (key < firstKey(block))
+            continue;
         TSumHistoryRow r;
-        r.SumID = ds->FieldValue(0).toInt();
+        r.SumID = key;
         r.Kind = ds->FieldValue(1).toInt();
         r.Title = ds->FieldAsString(2);
         r.InputValuesDesc = ds->FieldAsString(3);
@@ -263,7 +283,10 @@ bool TSumHistoryRows::ReadBlock(TAnyDB& ADB, int ABlock)
         r.Creator = ds->FieldAsString(9);
         rows.push_back(std::move(r));
     }
-    FBlocks[ABlock] = std::move(rows);
+    for (; block <= lastBlock; ++block) {
+        FBlocks[block] = std::move(rows);
+        rows.clear();
+    }
     return true;
 }
 

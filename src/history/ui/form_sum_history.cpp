@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QToolButton>
 #include <cmath>
@@ -454,6 +455,8 @@ void TFrameSumHistoryGrid::Sub_Export()
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000); // shown only when it takes longer
     QString error;
+    // The rows must not be read again under the export.
+    const QSignalBlocker quiet(ChangeListener);
     const bool ok = THistoryExport::Write(
         csv ? THistoryExport::TFormat::Csv : THistoryExport::TFormat::Xlsx, path, Model->Rows(),
         *Db(), FFilter.WithCreator, &error, [&progress](int ADone, int) {
