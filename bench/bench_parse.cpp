@@ -1,15 +1,20 @@
 // In-process parse speed: what the memo page runs on every pause in typing.
-// Prints lines per second for a million lines like "12345.67", and the time
-// of sorting them for the sort dialog.
+// Prints lines per second for a million lines like "12345.67" (also read
+// from a file block by block, as kitlet-sum does), and the time of sorting
+// them for the sort dialog.
 
 #include "sum/line_totals.h"
+#include "sum/line_totals_reader.h"
 #include "sum/number_lines.h"
 #include "util/number_text.h"
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QTemporaryFile>
 #include <cstdio>
+#include <fcntl.h>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +60,23 @@ int main()
         });
         std::printf("totals on UTF-8, %d thread(s): %7.1f ms  %6.1f M lines/s\n", threads,
                     secs * 1e3, kLines / secs / 1e6);
+    }
+
+    QTemporaryFile file;
+    if (!file.open() || file.write(utf8) != utf8.size() || !file.flush())
+        return 1;
+    for (int parts : {1, 2}) {
+        TLineTotals totals;
+        bool ok = true;
+        const double secs = BestSeconds(5, [&] {
+            const int fd = open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
+            TLineTotalsReader reader(fd, parts);
+            ok = fd >= 0 && reader.ReadHead() && reader.Scan('.', totals) && ok;
+            close(fd);
+        });
+        std::printf("read from a file, %d part(s): %6.1f ms  %6.1f M lines/s  count %lld%s\n",
+                    parts, secs * 1e3, kLines / secs / 1e6,
+                    static_cast<long long>(totals.NumberCount), ok ? "" : "  (read error)");
     }
 
     TNumberList list;

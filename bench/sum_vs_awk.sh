@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Compares kitlet-sum with awk on one million lines like "12345.67":
-# whole-process time (best of several runs), peak memory, and the in-process
-# parse speed; then the pastes that must not freeze the memo page (a 10 MB
-# line, far-apart exponents). Builds a release build first.
+# whole-process time (best of alternating runs, so that both meet the same
+# load), peak memory, and the in-process parse speed; then the pastes that
+# must not freeze the memo page (a 10 MB line, far-apart exponents). Builds a
+# release build first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# kitlet-sum must read the "." of the lines, and bc the timings: one locale
+# with "." for all.
+export LC_ALL=C.UTF-8
 
 bash scripts/install-deps.sh
 
@@ -19,26 +23,29 @@ FILE="$DATA/lines.txt"
 awk 'BEGIN { srand(1); for (i = 0; i < 1000000; i++) printf "%d.%02d\n", 10000 + int(rand() * 90000), int(rand() * 100) }' > "$FILE"
 SIZE=$(stat -c %s "$FILE")
 
-best_of() { # best_of N command... : best wall time in seconds
-  local n=$1; shift
-  local best=999
-  for _ in $(seq "$n"); do
-    local s e
-    s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N)
-    best=$(echo "$e - $s" | bc -l | awk -v b="$best" '{ print ($1 < b) ? $1 : b }')
-  done
-  echo "$best"
+run_ms() { # run_ms command... : wall time of one run in milliseconds
+  local s=$EPOCHREALTIME
+  "$@" >/dev/null
+  local e=$EPOCHREALTIME
+  echo "($e - $s) * 1000" | bc -l
 }
+min() { echo "$1 $2" | awk '{ print ($1 < $2) ? $1 : $2 }'; }
 
 SUM=build/bin/kitlet-sum
 echo "file: 1,000,000 lines, $SIZE bytes"
 echo "kitlet-sum says: $($SUM "$FILE")"
 echo "awk says:        $(awk '{s+=$1} END {printf "%.2f\n", s}' "$FILE")"
-T_SUM=$(best_of 7 "$SUM" "$FILE")
-T_AWK=$(best_of 7 awk '{s+=$1} END {print s}' "$FILE")
+T_SUM=1e9
+T_AWK=1e9
+for _ in $(seq 11); do
+  T_SUM=$(min "$T_SUM" "$(run_ms "$SUM" "$FILE")")
+  T_AWK=$(min "$T_AWK" "$(run_ms awk '{s+=$1} END {print s}' "$FILE")")
+done
+RATIO=$(echo "$T_SUM / $T_AWK" | bc -l)
+VERDICT=$(echo "$RATIO" | awk '{ print ($1 <= 0.25) ? "holds" : "does not hold" }')
 RSS=$(/usr/bin/time -f %M "$SUM" "$FILE" 2>&1 >/dev/null | tail -n1)
-printf 'kitlet-sum: %.3f s   awk: %.3f s   ratio %.2f (target <= 0.50)\n' \
-  "$T_SUM" "$T_AWK" "$(echo "$T_SUM / $T_AWK" | bc -l)"
+printf 'kitlet-sum: %.1f ms   awk: %.1f ms   ratio %.3f (target <= 0.25) %s\n' \
+  "$T_SUM" "$T_AWK" "$RATIO" "$VERDICT"
 printf 'kitlet-sum peak memory: %d KiB = %.2f x file size (target <= 4)\n' \
   "$RSS" "$(echo "$RSS * 1024 / $SIZE" | bc -l)"
 build/bin/bench_parse

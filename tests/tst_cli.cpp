@@ -1,5 +1,6 @@
 // kitlet-sum as a user runs it: files and standard input, the three output
-// forms, byte-order marks, the locale's decimal separator and the exit status.
+// forms, byte-order marks, the locale's decimal separator, the exit status,
+// and a large input read in parts and blocks.
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,14 +15,17 @@ struct TRun
     QString Err;
 };
 
+// AInputFile, when given, is standard input instead of AInput.
 TRun Run(const QStringList& AArgs, const QByteArray& AInput = QByteArray(),
-         const QString& ALocale = QStringLiteral("C.UTF-8"))
+         const QString& ALocale = QStringLiteral("C.UTF-8"), const QString& AInputFile = QString())
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LC_ALL", ALocale);
     env.insert("LANG", ALocale);
     p.setProcessEnvironment(env);
+    if (!AInputFile.isEmpty())
+        p.setStandardInputFile(AInputFile);
     p.start(QStringLiteral(KITLET_SUM_EXE), AArgs);
     p.write(AInput);
     p.closeWriteChannel();
@@ -46,6 +50,8 @@ private slots:
     void decodingEdgeBytes();
     void unreadableInputAndBadUsage();
     void commaLocale();
+    void largeInput_data();
+    void largeInput();
 };
 
 void TestCli::standardInput_data()
@@ -203,6 +209,60 @@ void TestCli::commaLocale()
     QCOMPARE(r.ExitCode, 1);
     const TRun sum = Run({}, QByteArray("1,5\n2,25"), QStringLiteral("de_DE.UTF-8"));
     QCOMPARE(sum.Out, QString("共  2 个有效数据，合计：3,75\n"));
+}
+
+void TestCli::largeInput_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("file") << "file";
+    QTest::newRow("standard input from the file") << "redirect";
+    QTest::newRow("pipe") << "pipe";
+}
+
+void TestCli::largeInput()
+{
+    // Over 2 MiB, so that a file is read in parts (one per core) and every
+    // way in blocks: lines end in LF, CR LF and lone CR, so that many block
+    // ends fall between a CR and its LF; error lines are spread over the
+    // text, and a line of 300,000 digits lies across the middle.
+    QFETCH(QString, way);
+    constexpr int kLines = 450000;
+    static const char* const kBreaks[] = {"\n", "\r\n", "\r", "\r\n"};
+    QByteArray text;
+    qint64 sum = 0;
+    int count = 0;
+    QByteArray errors;
+    for (int i = 0; i < kLines; ++i) {
+        if (i % 50021 == 7) {
+            text += "x";
+            errors += (errors.isEmpty() ? "" : ",") + QByteArray::number(i + 1);
+        } else if (i == kLines / 2) {
+            text += QByteArray(300000, '0') + "5";
+            sum += 5;
+            ++count;
+        } else {
+            text += QByteArray::number(i % 1000);
+            sum += i % 1000;
+            ++count;
+        }
+        text += kBreaks[i % 4];
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile f(dir.filePath("large.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+    f.close();
+
+    const TRun r = way == "file"       ? Run({"--json", f.fileName()})
+                   : way == "redirect" ? Run({"--json"}, QByteArray(), "C.UTF-8", f.fileName())
+                                       : Run({"--json"}, text);
+    const QString want = QString("{\"count\":%1,\"sum\":\"%2\",\"sum_value\":%2,"
+                                 "\"error_lines\":[%3]}\n")
+                             .arg(count)
+                             .arg(sum)
+                             .arg(QString::fromLatin1(errors));
+    QCOMPARE(r.Out, want);
+    QCOMPARE(r.ExitCode, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,16 +1,22 @@
 // The sum engine: the number rule line by line, splitting and trimming, error
 // line numbers, the exact sum, sorting and the display formats.
 
+#include "sum/line_scanner.h"
 #include "sum/line_totals.h"
+#include "sum/line_totals_reader.h"
 #include "sum/number_lines.h"
 #include "sum/sum_format.h"
+#include "util/number_parse.h"
 #include "util/number_text.h"
 
+#include <QTemporaryFile>
 #include <QtTest>
 #include <boost/multiprecision/cpp_int.hpp>
 #include <charconv>
+#include <fcntl.h>
 #include <numeric>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +130,67 @@ QString Exact(double AValue)
     return QString::number(AValue, 'g', 17);
 }
 
+// What the command-line tool prints of a text, in one line to compare.
+QString Describe(const TLineTotals& ATotals)
+{
+    return QString("%1 lines, %2 numbers, errors in %3, sum %4")
+        .arg(ATotals.LineCount)
+        .arg(ATotals.NumberCount)
+        .arg(TxLineTotals::JoinLineNumbers(ATotals.ErrorLineIndexes))
+        .arg(QString::fromStdString(ATotals.Sum.ToScientificText()));
+}
+
+// The totals of UTF-8 bytes, scanned whole in memory; a leading byte-order
+// mark is no text.
+TLineTotals WholeTotals(QByteArray ABytes)
+{
+    if (ABytes.startsWith("\xEF\xBB\xBF"))
+        ABytes.remove(0, 3);
+    return TxLineTotals::Scan(ABytes.constData(), ABytes.constData() + ABytes.size(), '.');
+}
+
+// A parse's outcome in one line: where it stopped and what it read.
+template <typename CharT>
+QString DescribeParse(const CharT* ABegin, const CharT* AStop, const TParsedNumber& ANumber)
+{
+    if (AStop == nullptr)
+        return QStringLiteral("no number");
+    return QString("stop %1: %2%3 wide %4 e%5")
+        .arg(AStop - ABegin)
+        .arg(ANumber.Negative ? "-" : "+")
+        .arg(ANumber.Mantissa)
+        .arg(ANumber.WideMantissa)
+        .arg(ANumber.Exponent);
+}
+
+// The short-number path beside the full grammar on one text, as UTF-16 and
+// as UTF-8: it must either decline or read exactly what the grammar reads.
+// Returns whether it took the text (both forms agree on that too).
+bool CompareShortPath(const QString& AText, QChar ASeparator)
+{
+    const char16_t* wb = reinterpret_cast<const char16_t*>(AText.utf16());
+    const char16_t* we = wb + AText.size();
+    const QByteArray utf8 = AText.toUtf8();
+    const char* b = utf8.constData();
+    const char* e = b + utf8.size();
+    TParsedNumber shortWide, fullWide, shortNarrow, fullNarrow;
+    const char16_t* ws =
+        line_scanner::ParseShortPrefix(wb, we, char16_t(ASeparator.unicode()), shortWide);
+    const char* s = line_scanner::ParseShortPrefix(b, e, char(ASeparator.unicode()), shortNarrow);
+    const bool taken = ws != nullptr;
+    [&] {
+        QCOMPARE(s != nullptr, taken);
+        if (taken) {
+            const char16_t* wf =
+                number_parse::ParsePrefix(wb, we, char16_t(ASeparator.unicode()), fullWide);
+            const char* f = number_parse::ParsePrefix(b, e, char(ASeparator.unicode()), fullNarrow);
+            QCOMPARE(DescribeParse(wb, ws, shortWide), DescribeParse(wb, wf, fullWide));
+            QCOMPARE(DescribeParse(b, s, shortNarrow), DescribeParse(b, f, fullNarrow));
+        }
+    }();
+    return taken;
+}
+
 QString ReadFixture(const QString& AName)
 {
     QFile f(QFINDTESTDATA("data/" + AName));
@@ -148,7 +215,13 @@ private slots:
     void errorLinesKeepTheirTexts();
     void memoStatKeepsErrorsApartAndReplacesResults();
     void scannerAgreesWithTheRuleOnRandomText();
+    void shortNumberPath_data();
+    void shortNumberPath();
+    void shortNumberPathAgreesWithTheGrammarOnRandomText();
     void utf8TotalsAgreeWithTheMemo();
+    void validityAtTheEdgeOfTheDoubleRange_data();
+    void validityAtTheEdgeOfTheDoubleRange();
+    void readerAgreesWithTheWholeText();
 
     void exactSum_data();
     void exactSum();
@@ -383,6 +456,65 @@ void TestSum::scannerAgreesWithTheRuleOnRandomText()
     }
 }
 
+void TestSum::shortNumberPath_data()
+{
+    // "#" stands for the decimal separator; both "." and "," are tried.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("price") << "12345#67" << true;
+    QTest::newRow("negative with trailing zero") << "-0#50" << true;
+    QTest::newRow("plus") << "+7" << true;
+    QTest::newRow("leading separator") << "#5" << true;
+    QTest::newRow("trailing separator") << "5#" << true;
+    QTest::newRow("separator alone") << "#" << true;
+    QTest::newRow("negative zero") << "-#" << true;
+    QTest::newRow("leading and trailing zeros") << "007#250" << true;
+    QTest::newRow("zeros of an integer") << "1000" << true;
+    QTest::newRow("19 digits") << "9999999999999999999" << true;
+    QTest::newRow("19 digits around the separator") << "1234567890#123456789" << true;
+    QTest::newRow("stops at a blank") << "12 34" << true;
+    QTest::newRow("stops at a second separator") << "1#2#3" << true;
+    QTest::newRow("stops at a character beyond ASCII") << "12元" << true;
+    QTest::newRow("20 digits") << "99999999999999999999" << false;
+    QTest::newRow("20 digits around the separator") << "1234567890#1234567890" << false;
+    QTest::newRow("20 digits, 19 of them leading zeros") << "00000000000000000001" << false;
+    QTest::newRow("exponent") << "12e3" << false;
+    QTest::newRow("exponent after a fraction") << "12#5E-1" << false;
+    QTest::newRow("sign alone") << "-" << false;
+    QTest::newRow("blank after the sign") << "- 5" << false;
+    QTest::newRow("letter") << "x" << false;
+}
+
+void TestSum::shortNumberPath()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    for (const QChar separator : {QChar('.'), QChar(',')}) {
+        QString line = text;
+        line.replace('#', separator);
+        QCOMPARE(CompareShortPath(line, separator), taken);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestSum::shortNumberPathAgreesWithTheGrammarOnRandomText()
+{
+    const QString alphabet = QStringLiteral("0123456789000.,-+eE x");
+    std::mt19937 rng(20261214);
+    int taken = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int len = 1 + int(rng() % 24);
+        for (int i = 0; i < len; ++i)
+            text += alphabet.at(rng() % alphabet.size());
+        taken += CompareShortPath(text, round % 2 ? QChar(',') : QChar('.')) ? 1 : 0;
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable("differs on \"" + text + "\""));
+    }
+    QVERIFY(taken > 5000); // the texts reach the short path, not only the grammar
+}
+
 void TestSum::utf8TotalsAgreeWithTheMemo()
 {
     TxNumberFormat::SetDecimalSeparator('.');
@@ -429,6 +561,107 @@ void TestSum::utf8TotalsAgreeWithTheMemo()
     QCOMPARE(wide.Sum.ToScientificText(), stat.NumberList().GetExactSum().ToScientificText());
 }
 
+void TestSum::validityAtTheEdgeOfTheDoubleRange_data()
+{
+    // The tool learns only whether a number is valid: up to 10^288 that needs
+    // no conversion, above it the conversion decides, as on the memo page.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("errors");
+    QTest::newRow("largest narrow mantissa at 10^288")
+        << "9999999999999999999e288\n-9999999999999999999e288\n1"
+        << "";
+    QTest::newRow("at 10^289 still in range") << "9999999999999999999e289\n1"
+                                              << "";
+    QTest::newRow("at 10^290 beyond") << "9999999999999999999e290\n1\n-1e309"
+                                      << "1、3";
+    QTest::newRow("largest double and the next step")
+        << "1.7976931348623157e308\n1.7976931348623159e308"
+        << "2";
+    QTest::newRow("wide mantissas") << "99999999999999999999e288\n99999999999999999999e289"
+                                    << "2";
+}
+
+void TestSum::validityAtTheEdgeOfTheDoubleRange()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, errors);
+    TxNumberFormat::SetDecimalSeparator('.');
+    TMemoStat stat;
+    stat.Stat_ByMemoText(text);
+    QCOMPARE(stat.ErrorList().GetLineIndexs(), errors);
+    const QByteArray utf8 = text.toUtf8();
+    const char16_t* wb = reinterpret_cast<const char16_t*>(text.utf16());
+    for (const TLineTotals& totals :
+         {TxLineTotals::Scan(utf8.constData(), utf8.constData() + utf8.size(), '.'),
+          TxLineTotals::Scan(wb, wb + text.size(), u'.')}) {
+        QCOMPARE(TxLineTotals::JoinLineNumbers(totals.ErrorLineIndexes), errors);
+        QCOMPARE(totals.Sum.ToScientificText(), stat.NumberList().GetExactSum().ToScientificText());
+    }
+}
+
+void TestSum::readerAgreesWithTheWholeText()
+{
+    // Random texts read as a file in parts and blocks down to one byte, from
+    // where the file stands, and through a pipe: the totals are those of the
+    // whole text, and ReadAll gives back every byte.
+    static const char* const kPieces[] = {"1",    "23", "4.5", "-6", "x",  " ",       "// c",
+                                          "\r\n", "\r", "\n",  "\n", "\r", "12345.67"};
+    const size_t blockSizes[] = {1, 2, 3, 7, 64, TLineTotalsReader::kBlockSize};
+    std::mt19937 rng(20261215);
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    for (int round = 0; round < 300; ++round) {
+        QByteArray text = rng() % 4 == 0 ? "\xEF\xBB\xBF" : "";
+        const int pieces = int(rng() % 300);
+        for (int i = 0; i < pieces; ++i) {
+            text += kPieces[rng() % std::size(kPieces)];
+            if (rng() % 100 == 0)
+                text += QByteArray(int(rng() % 200), '7'); // longer than small blocks
+        }
+        QVERIFY(file.resize(0) && file.seek(0) && file.write(text) == text.size() && file.flush());
+        const qsizetype offset = rng() % 3 == 0 ? qsizetype(rng() % (text.size() + 1)) : 0;
+        const QString want = Describe(WholeTotals(text.mid(offset)));
+        const int parts = 1 + int(rng() % 6);
+        const size_t block = blockSizes[rng() % std::size(blockSizes)];
+        const QByteArray where = QString("round %1: %2 parts, blocks of %3, from byte %4")
+                                     .arg(round)
+                                     .arg(parts)
+                                     .arg(block)
+                                     .arg(offset)
+                                     .toUtf8();
+
+        const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QVERIFY(lseek(fd, offset, SEEK_SET) == offset);
+        TLineTotals got;
+        {
+            TLineTotalsReader reader(fd, parts, block, 1);
+            QVERIFY(reader.ReadHead() && reader.Scan('.', got));
+        }
+        QVERIFY(lseek(fd, offset, SEEK_SET) == offset);
+        QByteArray all;
+        {
+            TLineTotalsReader reader(fd, parts, block, 1);
+            QVERIFY(reader.ReadHead() && reader.ReadAll(all));
+        }
+        ::close(fd);
+        QVERIFY2(Describe(got) == want, where.constData());
+        QVERIFY2(all == text.mid(offset), where.constData());
+
+        int ends[2];
+        QVERIFY(pipe(ends) == 0);
+        QVERIFY(write(ends[1], text.constData(), size_t(text.size())) == text.size());
+        ::close(ends[1]);
+        TLineTotals piped;
+        {
+            TLineTotalsReader reader(ends[0], parts, block, 1);
+            QVERIFY(reader.ReadHead() && reader.Scan('.', piped));
+        }
+        ::close(ends[0]);
+        QVERIFY2(Describe(piped) == Describe(WholeTotals(text)), where.constData());
+    }
+}
+
 void TestSum::exactSum_data()
 {
     QTest::addColumn<QString>("text");
@@ -445,6 +678,10 @@ void TestSum::exactSum_data()
     QTest::newRow("overflowing 128 bits")
         << QString("9999999999999999999e19\n").repeated(40) + "-1e39" << 2.9999999999999999996e39;
     QTest::newRow("negative zero") << "-0\n-0.0" << 0.0;
+    QTest::newRow("coarser values lifted to the finest scale")
+        << "12345.6\n12345.67\n-12345\n0.001" << 12346.271;
+    QTest::newRow("lifted by 10^19") << "0.0000000000000000001\n9999999999999999999" << 1e19;
+    QTest::newRow("lifted past the fast range") << "0.1\n9999999999999999999e18" << 1e37;
 }
 
 void TestSum::exactSum()

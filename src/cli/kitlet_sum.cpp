@@ -4,8 +4,12 @@
 // from FILE or standard input, applies the memo page's number rule to every line and
 // prints the memo page's footer: the header and the sum, or the error footer.
 // Exit status: 0 no error lines, 1 error lines, 2 unreadable input or bad usage.
+//
+// UTF-8 is scanned as it is read (TLineTotalsReader); the other encodings
+// are read whole and decoded first.
 
 #include "sum/line_totals.h"
+#include "sum/line_totals_reader.h"
 #include "sum/sum_format.h"
 #include "util/number_text.h"
 #include "util/text_utils.h"
@@ -20,9 +24,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <string_view>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -33,23 +34,6 @@ const char kUsage[] = "usage: kitlet-sum [--json] [--money] [FILE]\n"
                       "  --json   print {\"count\",\"sum\",\"sum_value\",\"error_lines\"}\n"
                       "  --money  show the sum with two decimals\n"
                       "Exit status: 0 all lines valid, 1 some lines invalid, 2 input not read.\n";
-
-bool ReadAll(int fd, std::string& out, std::string& error)
-{
-    char buf[1 << 16];
-    while (true) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n == 0)
-            return true;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = std::strerror(errno);
-            return false;
-        }
-        out.append(buf, size_t(n));
-    }
-}
 
 void Print(const QString& AText)
 {
@@ -84,64 +68,41 @@ int main(int argc, char* argv[])
         }
     }
 
-    std::string buffer;
-    std::string error;
     const bool fromStdin = path == nullptr || std::strcmp(path, "-") == 0;
     const int fd = fromStdin ? 0 : open(path, O_RDONLY | O_CLOEXEC);
-    // A regular file is mapped rather than copied: no copy, no page-by-page faults.
-    std::string_view data;
-    void* mapped = MAP_FAILED;
-    size_t mappedSize = 0;
-    struct stat st
-    {
-    };
-    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        mappedSize = size_t(st.st_size);
-        mapped = mmap(nullptr, mappedSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (mapped != MAP_FAILED)
-            data = std::string_view(static_cast<const char*>(mapped), mappedSize);
-    }
-    if (fd < 0 || (mapped == MAP_FAILED && !ReadAll(fd, buffer, error))) {
-        if (fd < 0)
-            error = std::strerror(errno);
+    const auto fail = [&] {
         std::fprintf(stderr, "kitlet-sum: cannot read %s: %s\n",
-                     fromStdin ? "standard input" : path, error.c_str());
+                     fromStdin ? "standard input" : path, std::strerror(errno));
         return 2;
-    }
-    if (mapped == MAP_FAILED)
-        data = buffer;
-    if (!fromStdin)
-        close(fd);
+    };
+    if (fd < 0)
+        return fail();
 
-    const QChar separator = TxNumberFormat::DecimalSeparator();
     const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    TLineTotals totals;
-    const auto encoding =
-        QStringConverter::encodingForData(QByteArrayView(data.data(), qsizetype(data.size())));
+    TLineTotalsReader reader(fd, threads);
+    if (!reader.ReadHead())
+        return fail();
+    const auto encoding = QStringConverter::encodingForData(reader.Head());
     const bool utf8 = !encoding || *encoding == QStringConverter::Utf8;
+    const QChar separator = TxNumberFormat::DecimalSeparator();
+    TLineTotals totals;
     if (!utf8 || separator.unicode() > 0x7F) {
-        // UTF-16 or UTF-32 input, or a separator that is no single byte: decode
-        // and scan UTF-16. Decoding turns each invalid or incomplete character
-        // into U+FFFD, a character that is no part of a number, so a line
-        // holding one is an error line here as on the bytes.
-        const QString text =
-            TxStr::FromBytesWithBom(QByteArray::fromRawData(data.data(), qsizetype(data.size())));
-        if (mapped != MAP_FAILED)
-            munmap(mapped, mappedSize);
-        mapped = MAP_FAILED;
-        std::string().swap(buffer);
+        // UTF-16 or UTF-32 input, or a separator that is no single byte: read
+        // it all, decode and scan UTF-16. Decoding turns each invalid or
+        // incomplete character into U+FFFD, a character that is no part of a
+        // number, so a line holding one is an error line here as on the bytes.
+        QByteArray bytes;
+        if (!reader.ReadAll(bytes))
+            return fail();
+        const QString text = TxStr::FromBytesWithBom(bytes);
+        bytes = QByteArray();
         const char16_t* b = reinterpret_cast<const char16_t*>(text.utf16());
         totals = TxLineTotals::Scan(b, b + text.size(), char16_t(separator.unicode()), threads);
-    } else {
-        const char* b = data.data();
-        const char* e = b + data.size();
-        if (data.size() >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0)
-            b += 3;
-        totals = TxLineTotals::Scan(b, e, char(separator.unicode()), threads);
+    } else if (!reader.Scan(char(separator.unicode()), totals)) {
+        return fail();
     }
-
-    if (mapped != MAP_FAILED)
-        munmap(mapped, mappedSize);
+    if (!fromStdin)
+        close(fd);
 
     const double sum = totals.Sum.ToDouble();
     const QString sumText = money ? TxSumFormat::FormatMoney(sum) : TxSumFormat::FormatG(sum);

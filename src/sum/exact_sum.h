@@ -13,6 +13,7 @@
 // the length of the sum so far; a pasted line of ten million digits or a value
 // such as 1e-4999 among ordinary ones stays linear.
 
+#include "util/number_parse.h"
 #include "util/number_text.h"
 
 #include <cstdint>
@@ -41,15 +42,21 @@ public:
             FExp = AExponent;
             return;
         }
-        if (AExponent == FExp) {
-            const __int128 m = static_cast<__int128>(AMantissa);
-            __int128 sum = 0;
-            if (!__builtin_add_overflow(FAcc, ANegative ? -m : m, &sum)) {
-                const __int128 keep = FAcc;
-                FAcc = sum;
-                if (InFastRange())
+        // A value with the same or a coarser scale (a price with fewer
+        // decimals among ones with more) is lifted to ours: a mantissa below
+        // 2^64 times at most 10^19 fits 128 unsigned bits, and two values of
+        // the fast range add up without wrapping.
+        const std::int64_t lift = AExponent - FExp;
+        if (lift >= 0 && lift <= 19) {
+            const unsigned __int128 scaled =
+                static_cast<unsigned __int128>(AMantissa) * number_parse::kPow10U64[lift];
+            if (scaled < static_cast<unsigned __int128>(kFastLimit)) {
+                const __int128 m = static_cast<__int128>(scaled);
+                const __int128 sum = ANegative ? FAcc - m : FAcc + m;
+                if (sum < kFastLimit && sum > -kFastLimit) {
+                    FAcc = sum;
                     return;
-                FAcc = keep;
+                }
             }
         }
         AddSlow(ANegative, AMantissa, AExponent);
@@ -72,12 +79,9 @@ public:
 
 private:
     struct TBig;
-    bool InFastRange() const
-    {
-        // Keep headroom so that sums of two values never wrap.
-        constexpr __int128 kLimit = static_cast<__int128>(1) << 125;
-        return FAcc < kLimit && FAcc > -kLimit;
-    }
+    // Keep headroom so that sums of two values never wrap.
+    static constexpr __int128 kFastLimit = static_cast<__int128>(1) << 125;
+    bool InFastRange() const { return FAcc < kFastLimit && FAcc > -kFastLimit; }
     void AddSlow(bool ANegative, std::uint64_t AMantissa, std::int64_t AExponent);
     TBig& Big();
     // Sign, significant digits and power of ten of the whole sum. With

@@ -68,6 +68,77 @@ inline void AddToSum(TExactSum& ASum, const TParsedNumber& ANumber, const CharT*
                    runs.Exponent - fracDigits);
 }
 
+// A sink that declares "static constexpr bool kNeedsValues = false" gets no
+// TParsedNumber::Value: it only learns that a number is valid, which for most
+// numbers needs no conversion to double.
+template <typename Sink> constexpr bool NeedsValues()
+{
+    if constexpr (requires { Sink::kNeedsValues; })
+        return Sink::kNeedsValues;
+    return true;
+}
+
+// True when a number is valid whatever its digits: a narrow mantissa (below
+// 2^64 < 1.9e19) times 10^288 or less stays below the largest double
+// (1.8e308), and a value below the double range is valid (it reads as 0).
+inline bool SurelyInDoubleRange(const TParsedNumber& ANumber)
+{
+    return ANumber.Exponent <= 288;
+}
+
+// ParsePrefix for the numbers most lines hold: an optional sign, at most 19
+// digits with or without the separator, no exponent. Returns what ParsePrefix
+// would return, or nullptr for anything else (ParsePrefix then decides). It
+// costs less per digit: the digits form one integer, and trailing zeros are
+// taken off once at the end.
+template <typename CharT>
+inline const CharT* ParseShortPrefix(const CharT* p, const CharT* end, CharT sep,
+                                     TParsedNumber& out)
+{
+    constexpr int kMaxDigits = 19; // 10^19 - 1 fits 64 bits
+    bool negative = false;
+    if (*p == CharT('-') || *p == CharT('+')) {
+        negative = *p == CharT('-');
+        ++p;
+    }
+    const CharT* first = p;
+    std::uint64_t m = 0;
+    int digits = 0;
+    while (p < end && number_parse::IsAsciiDigit(*p)) {
+        if (++digits > kMaxDigits)
+            return nullptr;
+        m = m * 10 + unsigned(*p - CharT('0'));
+        ++p;
+    }
+    int fracDigits = 0;
+    if (p < end && *p == sep) {
+        ++p;
+        while (p < end && number_parse::IsAsciiDigit(*p)) {
+            if (++digits > kMaxDigits)
+                return nullptr;
+            m = m * 10 + unsigned(*p - CharT('0'));
+            ++fracDigits;
+            ++p;
+        }
+    }
+    if (p == first || (p < end && (*p == CharT('e') || *p == CharT('E'))))
+        return nullptr;
+    std::int64_t exponent = -fracDigits;
+    if (m == 0) {
+        exponent = 0;
+    } else {
+        while (m % 10 == 0) {
+            m /= 10;
+            ++exponent;
+        }
+    }
+    out.Negative = negative;
+    out.WideMantissa = false;
+    out.Mantissa = m;
+    out.Exponent = exponent;
+    return p;
+}
+
 struct TScanResult
 {
     qsizetype LineCount = 0;
@@ -96,7 +167,9 @@ TScanResult ScanNumberLines(const CharT* AText, const CharT* AEnd, CharT ASepara
             ++q;
         // Fast path: the number first, then only blanks up to the end or a comment.
         if (q < AEnd && U(*q) > 0x20u && *q != CharT('/')) {
-            const CharT* stop = ParsePrefix(q, AEnd, ASeparator, n);
+            const CharT* stop = ParseShortPrefix(q, AEnd, ASeparator, n);
+            if (stop == nullptr)
+                stop = ParsePrefix(q, AEnd, ASeparator, n);
             if (stop != nullptr) {
                 const CharT* r = stop;
                 while (r < AEnd && IsTrimmable(*r))
@@ -104,9 +177,10 @@ TScanResult ScanNumberLines(const CharT* AText, const CharT* AEnd, CharT ASepara
                 const bool atEnd = r == AEnd || IsBreak(*r);
                 if (atEnd || (*r == CharT('/') && r + 1 < AEnd && r[1] == CharT('/'))) {
                     lineEnd = atEnd ? r : FindLineEnd(r, AEnd);
-                    const bool ok = n.WideMantissa
-                                        ? TxNumberConv::WideToDouble(q, stop, ASeparator, n)
-                                        : ComputeValue(n);
+                    const bool ok =
+                        n.WideMantissa
+                            ? TxNumberConv::WideToDouble(q, stop, ASeparator, n)
+                            : (!NeedsValues<Sink>() && SurelyInDoubleRange(n)) || ComputeValue(n);
                     if (ok)
                         ASink.OnNumber(index, lineBegin, lineEnd, q, stop, n);
                     else

@@ -8,30 +8,37 @@
 
 namespace {
 
+// Keeps the count and the sum itself while a piece is scanned, so that the
+// per-line work touches the sink alone.
 template <typename CharT> struct TTotalsSink
 {
-    TLineTotals& Totals;
+    static constexpr bool kNeedsValues = false; // only the exact sum counts
+
     CharT Separator;
+    qint64 NumberCount = 0;
+    TExactSum Sum;
+    std::vector<qint64>& ErrorLineIndexes;
 
     void OnSkip(qsizetype, const CharT*, const CharT*) {}
     void OnNumber(qsizetype, const CharT*, const CharT*, const CharT* nb, const CharT* ne,
                   const TParsedNumber& n)
     {
-        ++Totals.NumberCount;
-        line_scanner::AddToSum(Totals.Sum, n, nb, ne, Separator);
+        ++NumberCount;
+        line_scanner::AddToSum(Sum, n, nb, ne, Separator);
     }
     void OnError(qsizetype index, const CharT*, const CharT*, const CharT*, const CharT*)
     {
-        Totals.ErrorLineIndexes.push_back(index);
+        ErrorLineIndexes.push_back(index);
     }
 };
 
-template <typename CharT> TLineTotals ScanChunk(const CharT* b, const CharT* e, CharT sep)
+template <typename CharT> void ScanInto(TLineTotals& r, const CharT* b, const CharT* e, CharT sep)
 {
-    TLineTotals r;
-    TTotalsSink<CharT> sink{r, sep};
-    r.LineCount = line_scanner::ScanNumberLines(b, e, sep, sink).LineCount;
-    return r;
+    TTotalsSink<CharT> sink{sep, r.NumberCount, std::move(r.Sum), r.ErrorLineIndexes};
+    const qsizetype lines = line_scanner::ScanNumberLines(b, e, sep, sink, r.LineCount).LineCount;
+    r.LineCount += lines;
+    r.NumberCount = sink.NumberCount;
+    r.Sum = std::move(sink.Sum);
 }
 
 template <typename CharT>
@@ -58,26 +65,28 @@ TLineTotals ScanImpl(const CharT* b, const CharT* e, CharT sep, int threads)
     std::vector<TLineTotals> parts(n);
     std::vector<std::thread> workers;
     for (size_t i = 1; i < n; ++i)
-        workers.emplace_back([&, i] { parts[i] = ScanChunk(cuts[i], cuts[i + 1], sep); });
-    parts[0] = ScanChunk(cuts[0], cuts[1], sep);
+        workers.emplace_back([&, i] { ScanInto(parts[i], cuts[i], cuts[i + 1], sep); });
+    ScanInto(parts[0], cuts[0], cuts[1], sep);
     for (std::thread& t : workers)
         t.join();
 
-    TLineTotals total;
-    for (TLineTotals& part : parts) {
-        for (qint64 index : part.ErrorLineIndexes)
-            total.ErrorLineIndexes.push_back(index + total.LineCount);
-        total.LineCount += part.LineCount;
-        total.NumberCount += part.NumberCount;
-        if (&part == &parts.front())
-            total.Sum = std::move(part.Sum); // a long line's limbs are not copied
-        else
-            total.Sum.Add(part.Sum);
-    }
+    TLineTotals total = std::move(parts[0]); // a long line's limbs are not copied
+    for (size_t i = 1; i < n; ++i)
+        total.Append(std::move(parts[i]));
     return total;
 }
 
 } // namespace
+
+void TLineTotals::Append(TLineTotals&& ANext)
+{
+    ErrorLineIndexes.reserve(ErrorLineIndexes.size() + ANext.ErrorLineIndexes.size());
+    for (qint64 index : ANext.ErrorLineIndexes)
+        ErrorLineIndexes.push_back(index + LineCount);
+    LineCount += ANext.LineCount;
+    NumberCount += ANext.NumberCount;
+    Sum.Add(ANext.Sum);
+}
 
 TLineTotals TxLineTotals::Scan(const char* ABegin, const char* AEnd, char ASeparator, int AThreads)
 {
@@ -88,6 +97,12 @@ TLineTotals TxLineTotals::Scan(const char16_t* ABegin, const char16_t* AEnd, cha
                                int AThreads)
 {
     return ScanImpl(ABegin, AEnd, ASeparator, AThreads);
+}
+
+void TxLineTotals::ScanMore(TLineTotals& ATotals, const char* ABegin, const char* AEnd,
+                            char ASeparator)
+{
+    ScanInto(ATotals, ABegin, AEnd, ASeparator);
 }
 
 QString TxLineTotals::JoinLineNumbers(const std::vector<qint64>& AIndexes)
