@@ -4,6 +4,7 @@
 #include "appcore/db_password.h"
 #include "appcore/global_objects.h"
 #include "appcore/shell_hooks.h"
+#include "data/any_db_firedac.h"
 #include "data/db_file.h"
 #include "data/fd_components.h"
 #include "options/options.h"
@@ -165,13 +166,13 @@ bool TDlgDatabaseConnection::TestConnection()
     lblTestResult->setText(QStringLiteral("正在连接 %1 ……").arg(server.Name()));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
-    TFdConnection connection;
-    connection.SetParam(QStringLiteral("Server"), server.Host);
-    connection.SetParam(QStringLiteral("Port"), QString::number(server.Port));
-    connection.SetParam(QStringLiteral("Database"), server.Database);
-    connection.SetParam(QStringLiteral("User_Name"), server.User);
-    connection.SetParam(QStringLiteral("Password"), server.Password);
-    connection.SetParam(QStringLiteral("CharacterSet"), QStringLiteral("UTF8"));
+    // A connection of its own: the program's stays as it is.
+    TDmDB dm;
+    TAnyDB_Firedac_Firebird db;
+    db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
+    db.SetConnectionParams_Remote(server.Host, server.Port, QStringLiteral("UTF8"), server.Password,
+                                  server.User, server.Database);
+    TFdConnection& connection = dm.FDConnection1;
     const bool opened = connection.Open();
     QString answer;
     if (opened) {
