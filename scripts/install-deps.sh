@@ -16,6 +16,8 @@ PACKAGES=(
   qtkeychain-qt6-dev
   # Excel workbooks of the history.
   libxlsxwriter-dev
+  # The history chart, and reading printed PDFs back in the tests.
+  qt6-charts-dev poppler-utils
   libqscintilla2-qt6-dev
   libzip-dev libsodium-dev minisign e2fsprogs
   fonts-noto-cjk qt6-translations-l10n
