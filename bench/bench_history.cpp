@@ -9,15 +9,17 @@
 
 #include "bench_common.h"
 #include "fill_sums.h"
-#include "history/history_export.h"
 #include "history/history_rows.h"
 #include "history/sum_record.h"
+#include "history/ui/dlg_history_chart.h"
 #include "history/ui/form_sum_history.h"
+#include "output/history_export.h"
 #include "proc_status.h"
 #include "widgets/font_substitute.h"
 #include "widgets/procedure.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -157,8 +159,8 @@ int main(int argc, char* argv[])
     std::printf("total line: %s\n", qPrintable(frame->lblTotal->text()));
     // Export of every record shown.
     for (const auto& [format, name, target] :
-         {std::tuple{THistoryExport::TFormat::Csv, "csv", 1000},
-          std::tuple{THistoryExport::TFormat::Xlsx, "xlsx", 3000}}) {
+         {std::tuple{TSheetFile::TFormat::Csv, "csv", 1000},
+          std::tuple{TSheetFile::TFormat::Xlsx, "xlsx", 3000}}) {
         const QString path = bench.Dir.filePath(QStringLiteral("export.") + QLatin1String(name));
         QElapsedTimer e;
         e.start();
@@ -168,6 +170,24 @@ int main(int argc, char* argv[])
         std::printf("export of %d records to .%s: %.0f ms, %lld bytes%s [<= %d]\n",
                     frame->Model->rowCount(), name, Ms(e), QFileInfo(path).size(),
                     ok ? "" : qPrintable(QStringLiteral(" FAILED: ") + error), target);
+    }
+    // The chart of every record: the day totals read, the bars drawn. The
+    // records are spread over two years first (the last measure here).
+    if (!db.DoExecNonQuery(QStringLiteral("update t_001_Sum set CreationDateTime = "
+                                          "dateadd(-mod(SumID, 730) day to CreationDateTime) "
+                                          "where SumID > 0")))
+        std::printf("could not spread the records over two years\n");
+    for (const auto& [period, name] :
+         {std::pair{0, "day"}, std::pair{1, "week"}, std::pair{2, "month"}}) {
+        TDlgHistoryChart chart;
+        chart.cbPeriod->setCurrentIndex(period);
+        chart.resize(760, 480);
+        const double ms = MedianMs(5, [&](int) {
+            chart.Load(db, TSumHistoryFilter());
+            chart.ChartView->grab();
+        });
+        std::printf("chart of %d records per %s (%zu bars): %.0f ms [<= 300]\n",
+                    frame->Model->rowCount(), name, chart.Buckets().size(), ms);
     }
     delete form;
     TAnyDB::SetGlobal(nullptr);

@@ -21,6 +21,9 @@ PACKAGES=(
   libqscintilla2-qt6-dev
   libzip-dev libsodium-dev minisign e2fsprogs
   fonts-noto-cjk qt6-translations-l10n
+  # Printed receipts and PDFs: a Ming (宋体) font whose ideographs share no
+  # glyph with the radicals, so text copied out of a PDF stays the same.
+  fonts-arphic-uming
   xvfb xdotool x11-utils imagemagick openbox
   bc time
   clang-format-14 git

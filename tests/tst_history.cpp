@@ -10,8 +10,10 @@
 #include "history/history_rows.h"
 #include "history/sum_dataset.h"
 #include "history/sum_record.h"
+#include "history/ui/dlg_history_chart.h"
 #include "history/ui/dlg_sum_review.h"
 #include "history/ui/form_sum_history.h"
+#include "sheet_reader.h"
 #include "shell/dm_001_sum.h"
 #include "shell/frames/frame_tabs.h"
 #include "shell/main_form.h"
@@ -27,6 +29,9 @@
 #include "util/number_text.h"
 #include "widgets/hint_panel.h"
 
+#include <QBarSet>
+#include <QChartView>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -43,7 +48,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
-#include <zip.h>
 
 namespace {
 
@@ -132,6 +136,8 @@ private slots:
     void list_recordDeletedElsewhereIsNotReplacedByAnother();
     void list_exportsTheShownRecords_data();
     void list_exportsTheShownRecords();
+    void chart_totalsPerPeriodAcrossAMonthBoundary_data();
+    void chart_totalsPerPeriodAcrossAMonthBoundary();
     void rows_readAheadAcrossBlocksOfAFilteredList();
     void list_emptyListCommandsAndKeys();
     void review_refusesBadDataStoresCorrected();
@@ -607,60 +613,6 @@ void TestHistory::list_showsAllKindsNewestSelected()
     QCOMPARE(form.frmGrid->CurrentSumID(), 1);
 }
 
-namespace {
-
-// RFC 4180: fields split at commas outside quotes, "" inside quotes is ".
-QList<QStringList> ParseCsv(const QString& AText)
-{
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const QChar c = AText.at(i);
-        if (quoted) {
-            if (c == '"' && i + 1 < AText.size() && AText.at(i + 1) == '"')
-                field += '"', ++i;
-            else if (c == '"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row << field, field.clear();
-        } else if (c == '\r' && i + 1 < AText.size() && AText.at(i + 1) == '\n') {
-            row << field, field.clear();
-            rows << row, row.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    return rows;
-}
-
-// One member of a zip archive, empty when missing.
-QByteArray ZipMember(const QString& AZip, const char* AName)
-{
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(AZip).constData(), ZIP_RDONLY, &error);
-    if (z == nullptr)
-        return {};
-    QByteArray data;
-    if (zip_file_t* f = zip_fopen(z, AName, 0)) {
-        char buffer[65536];
-        zip_int64_t n = 0;
-        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
-            data.append(buffer, qsizetype(n));
-        zip_fclose(f);
-    }
-    zip_close(z);
-    return data;
-}
-
-} // namespace
-
 void TestHistory::list_exportsTheShownRecords_data()
 {
     QTest::addColumn<QString>("suffix");
@@ -702,13 +654,13 @@ void TestHistory::list_exportsTheShownRecords()
 
     const QString path = F->Path("导出." + suffix);
     QString proposed;
-    TFrameSumHistoryGrid::SetExportFileAsker([&](QWidget*, const QString& AProposed) {
+    TProcedure::SetSaveFileAsker([&](const QString& AProposed) {
         proposed = AProposed;
         return path;
     });
     TMsgBoxSeam::SetNextAnswer(1);
     QTest::mouseClick(form.frmGrid->btnExport, Qt::LeftButton);
-    TFrameSumHistoryGrid::SetExportFileAsker(nullptr);
+    TProcedure::SetSaveFileAsker(nullptr);
     TxNumberFormat::SetDecimalSeparator('.');
     QVERIFY2(proposed.endsWith(".xlsx") &&
                  QFileInfo(proposed).fileName().startsWith("求和历史记录_"),
@@ -723,7 +675,7 @@ void TestHistory::list_exportsTheShownRecords()
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-        const QList<QStringList> rows = ParseCsv(QString::fromUtf8(bytes.mid(3)));
+        const QList<QStringList> rows = sheet_reader::ParseCsv(QString::fromUtf8(bytes.mid(3)));
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0),
                  (QStringList{"时间", "名称标题", "类型", "数据内容", "合计结果", "备注"}));
@@ -733,7 +685,8 @@ void TestHistory::list_exportsTheShownRecords()
                                           "1234.50", ""}));
         return;
     }
-    const QString sheet = QString::fromUtf8(ZipMember(path, "xl/worksheets/sheet1.xml"));
+    const QString sheet =
+        QString::fromUtf8(sheet_reader::ZipMember(path, "xl/worksheets/sheet1.xml"));
     QVERIFY2(!sheet.isEmpty(), "no sheet in the workbook");
     // Sums are numbers (as many digits as a sheet keeps, 0.1 + 0.2 shows as
     // the page shows it), texts are texts, times are the sheet's day numbers
@@ -745,9 +698,93 @@ void TestHistory::list_exportsTheShownRecords()
     QVERIFY(!sheet.contains("不导出"));
     // 2026-02-01 08:00 is day 46054 of the sheet's calendar, a third gone.
     QVERIFY(QRegularExpression("<c r=\"A3\" s=\"\\d+\"><v>46054.33333333").match(sheet).hasMatch());
-    const QString styles = QString::fromUtf8(ZipMember(path, "xl/styles.xml"));
+    const QString styles = QString::fromUtf8(sheet_reader::ZipMember(path, "xl/styles.xml"));
     QVERIFY(styles.contains("formatCode=\"0.00\""));
     QVERIFY(styles.contains("formatCode=\"yyyy-mm-dd hh:mm:ss\""));
+}
+
+void TestHistory::chart_totalsPerPeriodAcrossAMonthBoundary_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QStringList>("categories");
+    QTest::addColumn<QList<double>>("others");
+    QTest::addColumn<QList<double>>("money");
+    QTest::addColumn<QString>("firstOther");
+    // 2026-01-30 is a Friday: its week runs from Monday 01-26 to 02-01.
+    QTest::newRow("day") << 0 << QStringList{"2026-01-30", "2026-01-31", "2026-02-01", "2026-02-02"}
+                         << QList<double>{1.1, 0.3, 0, 5} << QList<double>{0, 10.5, 2.25, 0}
+                         << "2026-01-30 数字求和、单列求和：1 条记录，合计 1.1";
+    QTest::newRow("week") << 1 << QStringList{"2026-01-26 周", "2026-02-02 周"}
+                          << QList<double>{1.4, 5} << QList<double>{12.75, 0}
+                          << "2026-01-26 周 数字求和、单列求和：3 条记录，合计 1.4";
+    QTest::newRow("month") << 2 << QStringList{"2026-01", "2026-02"} << QList<double>{1.4, 5}
+                           << QList<double>{10.5, 2.25}
+                           << "2026-01 数字求和、单列求和：3 条记录，合计 1.4";
+}
+
+void TestHistory::chart_totalsPerPeriodAcrossAMonthBoundary()
+{
+    QFETCH(int, period);
+    QFETCH(QStringList, categories);
+    QFETCH(QList<double>, others);
+    QFETCH(QList<double>, money);
+    QFETCH(QString, firstOther);
+    QVERIFY(StartMainForm());
+    const auto add = [](int AKind, double AValue, const QDateTime& AWhen) {
+        T001_Sum s;
+        s.Kind = AKind;
+        s.Title = "记录";
+        s.InputValuesText = "1";
+        s.SumValue = AValue;
+        s.CreationDateTime = AWhen;
+        QVERIFY(s.DB_Insert());
+    };
+    add(1, 1.1, QDateTime(QDate(2026, 1, 30), QTime(12, 0)));
+    add(1, 0.1, QDateTime(QDate(2026, 1, 31), QTime(8, 0)));
+    add(2, 0.2, QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59)));
+    add(3, 10.5, QDateTime(QDate(2026, 1, 31), QTime(9, 0)));
+    add(3, 2.25, QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
+    add(1, 5, QDateTime(QDate(2026, 2, 2), QTime(7, 0)));
+    add(1, 1000, QDateTime(QDate(2026, 3, 1), QTime(7, 0))); // outside the range shown
+    TFormSumHistory form;
+    form.show();
+    form.frmGrid->FFilter.SetRange(QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                                   QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QString());
+    form.frmGrid->RefreshAllRecords_HoldOld();
+    QCOMPARE(form.frmGrid->Model->rowCount(), 6);
+
+    const QString png = F->Path("图表.png");
+    QStringList shownCategories;
+    QList<double> shownOthers, shownMoney;
+    QString hover;
+    OnNextModal([&](QWidget* AModal) {
+        auto* dialog = qobject_cast<TDlgHistoryChart*>(AModal);
+        QVERIFY(dialog);
+        dialog->cbPeriod->setCurrentIndex(period);
+        for (const auto& b : dialog->Buckets())
+            shownCategories << THistoryChart::PeriodText(b.Start, THistoryChart::TPeriod(period));
+        for (int i = 0; i < dialog->OtherSet->count(); ++i)
+            shownOthers << dialog->OtherSet->at(i);
+        for (int i = 0; i < dialog->MoneySet->count(); ++i)
+            shownMoney << dialog->MoneySet->at(i);
+        emit dialog->OtherSet->hovered(true, 0);
+        hover = dialog->lblHover->text();
+        TProcedure::SetSaveFileAsker([&png](const QString&) { return png; });
+        TMsgBoxSeam::SetNextAnswer(1);
+        QTest::mouseClick(dialog->btnSavePicture, Qt::LeftButton);
+        TProcedure::SetSaveFileAsker(nullptr);
+        dialog->btnOK->click();
+    });
+    // Qt Charts is slow to show its first window: the watchdog must wait.
+    F->Watchdog.Expecting = true;
+    QTest::mouseClick(form.frmGrid->btnChart, Qt::LeftButton);
+    F->Watchdog.Expecting = false;
+    QCOMPARE(shownCategories, categories);
+    QCOMPARE(shownOthers, others);
+    QCOMPARE(shownMoney, money);
+    QCOMPARE(hover, firstOther);
+    QImage image(png);
+    QVERIFY2(!image.isNull() && image.width() > 100, qPrintable(png));
 }
 
 void TestHistory::rows_readAheadAcrossBlocksOfAFilteredList()

@@ -31,6 +31,8 @@ void ParseKeyList(const QByteArray& AText, std::vector<int>& AKeys)
     std::sort(AKeys.begin(), AKeys.end());
 }
 
+} // namespace
+
 // The exact sum of a list of decimals: the engine's sum of scaled integers
 // ("7499175162.500000"), or LIST(SumValue), which writes each double with 16
 // significant digits ("0.1000000000000000", "1.500000000000000e+300"),
@@ -39,7 +41,7 @@ void ParseKeyList(const QByteArray& AText, std::vector<int>& AKeys)
 // of one power of ten add up as 128-bit integers (16 digits each leave room
 // for far more rows than a table holds); only the few partial sums meet in
 // the exact sum. With ATakeAway the list is subtracted.
-void AddValueList(const QByteArray& AText, TExactSum& ASum, bool ATakeAway = false)
+void AddSumValueList(const QByteArray& AText, TExactSum& ASum, bool ATakeAway)
 {
     const QString text = QString::fromLatin1(AText);
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
@@ -68,6 +70,8 @@ void AddValueList(const QByteArray& AText, TExactSum& ASum, bool ATakeAway = fal
                        std::string_view(d, size_t(digits + sizeof digits - d)), exponent);
     }
 }
+
+namespace {
 
 // The start of the aggregate query: 0 count, 1 money records, then either
 // (AScaled) 2 the engine's sum of the values that fit six decimals below
@@ -147,12 +151,12 @@ bool TSumHistoryRows::ReadKeysAndTotal(TAnyDB& ADB, bool AWithKeys)
             ParseKeyList(ds->FieldValue(4).toByteArray(), FKeys);
         scaled = scaledQuery && ds->FieldValue(3).toInt() == 0;
         if (scaled) {
-            AddValueList(ds->FieldValue(2).toByteArray(), sum);
+            AddSumValueList(ds->FieldValue(2).toByteArray(), sum);
         } else {
             const auto values = scaledQuery ? select(false, false) : std::move(ds);
             if (!values || !values->Active() || values->IsEmpty())
                 return false;
-            AddValueList(values->FieldValue(2).toByteArray(), sum);
+            AddSumValueList(values->FieldValue(2).toByteArray(), sum);
         }
     }
     total.SumValue = sum.ToDouble();
@@ -224,7 +228,7 @@ bool TSumHistoryRows::Remove(TAnyDB& ADB, int AKey, const TSumHistoryShare& ASha
     // differ in their last digits: only a scaled total loses a scaled share.
     if (!FScaledSum || !AShare.Found || !AShare.Scaled)
         return LoadTotal(ADB);
-    AddValueList(AShare.ScaledText, FExactSum, true);
+    AddSumValueList(AShare.ScaledText, FExactSum, true);
     --FTotal.Count;
     if (AShare.Money)
         --FTotal.MoneyCount;

@@ -52,6 +52,11 @@ struct TSumHistoryShare
     QByteArray ScaledText; // that value ("12.500000"); empty for none
 };
 
+// Adds a list of decimals as the engine writes it ("12.500000,0.1000000000000000,…":
+// the sum of values as scaled integers, or LIST(SumValue)) exactly to ASum;
+// with ATakeAway it is subtracted.
+void AddSumValueList(const QByteArray& AText, TExactSum& ASum, bool ATakeAway = false);
+
 class TSumHistoryRows
 {
 public:

@@ -61,6 +61,8 @@ public:
     double ValueAt(int AIndex) const { return FItems.at(size_t(AIndex)).Value; }
     QString NumberStringAt(int AIndex) const;
     QString LineStringAt(int AIndex) const;
+    // The line (from 0, over all lines) the element stands on.
+    int LineIndexAt(int AIndex) const { return FItems.at(size_t(AIndex)).LineIndex; }
 
     // FOriginalLines: the input split into lines.
     int OriginalLineCount() const { return int(FOriginalLines.size()); }

@@ -32,6 +32,15 @@ QString TxSumFormat::ErrorFooter(const QString& AErrorLines)
     return QStringLiteral("第%1行发现无效数字，请检查！").arg(AErrorLines);
 }
 
+QString TxSumFormat::ShownErrorLines(const QString& AErrorLines)
+{
+    constexpr qsizetype kMax = 600;
+    if (AErrorLines.size() <= kMax)
+        return AErrorLines;
+    const qsizetype cut = AErrorLines.lastIndexOf(QChar(0x3001), kMax); // "、"
+    return AErrorLines.left(cut > 0 ? cut : kMax) + QStringLiteral("、…");
+}
+
 QString TxSumFormat::FormatG(double AValue)
 {
     return FormatG(AValue, TxNumberFormat::DecimalSeparator());

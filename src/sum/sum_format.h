@@ -26,6 +26,9 @@ public:
     static QString SumHeader(int ANumberCount);
     // "第%s行发现无效数字，请检查！"
     static QString ErrorFooter(const QString& AErrorLines);
+    // Error line numbers as a message shows them: a very long list is cut
+    // after its first numbers ("1、2、3、…"); a label cannot show a million.
+    static QString ShownErrorLines(const QString& AErrorLines);
     // 15 significant digits (halves away from zero), plain from 1E-4 up to
     // below 1E15, else scientific such as 1E020 or 5E-005; trailing zeros dropped.
     static QString FormatG(double AValue, QChar ASeparator);

@@ -5,7 +5,10 @@
 #include "widgets/hint_panel.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -227,4 +230,36 @@ bool TMsgBoxSeam::TakeAnswer(int& AAnswer)
 void TMsgBoxSeam::Record(const TShown& AShown)
 {
     ShownList().append(AShown);
+}
+
+namespace {
+
+TProcedure::TSaveFileAsker& SaveFileAsker()
+{
+    static TProcedure::TSaveFileAsker asker;
+    return asker;
+}
+
+} // namespace
+
+void TProcedure::SetSaveFileAsker(TSaveFileAsker AAsker)
+{
+    SaveFileAsker() = std::move(AAsker);
+}
+
+QString TProcedure::AskSaveFileName(QWidget* AOwner, const QString& ACaption,
+                                    const QString& AProposed, const QString& AFilter)
+{
+    if (SaveFileAsker())
+        return SaveFileAsker()(AProposed);
+    QString chosen;
+    QString path = QFileDialog::getSaveFileName(AOwner, ACaption, AProposed, AFilter, &chosen);
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    // "Excel 工作簿 (*.xlsx)": the first "*.x" of the filter the user chose.
+    static const QRegularExpression suffix(QStringLiteral("\\*(\\.[A-Za-z0-9]+)"));
+    const QRegularExpressionMatch m = suffix.match(chosen.isEmpty() ? AFilter : chosen);
+    if (m.hasMatch())
+        path += m.captured(1);
+    return path;
 }

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 class QMetaObject;
@@ -46,6 +47,16 @@ public:
 
     // Routes TMsgSeam (code without widgets) to MsgBox.
     static void InstallMsgSeam();
+
+    // The standard save dialog ("导出" and the like), proposing AProposed;
+    // empty when the user cancels. AFilter as QFileDialog takes it. When
+    // the answer has no suffix, the chosen filter's first one is added.
+    static QString AskSaveFileName(QWidget* AOwner, const QString& ACaption,
+                                   const QString& AProposed, const QString& AFilter);
+    // Test seam: answers AskSaveFileName instead of the dialog (nullptr
+    // restores the dialog).
+    using TSaveFileAsker = std::function<QString(const QString& AProposed)>;
+    static void SetSaveFileAsker(TSaveFileAsker AAsker);
 };
 
 // The hint of a control's parent, 300 by 70, for 1500 ms.

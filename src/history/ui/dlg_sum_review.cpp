@@ -4,6 +4,7 @@
 #include "sum/ui/frame_input_grids.h"
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
+#include "sum/ui/page_output.h"
 #include "sum/ui/string_grid.h"
 #include "widgets/frame_factory.h"
 #include "widgets/procedure.h"
@@ -72,6 +73,9 @@ bool TDlgSumReview::Init_(int ASumID)
     default:
         break;
     }
+    if (frmSum != nullptr)
+        if (TPageOutput* out = TPageOutput::Of(frmSum))
+            out->SetRecord(FSum->Title, FSum->CreationDateTime);
     return true;
 }
 

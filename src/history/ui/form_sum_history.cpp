@@ -3,10 +3,11 @@
 #include "appcore/shell_hooks.h"
 #include "data/any_db.h"
 #include "data/dataset_translator.h"
-#include "history/history_export.h"
 #include "history/sum_dataset.h"
+#include "history/ui/dlg_history_chart.h"
 #include "history/ui/dlg_sum_review.h"
 #include "history/ui/import_local_ui.h"
+#include "output/history_export.h"
 #include "util/clock.h"
 #include "widgets/dlg_select_date_time_range.h"
 #include "widgets/frame_factory.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -222,6 +222,7 @@ TFrameSumHistoryGrid::TFrameSumHistoryGrid(QWidget* AParent) : TBaseFrameDataGri
     btnSearch = AddToolButton("btnSearch", QStringLiteral("查找"), 56);
     btnDateRange = AddToolButton("btnDateRange", QStringLiteral("时间范围"), 81);
     btnExport = AddToolButton("btnExport", QStringLiteral("导出"), 56);
+    btnChart = AddToolButton("btnChart", QStringLiteral("图表"), 56);
     lblDateRange = AddToolLabel("lblDateRange", QStringLiteral("时间范围"));
     lblTotal = new QLabel(this);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
@@ -264,6 +265,7 @@ TFrameSumHistoryGrid::TFrameSumHistoryGrid(QWidget* AParent) : TBaseFrameDataGri
     connect(btnSearch, &QToolButton::clicked, BaseAction_BaseControl_Search, &QAction::trigger);
     connect(btnDateRange, &QToolButton::clicked, this, &TFrameSumHistoryGrid::Sub_SelectDateRange);
     connect(btnExport, &QToolButton::clicked, this, &TFrameSumHistoryGrid::Sub_Export);
+    connect(btnChart, &QToolButton::clicked, this, &TFrameSumHistoryGrid::Sub_Chart);
     connect(Model, &QAbstractItemModel::modelReset, this,
             &TFrameSumHistoryGrid::DisplayFilterAndTotal);
     connect(Model, &QAbstractItemModel::rowsRemoved, this,
@@ -417,25 +419,6 @@ void TFrameSumHistoryGrid::Sub_SelectDateRange()
     RefreshAllRecords_HoldOld();
 }
 
-namespace {
-
-TFrameSumHistoryGrid::TFileAsker& ExportFileAsker()
-{
-    static TFrameSumHistoryGrid::TFileAsker asker = [](QWidget* AOwner, const QString& AProposed) {
-        return QFileDialog::getSaveFileName(
-            AOwner, QStringLiteral("导出"), AProposed,
-            QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件，逗号分隔 (*.csv)"));
-    };
-    return asker;
-}
-
-} // namespace
-
-void TFrameSumHistoryGrid::SetExportFileAsker(TFileAsker AAsker)
-{
-    ExportFileAsker() = std::move(AAsker);
-}
-
 void TFrameSumHistoryGrid::Sub_Export()
 {
     if (Check_IsNoRecords() || Db() == nullptr)
@@ -443,7 +426,8 @@ void TFrameSumHistoryGrid::Sub_Export()
     const QString proposed =
         QDir::home().filePath(QStringLiteral("求和历史记录_%1.xlsx")
                                   .arg(TClock::Now().toString(QStringLiteral("yyyyMMdd"))));
-    QString path = ExportFileAsker() ? ExportFileAsker()(window(), proposed) : QString();
+    QString path = TProcedure::AskSaveFileName(window(), QStringLiteral("导出"), proposed,
+                                               TSheetFile::FileFilter());
     if (path.isEmpty())
         return;
     const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
@@ -458,8 +442,8 @@ void TFrameSumHistoryGrid::Sub_Export()
     // The rows must not be read again under the export.
     const QSignalBlocker quiet(ChangeListener);
     const bool ok = THistoryExport::Write(
-        csv ? THistoryExport::TFormat::Csv : THistoryExport::TFormat::Xlsx, path, Model->Rows(),
-        *Db(), FFilter.WithCreator, &error, [&progress](int ADone, int) {
+        csv ? TSheetFile::TFormat::Csv : TSheetFile::TFormat::Xlsx, path, Model->Rows(), *Db(),
+        FFilter.WithCreator, &error, [&progress](int ADone, int) {
             progress.setValue(ADone);
             return !progress.wasCanceled();
         });
@@ -474,6 +458,20 @@ void TFrameSumHistoryGrid::Sub_Export()
     else if (!stopped)
         TProcedure::MsgBox(window(), QStringLiteral("导出失败：%1").arg(error),
                            QStringLiteral("导出"), 16);
+}
+
+void TFrameSumHistoryGrid::Sub_Chart()
+{
+    if (Check_IsNoRecords() || Db() == nullptr)
+        return;
+    TDlgHistoryChart dialog(window());
+    if (!dialog.Load(*Db(), Model->Rows().Filter())) {
+        TProcedure::MsgBox(window(),
+                           QStringLiteral("无法读取记录：%1").arg(Db()->LastExceptionMessage),
+                           QStringLiteral("图表"), 16);
+        return;
+    }
+    dialog.exec();
 }
 
 void TFrameSumHistoryGrid::DisplayFilterAndTotal()

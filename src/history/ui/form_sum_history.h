@@ -73,6 +73,7 @@ public:
     QToolButton* btnSearch;
     QToolButton* btnDateRange;
     QToolButton* btnExport;
+    QToolButton* btnChart;
     QLabel* lblDateRange; // the range in force, by name or by its days
     QLabel* lblTotal;     // "共 N 条记录，合计：S" of the records shown
     TSumHistoryModel* Model;
@@ -96,10 +97,8 @@ public:
     void Sub_SelectDateRange();
     // "导出": the records shown to an .xlsx or .csv file the user names.
     void Sub_Export();
-    // Asks for the file to export to (AProposed: a name from the date);
-    // empty for none. Tests replace it.
-    using TFileAsker = std::function<QString(QWidget* AOwner, const QString& AProposed)>;
-    static void SetExportFileAsker(TFileAsker AAsker);
+    // "图表": the totals of the records shown per day, week or month.
+    void Sub_Chart();
 
 protected:
     void SearchRecords(const QString& AKeywords) override;

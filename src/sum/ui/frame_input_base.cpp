@@ -24,8 +24,6 @@
 namespace {
 
 constexpr int kFooterHeight = 34;
-// Longer lists of error line numbers are cut in messages.
-constexpr qsizetype kShownErrorLinesMax = 600;
 
 QFont BoldSongTi()
 {
@@ -409,8 +407,5 @@ bool TFrameInputControl_0_Base::GetErrorPanelVisible() const
 
 QString TFrameInputControl_0_Base::ShownErrorLines(const QString& AErrorLines)
 {
-    if (AErrorLines.size() <= kShownErrorLinesMax)
-        return AErrorLines;
-    const qsizetype cut = AErrorLines.lastIndexOf(QChar(0x3001), kShownErrorLinesMax); // "、"
-    return AErrorLines.left(cut > 0 ? cut : kShownErrorLinesMax) + QStringLiteral("、…");
+    return TxSumFormat::ShownErrorLines(AErrorLines);
 }

@@ -3,6 +3,7 @@
 #include "desktop/xwin.h"
 #include "sum/input_values_text.h"
 #include "sum/ui/busy_run.h"
+#include "sum/ui/page_output.h"
 #include "sum/ui/string_grid.h"
 #include "util/number_text.h"
 #include "widgets/procedure.h"
@@ -56,6 +57,7 @@ TFrameInputControl_GridBase::TFrameInputControl_GridBase(int AKind, const QStrin
         AddToolButton(pnlToolbar, "btnDeleteCurrentRow", QStringLiteral("删除当前行"));
     btnPaste = AddToolButton(pnlToolbar, "btnPaste", QStringLiteral("粘贴"));
     static_cast<QHBoxLayout*>(pnlToolbar->layout())->addStretch(1);
+    TPageOutput::Attach(this, pnlToolbar);
 
     Grid1 = new TStringGrid(AHeader, AColWidths, layoutClient);
     Grid1->setObjectName(QStringLiteral("Grid1"));

@@ -7,6 +7,7 @@
 #include "sum/ui/busy_run.h"
 #include "sum/ui/dlg_sum1_sort.h"
 #include "sum/ui/memo_editor.h"
+#include "sum/ui/page_output.h"
 #include "util/number_text.h"
 #include "util/text_utils.h"
 #include "widgets/procedure.h"
@@ -53,6 +54,7 @@ TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent)
     btnInputDemo = AddToolButton(pnlToolbar, "btnInputDemo", QStringLiteral("填写演示数据"));
     btnMore = AddToolButton(pnlToolbar, "btnMore", QStringLiteral("更多"));
     static_cast<QHBoxLayout*>(pnlToolbar->layout())->addStretch(1);
+    TPageOutput::Attach(this, pnlToolbar);
 
     Panel1 = new QFrame(layoutClient);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -1,13 +1,12 @@
 #pragma once
-// The records a history list shows, written to a spreadsheet: a CSV file
-// (UTF-8 with a byte-order mark, so that spreadsheet programs on Chinese
-// desktops read it; fields quoted as RFC 4180 says; "." decimals whatever
-// the locale) or an Excel workbook (.xlsx) where sums are numbers, money
-// sums show two decimals and times are the sheet's dates.
+// The records a history list shows, written to a spreadsheet (TSheetFile):
+// sums are numbers, money sums show two decimals and times are the sheet's
+// dates; a CSV file has "." decimals whatever the locale.
 //
 // Columns: 时间, 名称标题, 类型, 数据内容, 合计结果, 备注, and 创建人 when
-// the database is shared. Files are written under a temporary name and take
-// their name only when complete.
+// the database is shared.
+
+#include "output/sheet_file.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,24 +18,17 @@ class TSumHistoryRows;
 class THistoryExport
 {
 public:
-    enum class TFormat
-    {
-        Csv,
-        Xlsx
-    };
     static QStringList Columns(bool AWithCreator);
     // "数字求和", "单列求和", "金额求和".
     static QString KindText(int AKind);
     // The sum as the file holds it: the page's format with "." (money with
     // two decimals, no currency sign).
     static QString SumText(int AKind, double AValue);
-    // One CSV field, quoted when it holds a comma, a quote or a line break.
-    static QString CsvField(const QString& AText);
 
     // Writes every row of ARows (read from ADB as needed). AProgress (done,
     // total) may answer false to stop; false with AError when the file
     // could not be written (nothing is left under APath then).
-    static bool Write(TFormat AFormat, const QString& APath, TSumHistoryRows& ARows, TAnyDB& ADB,
-                      bool AWithCreator, QString* AError,
+    static bool Write(TSheetFile::TFormat AFormat, const QString& APath, TSumHistoryRows& ARows,
+                      TAnyDB& ADB, bool AWithCreator, QString* AError,
                       const std::function<bool(int, int)>& AProgress = {});
 };

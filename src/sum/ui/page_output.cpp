@@ -1,0 +1,183 @@
+#include "sum/ui/page_output.h"
+
+#include "output/receipt.h"
+#include "sum/ui/frame_input_grids.h"
+#include "sum/ui/frame_input_memo.h"
+#include "sum/ui/string_grid.h"
+#include "util/clock.h"
+#include "widgets/procedure.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolButton>
+
+namespace {
+
+QToolButton* NewToolButton(QFrame* AToolbar, const char* AName, const QString& ACaption)
+{
+    auto* b = new QToolButton(AToolbar);
+    b->setObjectName(QLatin1String(AName));
+    b->setText(ACaption);
+    b->setAutoRaise(true);
+    // Before the stretch that ends the page's own buttons.
+    auto* layout = static_cast<QHBoxLayout*>(AToolbar->layout());
+    int at = layout->count();
+    while (at > 0 && layout->itemAt(at - 1)->spacerItem() != nullptr)
+        --at;
+    layout->insertWidget(at, b);
+    return b;
+}
+
+// A file's name must not hold these, on this desktop or another.
+QString FileNamePart(QString AText)
+{
+    static const QString bad = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : AText)
+        if (bad.contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    return AText.trimmed().left(80);
+}
+
+class TWaitCursor
+{
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TPageOutput::TPageOutput(TFrameInputControl_0_Base* AFrame) : QObject(AFrame), FFrame(AFrame)
+{
+    setObjectName(QStringLiteral("PageOutput"));
+}
+
+TPageOutput* TPageOutput::Attach(TFrameInputControl_0_Base* AFrame, QFrame* AToolbar)
+{
+    auto* out = new TPageOutput(AFrame);
+    out->btnExport = NewToolButton(AToolbar, "btnExport", QStringLiteral("导出"));
+    out->btnPrint = NewToolButton(AToolbar, "btnPrint", QStringLiteral("打印"));
+    out->PopupMenuPrint = new QMenu(AFrame);
+    out->PopupMenuPrint->setObjectName(QStringLiteral("PopupMenuPrint"));
+    out->PopupMenuPrint->setAccessibleName(out->btnPrint->text());
+    out->popPrintPreview = out->PopupMenuPrint->addAction(QStringLiteral("打印预览"));
+    out->popPrintPreview->setObjectName(QStringLiteral("popPrintPreview"));
+    out->popExportPdf = out->PopupMenuPrint->addAction(QStringLiteral("导出PDF"));
+    out->popExportPdf->setObjectName(QStringLiteral("popExportPdf"));
+    connect(out->btnExport, &QToolButton::clicked, out, &TPageOutput::Export);
+    connect(out->btnPrint, &QToolButton::clicked, out,
+            [out]() { TFrameInputControl_0_Base::DropDown(out->PopupMenuPrint, out->btnPrint); });
+    connect(out->popPrintPreview, &QAction::triggered, out, &TPageOutput::PrintPreview);
+    connect(out->popExportPdf, &QAction::triggered, out, &TPageOutput::ExportPdf);
+    return out;
+}
+
+TPageOutput* TPageOutput::Of(const QWidget* AFrame)
+{
+    return AFrame->findChild<TPageOutput*>(QStringLiteral("PageOutput"),
+                                           Qt::FindDirectChildrenOnly);
+}
+
+void TPageOutput::SetRecord(const QString& ATitle, const QDateTime& AWhen)
+{
+    FRecordTitle = ATitle;
+    FRecordWhen = AWhen;
+}
+
+QString TPageOutput::Title() const
+{
+    return FRecordTitle.isEmpty() ? TPageSheet::KindText(FFrame->__GetKind()) : FRecordTitle;
+}
+
+QDateTime TPageOutput::When() const
+{
+    return FRecordWhen.isValid() ? FRecordWhen : TClock::Now();
+}
+
+TPageSheet TPageOutput::Sheet() const
+{
+    if (auto* grid = qobject_cast<TFrameInputControl_GridBase*>(FFrame)) {
+        grid->Grid1->EndEditing();
+        return TPageSheet::FromGrid(FFrame->__GetKind(), grid->Grid1->Cells());
+    }
+    return TPageSheet::FromMemo(FFrame->__GetInputValuesText());
+}
+
+QString TPageOutput::ProposedFile(const QString& ASuffix) const
+{
+    QString name = FileNamePart(Title());
+    if (name.isEmpty())
+        name = TPageSheet::KindText(FFrame->__GetKind());
+    return QDir::home().filePath(
+        QStringLiteral("%1_%2.%3").arg(name, When().toString(QStringLiteral("yyyyMMdd")), ASuffix));
+}
+
+void TPageOutput::TellDone(const QString& APath)
+{
+    TProcedure::MsgBox(FFrame->window(),
+                       QStringLiteral("已导出到：#13#10%1").arg(QDir::toNativeSeparators(APath)),
+                       QStringLiteral("导出"), 64);
+}
+
+void TPageOutput::Export()
+{
+    QString path =
+        TProcedure::AskSaveFileName(FFrame->window(), QStringLiteral("导出"),
+                                    ProposedFile(QStringLiteral("xlsx")), TSheetFile::FileFilter());
+    if (path.isEmpty())
+        return;
+    const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+    if (!csv && !path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    QString error;
+    bool ok = false;
+    {
+        TWaitCursor wait;
+        ok = Sheet().Write(TSheetFile::FormatOf(path), path, &error);
+    }
+    if (ok)
+        TellDone(path);
+    else
+        TProcedure::MsgBox(FFrame->window(), QStringLiteral("导出失败：%1").arg(error),
+                           QStringLiteral("导出"), 16);
+}
+
+void TPageOutput::PrintPreview()
+{
+    const TReceipt receipt(Sheet(), Title(), When());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    QPrintPreviewDialog dialog(&printer, FFrame->window());
+    dialog.setObjectName(QStringLiteral("PrintPreview"));
+    dialog.setWindowTitle(QStringLiteral("打印预览 - ") + Title());
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+            [&receipt](QPrinter* APrinter) { receipt.Print(*APrinter); });
+    dialog.exec();
+}
+
+void TPageOutput::ExportPdf()
+{
+    QString path = TProcedure::AskSaveFileName(FFrame->window(), QStringLiteral("导出PDF"),
+                                               ProposedFile(QStringLiteral("pdf")),
+                                               QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    QString error;
+    bool ok = false;
+    {
+        TWaitCursor wait;
+        ok = TReceipt(Sheet(), Title(), When()).WritePdf(path, &error);
+    }
+    if (ok)
+        TellDone(path);
+    else
+        TProcedure::MsgBox(FFrame->window(), QStringLiteral("导出失败：%1").arg(error),
+                           QStringLiteral("导出PDF"), 16);
+}
