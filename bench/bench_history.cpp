@@ -10,6 +10,7 @@
 #include "bench_common.h"
 #include "fill_sums.h"
 #include "history/history_rows.h"
+#include "history/sum_change_listener.h"
 #include "history/sum_record.h"
 #include "history/ui/dlg_history_chart.h"
 #include "history/ui/form_sum_history.h"
@@ -102,24 +103,34 @@ int main(int argc, char* argv[])
     // List commands at this size.
     QTableView* grid = frame->Grid1;
     grid->setCurrentIndex(grid->model()->index(rows / 2, 0));
-    const double retitle = MedianMs(10, [&](int i) {
-        TSumHistoryEdit::UpdateText(db, frame->CurrentSumID(), QStringLiteral("Title"),
-                                    QStringLiteral("改名 %1").arg(i));
-        frame->RefreshAllRecords_HoldOld();
-        QCoreApplication::processEvents();
+    // As the commands run once their dialog is answered, until the list
+    // shows the change; then the change's own event, which must not make
+    // the list read everything again.
+    const auto command = [&](auto AStep) {
+        const double ms = MedianMs(10, [&](int i) {
+            AStep(i);
+            QCoreApplication::processEvents();
+        });
+        QTest::qWait(TSumChangeListener::kSettleMs * 3);
+        return ms;
+    };
+    const double retitle = command([&](int i) {
+        frame->SetCurrentText(QStringLiteral("Title"), QStringLiteral("改名 %1").arg(i));
+    });
+    const double remark = command([&](int i) {
+        frame->SetCurrentText(QStringLiteral("Remark"), QStringLiteral("备注 %1").arg(i));
     });
     const double refresh = MedianMs(10, [&](int) {
         frame->RefreshAllRecords_HoldOld();
         QCoreApplication::processEvents();
     });
-    const double remove = MedianMs(10, [&](int) {
+    const double remove = command([&](int) {
         TMsgBoxSeam::SetNextAnswer(6);
         frame->Sub_Delete();
-        QCoreApplication::processEvents();
     });
-    std::printf("retitle %.0f ms, delete %.0f ms, refresh keeping the position %.0f ms "
-                "(medians) [<= 200 each]\n",
-                retitle, remove, refresh);
+    std::printf("retitle %.0f ms [<= 50], remark %.0f ms [<= 50], delete %.0f ms [<= 50], "
+                "refresh keeping the position %.0f ms [<= 50] (medians)\n",
+                retitle, remark, remove, refresh);
     // Finding: each step until the list and its total line are repainted.
     auto timed = [&](auto AStep) {
         return MedianMs(5, [&](int) {

@@ -8,6 +8,7 @@
 #include "db_session.h"
 #include "gui_test_base.h"
 #include "history/history_rows.h"
+#include "history/sum_change_listener.h"
 #include "history/sum_dataset.h"
 #include "history/sum_record.h"
 #include "history/ui/dlg_history_chart.h"
@@ -136,6 +137,7 @@ private slots:
     void list_recordDeletedElsewhereIsNotReplacedByAnother();
     void list_exportsTheShownRecords_data();
     void list_exportsTheShownRecords();
+    void list_ownChangeIsShownWithoutReadingTheListAgain();
     void chart_totalsPerPeriodAcrossAMonthBoundary_data();
     void chart_totalsPerPeriodAcrossAMonthBoundary();
     void rows_readAheadAcrossBlocksOfAFilteredList();
@@ -701,6 +703,38 @@ void TestHistory::list_exportsTheShownRecords()
     const QString styles = QString::fromUtf8(sheet_reader::ZipMember(path, "xl/styles.xml"));
     QVERIFY(styles.contains("formatCode=\"0.00\""));
     QVERIFY(styles.contains("formatCode=\"yyyy-mm-dd hh:mm:ss\""));
+}
+
+void TestHistory::list_ownChangeIsShownWithoutReadingTheListAgain()
+{
+    QVERIFY(StartMainForm());
+    InsertTitledRecords(3); // their events were posted before the list listens
+    TFormSumHistory form;
+    form.show();
+    TFrameSumHistoryGrid* frame = form.frmGrid;
+    QSignalSpy reloads(frame->Model, &QAbstractItemModel::modelReset);
+    const auto title = [frame](int ARow) {
+        return frame->Model->data(frame->Model->index(ARow, 1), Qt::DisplayRole).toString();
+    };
+    frame->Grid1->setCurrentIndex(frame->Model->index(1, 0));
+    // Activating the window again reads nothing again either.
+    form.activateWindow();
+    QTest::qWait(TSumChangeListener::kSettleMs * 2);
+    QCOMPARE(reloads.count(), 0);
+
+    // The list's own retitle shows at once; its event reads nothing again.
+    QVERIFY(frame->SetCurrentText("Title", "新名"));
+    QCOMPARE(title(1), QString("新名"));
+    QTest::qWait(TSumChangeListener::kSettleMs * 4);
+    QCOMPARE(reloads.count(), 0);
+
+    // A change the list did not make (here through the same connection)
+    // still comes in by its event.
+    const int other = frame->Model->Rows().KeyAt(2);
+    QVERIFY(TSumHistoryEdit::UpdateText(*TAnyDB::Global(), other, "Title", "别处改"));
+    QTRY_COMPARE_WITH_TIMEOUT(title(2), QString("别处改"), 5000);
+    QCOMPARE(reloads.count(), 1);
+    QCOMPARE(frame->CurrentSumID(), frame->Model->Rows().KeyAt(1));
 }
 
 void TestHistory::chart_totalsPerPeriodAcrossAMonthBoundary_data()

@@ -166,6 +166,17 @@ bool TSumHistoryRows::ReadKeysAndTotal(TAnyDB& ADB, bool AWithKeys)
     return true;
 }
 
+bool TSumHistoryRows::StillShows(TAnyDB& ADB, int AKey) const
+{
+    ADB.ClearSqlTextAndParams();
+    ADB.SqlNewLine(QStringLiteral("select count(*) from t_001_Sum"));
+    FFilter.AddWhere(ADB);
+    ADB.SqlNewLine(FFilter.IsEmpty() ? QStringLiteral("where SumID=:SumID")
+                                     : QStringLiteral("  and SumID=:SumID"));
+    ADB.AddWhereParam(QStringLiteral("SumID"), AKey);
+    return ADB.DoSelect_Scalar().toInt() == 1;
+}
+
 TSumHistoryShare TSumHistoryRows::ReadShare(TAnyDB& ADB, int AKey)
 {
     TSumHistoryShare share;

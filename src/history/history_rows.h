@@ -73,6 +73,9 @@ public:
     int KeyAt(int ARow) const { return ARow >= 0 && ARow < Count() ? FKeys[size_t(ARow)] : 0; }
     // The row index of a key, or -1.
     int IndexOf(int AKey) const;
+    // Whether the record of that key still exists and passes the filter
+    // (one indexed query, not the whole list).
+    bool StillShows(TAnyDB& ADB, int AKey) const;
     // The row at that index (read with its block when needed); nullptr when
     // the index is out of range or the block could not be read.
     const TSumHistoryRow* Row(TAnyDB& ADB, int ARow);

@@ -54,9 +54,27 @@ bool TSumChangeListener::Listen()
             disconnect(FSubscribed, nullptr, this, nullptr);
         connect(driver, &QSqlDriver::notification, this, [this](const QString& AName) {
             if (AName.compare(EventName(), Qt::CaseInsensitive) == 0)
-                FSettle.start();
+                Notified();
         });
     }
     FSubscribed = driver;
     return true;
+}
+
+void TSumChangeListener::ExpectOwnChange()
+{
+    if (FOwnChanges == 0 || FOwnSince.elapsed() > kOwnChangeMs)
+        FOwnChanges = 0;
+    ++FOwnChanges;
+    FOwnSince.start();
+}
+
+void TSumChangeListener::Notified()
+{
+    if (FOwnChanges > 0 && FOwnSince.elapsed() <= kOwnChangeMs) {
+        --FOwnChanges;
+        return;
+    }
+    FOwnChanges = 0;
+    FSettle.start();
 }

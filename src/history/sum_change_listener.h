@@ -6,6 +6,7 @@
 // Changed signal, a short moment after the last, so that a burst of saves
 // costs one refresh.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -27,6 +28,14 @@ public:
     bool Listen();
     // The pause after the last event before Changed.
     static constexpr int kSettleMs = 100;
+    // The caller is about to commit a change it shows itself: the event
+    // that change posts, if it comes within kOwnChangeMs, brings no
+    // Changed. (Events carry no sender; another program's change that the
+    // engine delivers in the same notification waits for the next one.)
+    void ExpectOwnChange();
+    // The change expected was not committed.
+    void OwnChangeFailed() { FOwnChanges = qMax(0, FOwnChanges - 1); }
+    static constexpr int kOwnChangeMs = 2000;
 
 signals:
     void Changed();
@@ -34,6 +43,9 @@ signals:
 private:
     QSqlDriver* Driver() const;
     TAnyDB* FDB;
+    void Notified();
     QPointer<QSqlDriver> FSubscribed;
     QTimer FSettle;
+    int FOwnChanges = 0; // expected events of our own changes
+    QElapsedTimer FOwnSince;
 };

@@ -294,6 +294,12 @@ void TFrameSumHistoryGrid::RefreshAllRecords_HoldOld()
 int TFrameSumHistoryGrid::RefreshForCommand()
 {
     const int before = CurrentSumID();
+    // The list follows other programs' changes as their events come; only
+    // a record gone or changed out of the filter before its event arrived
+    // makes the command read the list again.
+    if (before > 0 && Db() != nullptr && ChangeListener->Listen() &&
+        Model->Rows().StillShows(*Db(), before))
+        return before;
     RefreshAllRecords_HoldOld();
     const int now = CurrentSumID();
     // Gone since (another copy deleted it, or the filter no longer shows
@@ -341,13 +347,28 @@ void TFrameSumHistoryGrid::ModifyText(const QString& AField, const QString& ACap
     bool ok = false;
     const QString text =
         QInputDialog::getText(window(), ACaption, APrompt, QLineEdit::Normal, current, &ok);
-    if (!ok || Db() == nullptr)
-        return;
-    if (!TSumHistoryEdit::UpdateText(*Db(), key, AField, text)) {
+    if (ok)
+        ApplyText(key, AField, text);
+}
+
+bool TFrameSumHistoryGrid::SetCurrentText(const QString& AField, const QString& AText)
+{
+    const int key = RefreshForCommand();
+    return key > 0 && ApplyText(key, AField, AText);
+}
+
+bool TFrameSumHistoryGrid::ApplyText(int AKey, const QString& AField, const QString& AText)
+{
+    if (Db() == nullptr)
+        return false;
+    ChangeListener->ExpectOwnChange();
+    if (!TSumHistoryEdit::UpdateText(*Db(), AKey, AField, AText)) {
+        ChangeListener->OwnChangeFailed();
         TellChangeFailed(window());
-        return;
+        return false;
     }
-    Model->RowChanged(key);
+    Model->RowChanged(AKey);
+    return true;
 }
 
 void TFrameSumHistoryGrid::Sub_ModifyTitle()
@@ -374,7 +395,9 @@ void TFrameSumHistoryGrid::Sub_Delete()
     if (TProcedure::MsgBox(window(), QStringLiteral("真的要删除当前记录吗？"),
                            QStringLiteral("删除"), 36) != 6)
         return;
+    ChangeListener->ExpectOwnChange();
     if (!TSumHistoryEdit::Delete(*Db(), key)) {
+        ChangeListener->OwnChangeFailed();
         TellChangeFailed(window());
         return;
     }
@@ -507,8 +530,10 @@ void TFormSumHistory::Init_AsDialog()
 
 bool TFormSumHistory::event(QEvent* AEvent)
 {
-    // Back from a dialog opened here: the rows may have changed.
-    if (AEvent->type() == QEvent::WindowActivate && !IsFirstActive)
+    // Back from a dialog opened here: the rows may have changed. Where the
+    // database tells of changes, the list has followed them already.
+    if (AEvent->type() == QEvent::WindowActivate && !IsFirstActive &&
+        !frmGrid->ChangeListener->Listen())
         frmGrid->RefreshAllRecords_HoldOld();
     return TBaseChildForm::event(AEvent);
 }

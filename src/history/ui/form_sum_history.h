@@ -92,6 +92,10 @@ public:
     void Sub_ModifyData();
     void Sub_ModifyTitle();
     void Sub_ModifyRemark();
+    // The current record's title or remark (AField "Title" or "Remark") set
+    // to AText, as "修改标题" and "修改备注" do once answered; false when
+    // there is no record or the change failed (the user is told).
+    bool SetCurrentText(const QString& AField, const QString& AText);
     void Sub_Delete();
     // Asks for a range ("全部" removes it) and applies it.
     void Sub_SelectDateRange();
@@ -107,6 +111,7 @@ protected:
 private:
     void DisplayFilterAndTotal();
     void ModifyText(const QString& AField, const QString& ACaption, const QString& APrompt);
+    bool ApplyText(int AKey, const QString& AField, const QString& AText);
     void SelectKey(int AKey);
     // Refreshes keeping the current record and answers its key, 0 when it
     // is gone since: commands then act on no record.
