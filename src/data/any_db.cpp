@@ -222,6 +222,11 @@ QVariant TAnyDB::SelectScalar(bool)
     return QVariant(-1);
 }
 
+bool TAnyDB::SelectEachRow(const std::function<bool(const QSqlQuery&)>&, bool)
+{
+    return false;
+}
+
 std::unique_ptr<TFdQuery> TAnyDB::SelectDataSet(bool)
 {
     LastInsertRowCount = LastUpdateRowCount = LastDeleteRowCount = -1;

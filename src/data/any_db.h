@@ -19,10 +19,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
+class QSqlQuery;
 class QSqlQueryModel;
 
 enum class TAnyDBKind
@@ -196,6 +198,9 @@ public:
     std::unique_ptr<TFdQuery> DoSelect_DataSet(const QString& ASql);
     std::unique_ptr<TFdQuery> DoSelect_DataSet(const QString& ASql, const QString& AKeyParamName,
                                                const QVariant& AKeyParamValue);
+    // The composed query's rows, each handed to ARow as it is fetched and
+    // none kept (see TFdQuery::ForEachRow); false when it failed.
+    bool DoSelect_EachRow(const std::function<bool(const QSqlQuery&)>& ARow);
     QVariant DoSelect_Scalar(const QString& ASql = QString());
     QVariant DoSelect_Scalar(const QString& ASql, const QString& AKeyParamName,
                              const QVariant& AKeyParamValue);
@@ -264,6 +269,7 @@ public:
     virtual int ExecuteSql(bool AClearAfter);
     virtual QVariant SelectScalar(bool AClearAfter);
     virtual std::unique_ptr<TFdQuery> SelectDataSet(bool AClearAfter);
+    virtual bool SelectEachRow(const std::function<bool(const QSqlQuery&)>& ARow, bool AClearAfter);
     virtual bool GetIsConnected();
     // Whether AError is the engine's refusal to change a record another
     // transaction changed meanwhile (it waits for that one to end first).

@@ -215,6 +215,21 @@ std::unique_ptr<TFdQuery> TAnyDB_Firedac::SelectDataSet(bool AClearAfter)
     return query;
 }
 
+bool TAnyDB_Firedac::SelectEachRow(const std::function<bool(const QSqlQuery&)>& ARow,
+                                   bool AClearAfter)
+{
+    TFdQuery query(FConnection, FTransaction);
+    query.SetSQL(GetSqlText());
+    BindParams(query);
+    QString error;
+    const bool ok = query.ForEachRow(ARow, &error);
+    if (!ok)
+        LastExceptionMessage = error;
+    if (AClearAfter)
+        ClearSqlTextAndParams();
+    return ok;
+}
+
 bool TAnyDB_Firedac::OpenDataSet(TFdQuery& ADataSet)
 {
     if (ADataSet.Active())

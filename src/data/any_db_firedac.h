@@ -69,6 +69,8 @@ public:
     int ExecuteSql(bool AClearAfter) override;
     QVariant SelectScalar(bool AClearAfter) override;
     std::unique_ptr<TFdQuery> SelectDataSet(bool AClearAfter) override;
+    bool SelectEachRow(const std::function<bool(const QSqlQuery&)>& ARow,
+                       bool AClearAfter) override;
     bool GetIsConnected() override;
     bool IsShared() const override;
     bool OpenConnection(bool AShowError) override;

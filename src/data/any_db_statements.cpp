@@ -205,6 +205,12 @@ std::unique_ptr<TFdQuery> TAnyDB::DoSelect_DataSet(const QString& ASql,
     return DoSelect_DataSet();
 }
 
+bool TAnyDB::DoSelect_EachRow(const std::function<bool(const QSqlQuery&)>& ARow)
+{
+    AppendWhereLineWhenMissing();
+    return SelectEachRow(ARow, true);
+}
+
 QVariant TAnyDB::DoSelect_Scalar(const QString& ASql)
 {
     if (!ASql.isEmpty())

@@ -293,6 +293,12 @@ bool TFdQuery::Open(QString* AError)
     return Run(true, rows, AError);
 }
 
+bool TFdQuery::ForEachRow(const std::function<bool(const QSqlQuery&)>& ARow, QString* AError)
+{
+    int rows = 0;
+    return Run(true, rows, AError, &ARow);
+}
+
 int TFdQuery::ExecSQL(QString* AError)
 {
     int rows = -1;
@@ -302,7 +308,8 @@ int TFdQuery::ExecSQL(QString* AError)
     return qMax(rows, 0);
 }
 
-bool TFdQuery::Run(bool AIsSelect, int& ARows, QString* AError)
+bool TFdQuery::Run(bool AIsSelect, int& ARows, QString* AError,
+                   const std::function<bool(const QSqlQuery&)>* ARow)
 {
     Close();
     ARows = -1;
@@ -335,7 +342,10 @@ bool TFdQuery::Run(bool AIsSelect, int& ARows, QString* AError)
             FFieldNames << rec.fieldName(i);
             FFieldTypes << rec.field(i).metaType();
         }
-        while (q.next()) {
+        while (ARow != nullptr && q.next())
+            if (!(*ARow)(q))
+                break;
+        while (ARow == nullptr && q.next()) {
             QList<QVariant> row;
             row.reserve(rec.count());
             for (int i = 0; i < rec.count(); ++i)

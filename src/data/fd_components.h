@@ -17,6 +17,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <functional>
+
+class QSqlQuery;
 #include <QStringList>
 #include <QVariant>
 
@@ -107,6 +110,10 @@ public:
 
     // Runs the statement as a query and keeps its rows; false with AError set.
     bool Open(QString* AError = nullptr);
+    // Runs the statement as a query and hands each row to ARow as it is
+    // fetched, keeping none (a long list read once); ARow answers false to
+    // stop. False with AError set.
+    bool ForEachRow(const std::function<bool(const QSqlQuery&)>& ARow, QString* AError = nullptr);
     // Runs the statement as a command; rows affected, or -1 with AError set.
     int ExecSQL(QString* AError = nullptr);
     void Close();
@@ -139,7 +146,8 @@ public:
     bool Post(QString* AError = nullptr);
 
 private:
-    bool Run(bool AIsSelect, int& ARows, QString* AError);
+    bool Run(bool AIsSelect, int& ARows, QString* AError,
+             const std::function<bool(const QSqlQuery&)>* ARow = nullptr);
 
     QString FSql;
     QList<TFdParam> FParams;

@@ -5,6 +5,7 @@
 #include "sum/exact_sum.h"
 #include "sum/sum_format.h"
 
+#include <QSqlQuery>
 #include <algorithm>
 #include <map>
 #include <string_view>
@@ -270,34 +271,40 @@ bool TSumHistoryRows::ReadBlocks(TAnyDB& ADB, int AFirstBlock, int ACount)
     ADB.SqlNewLine(QStringLiteral("order by SumID"));
     ADB.AddWhereParam(QStringLiteral("FirstID"), firstKey(AFirstBlock));
     ADB.AddWhereParam(QStringLiteral("LastID"), lastKey(lastBlock));
-    const auto ds = ADB.DoSelect_DataSet();
-    if (!ds || !ds->Active())
-        return false;
     // Rows between two blocks' key ranges are records the filter leaves out.
+    // A long read (an export) goes row by row straight into the blocks.
     int block = AFirstBlock;
     std::vector<TSumHistoryRow> rows;
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-        const int key = ds->FieldValue(0).toInt();
+    const auto text = [](const QSqlQuery& AQuery, int AField) {
+        const QVariant v = AQuery.value(AField);
+        return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
+                                                   : v.toString();
+    };
+    const bool ok = ADB.DoSelect_EachRow([&](const QSqlQuery& q) {
+        const int key = q.value(0).toInt();
         while (block < lastBlock && key > lastKey(block)) {
             FBlocks[block] = std::move(rows);
             rows.clear();
             ++block;
         }
         if (key < firstKey(block))
-            continue;
+            return true;
         TSumHistoryRow r;
         r.SumID = key;
-        r.Kind = ds->FieldValue(1).toInt();
-        r.Title = ds->FieldAsString(2);
-        r.InputValuesDesc = ds->FieldAsString(3);
-        r.NumberCount = ds->FieldValue(4).toInt();
-        r.SumQty = ds->FieldValue(5).toDouble();
-        r.SumValue = ds->FieldValue(6).toDouble();
-        r.CreationDateTime = ds->FieldValue(7).toDateTime();
-        r.Remark = ds->FieldAsString(8);
-        r.Creator = ds->FieldAsString(9);
+        r.Kind = q.value(1).toInt();
+        r.Title = text(q, 2);
+        r.InputValuesDesc = text(q, 3);
+        r.NumberCount = q.value(4).toInt();
+        r.SumQty = q.value(5).toDouble();
+        r.SumValue = q.value(6).toDouble();
+        r.CreationDateTime = q.value(7).toDateTime();
+        r.Remark = text(q, 8);
+        r.Creator = text(q, 9);
         rows.push_back(std::move(r));
-    }
+        return true;
+    });
+    if (!ok)
+        return false;
     for (; block <= lastBlock; ++block) {
         FBlocks[block] = std::move(rows);
         rows.clear();
