@@ -1,11 +1,13 @@
 // The sum engine: the number rule line by line, splitting and trimming, error
-// line numbers, the exact sum, sorting and the display formats.
+// line numbers, the exact sum, sorting, the display formats and the figures
+// of "详情".
 
 #include "sum/line_scanner.h"
 #include "sum/line_totals.h"
 #include "sum/line_totals_reader.h"
 #include "sum/number_lines.h"
 #include "sum/sum_format.h"
+#include "sum/sum_statistics.h"
 #include "util/number_parse.h"
 #include "util/number_text.h"
 
@@ -242,6 +244,10 @@ private slots:
     void formatMoney_data();
     void formatMoney();
     void headerAndErrorFooter();
+
+    void statistics_data();
+    void statistics();
+    void statisticsAgreeWithBigIntegersOnRandomValues();
 };
 
 void TestSum::lineRule_data()
@@ -1055,6 +1061,152 @@ void TestSum::headerAndErrorFooter()
     r.Clear();
     QVERIFY(r.IsSuccess);
     QCOMPARE(r.NumberCount, 0);
+}
+
+// ---- the figures of 详情 --------------------------------------------------------
+
+void TestSum::statistics_data()
+{
+    // Figures: count|sum|average|minimum|maximum|median as the dialog shows them.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<bool>("money");
+    QTest::addColumn<QString>("figures");
+    QTest::newRow("empty") << ""
+                           << "." << false << "0|-|-|-|-|-";
+    QTest::newRow("only bad lines and comments") << "x\n// 5\n\n1a"
+                                                 << "." << false << "0|-|-|-|-|-";
+    QTest::newRow("one value") << "42"
+                               << "." << false << "1|42|42|42|42|42";
+    QTest::newRow("odd count: the middle value") << "3\n10\n1 // c\nbad\n2\n-1"
+                                                 << "." << false << "5|15|3|-1|10|2";
+    QTest::newRow("even count: the mean of the middle two") << "4\n1\n3\n2"
+                                                            << "." << false << "4|10|2.5|1|4|2.5";
+    QTest::newRow("equal middle values") << "7\n7\n1\n9"
+                                         << "." << false << "4|24|6|1|9|7";
+    QTest::newRow("average rounded once") << "10\n0\n0"
+                                          << "." << false << "3|10|3.33333333333333|0|10|0";
+    QTest::newRow("negative values") << "-5\n-1.5\n-3\n-0.5"
+                                     << "." << false << "4|-10|-2.5|-5|-0.5|-2.25";
+    // Adding the doubles gives 0.25 for the sum and 0.0833… for the average.
+    QTest::newRow("stray digits of doubles") << "1e15\n0.3\n-1e15"
+                                             << "." << false << "3|0.3|0.1|-1E015|1E015|0.3";
+    // Both values are the same double; their difference is 1.
+    QTest::newRow("many digits") << "1234567890123456789012345\n-1234567890123456789012344"
+                                 << "." << false
+                                 << "2|1|0.5|-1.23456789012346E024|1.23456789012346E024|0.5";
+    QTest::newRow("ties past the 19th digit")
+        << "0.100000000000000000000003\n0.100000000000000000000001\n"
+           "0.100000000000000000000002\n0.1000000000000000000000025"
+        << "." << false << "4|0.4|0.1|0.1|0.1|0.1";
+    // The doubles' sum overflows; the exact average and middle do not.
+    QTest::newRow("huge") << "1.7e308\n1.7e308"
+                          << "." << false << "2|INF|1.7E308|1.7E308|1.7E308|1.7E308";
+    QTest::newRow("1e300 among ordinary values")
+        << "1e300\n1\n2"
+        << "." << false << "3|1E300|3.33333333333333E299|1|1E300|2";
+    QTest::newRow("tiny") << "1e-300\n3e-300"
+                          << "." << false << "2|4E-300|2E-300|1E-300|3E-300|2E-300";
+    QTest::newRow("below the double range") << "1e-400\n-1e-400\n3e-400"
+                                            << "." << false << "3|0|0|0|0|0";
+    QTest::newRow("comma separator") << "1,5\n2,5"
+                                     << "," << false << "2|4|2|1,5|2,5|2";
+    QTest::newRow("money: two decimals") << "12.5\n7.25"
+                                         << "." << true << "2|19.75|9.88|7.25|12.50|9.88";
+}
+
+void TestSum::statistics()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QFETCH(bool, money);
+    QFETCH(QString, figures);
+    const QChar sep = separator.at(0);
+    // The memo scans UTF-8 with an ASCII separator, UTF-16 with any other;
+    // the order of the lines does not matter.
+    QStringList reversed = text.split('\n');
+    std::reverse(reversed.begin(), reversed.end());
+    for (const QString& t : {text, reversed.join('\n')}) {
+        TSumStatistics wide;
+        const char16_t* b = reinterpret_cast<const char16_t*>(t.utf16());
+        wide.AddLines(b, b + t.size(), char16_t(sep.unicode()));
+        QCOMPARE(TSumStatistics::Texts(wide.Compute(), money, sep).join('|'), figures);
+        TSumStatistics narrow;
+        const QByteArray utf8 = t.toUtf8();
+        narrow.AddLines(utf8.constData(), utf8.constData() + utf8.size(), char(sep.unicode()));
+        QCOMPARE(TSumStatistics::Texts(narrow.Compute(), money, sep).join('|'), figures);
+    }
+}
+
+void TestSum::statisticsAgreeWithBigIntegersOnRandomValues()
+{
+    // Values of 1 to 30 digits, both signs, exponents far apart; repeats and
+    // values alike in their first 19 digits, so that ties happen. The
+    // reference works on big integers at the smallest exponent and rounds
+    // through from_chars.
+    using boost::multiprecision::cpp_int;
+    TxNumberFormat::SetDecimalSeparator('.');
+    std::mt19937 rng(4242);
+    for (int round = 0; round < 400; ++round) {
+        const int count = 1 + int(rng() % 25);
+        const int low = -40;
+        std::vector<cpp_int> scaled;
+        std::vector<TDecimalValue> values;
+        QByteArray text;
+        for (int i = 0; i < count; ++i) {
+            TDecimalValue v{rng() % 2 == 0, std::string(), low + int(rng() % 60)};
+            const int digits = 1 + int(rng() % 30);
+            for (int d = 0; d < digits; ++d)
+                v.Digits += char('0' + (d == 0 ? 1 + rng() % 9 : rng() % 10));
+            if (!values.empty() && rng() % 3 == 0) {
+                // An earlier value again, or one that shares its first 19
+                // digits (cut there, or with one more digit).
+                v = values[rng() % values.size()];
+                if (v.Digits.size() > 19 && rng() % 2 == 0) {
+                    v.Exponent += int(v.Digits.size()) - 19;
+                    v.Digits.resize(19);
+                } else if (rng() % 2 == 0 && v.Exponent > low) {
+                    v.Digits += char('1' + rng() % 9);
+                    --v.Exponent;
+                }
+            }
+            values.push_back(v);
+            const cpp_int term = cpp_int(v.Digits) * boost::multiprecision::pow(
+                                                         cpp_int(10), unsigned(v.Exponent - low));
+            scaled.push_back(v.Negative ? cpp_int(-term) : term);
+            text += QByteArray::fromStdString((v.Negative ? "-" : "") + v.Digits + "e" +
+                                              std::to_string(v.Exponent) + "\n");
+        }
+        // ±N × 10^AExponent divided by ADivisor, as digits for from_chars: 900
+        // digits or more, and a final 1 for a non-zero rest.
+        const auto quotient = [](const cpp_int& AN, int AExponent, int ADivisor) {
+            if (AN == 0)
+                return 0.0;
+            const cpp_int magnitude = AN < 0 ? cpp_int(-AN) : AN;
+            const cpp_int shifted = magnitude * boost::multiprecision::pow(cpp_int(10), 900u);
+            const cpp_int q = shifted / ADivisor;
+            const bool rest = shifted % ADivisor != 0;
+            const std::string digits = q.str() + (rest ? "1" : "");
+            return ReferenceDouble((AN < 0 ? "-" : "") + digits + "e" +
+                                   std::to_string(AExponent - 900 - (rest ? 1 : 0)));
+        };
+        std::vector<cpp_int> sorted = scaled;
+        std::sort(sorted.begin(), sorted.end());
+        const cpp_int sum = std::accumulate(scaled.begin(), scaled.end(), cpp_int(0));
+        const size_t mid = size_t(count - 1) / 2;
+        const cpp_int middle =
+            count % 2 == 1 ? cpp_int(sorted[mid] * 2) : cpp_int(sorted[mid] + sorted[mid + 1]);
+
+        TSumStatistics statistics;
+        statistics.AddLines(text.constData(), text.constData() + text.size(), '.');
+        const TSumFigures f = statistics.Compute();
+        QCOMPARE(f.Count, qint64(count));
+        QCOMPARE(Exact(f.Sum), Exact(quotient(sum, low, 1)));
+        QCOMPARE(Exact(f.Average), Exact(quotient(sum, low, count)));
+        QCOMPARE(Exact(f.Minimum), Exact(quotient(sorted.front(), low, 1)));
+        QCOMPARE(Exact(f.Maximum), Exact(quotient(sorted.back(), low, 1)));
+        QCOMPARE(Exact(f.Median), Exact(quotient(middle, low, 2)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSum)

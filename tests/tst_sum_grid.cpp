@@ -1,13 +1,14 @@
 // The two grid pages: the cell texts and their stored form, sums, the money
 // column rule and the copy text without widgets; then the pages as a user
-// types, tabs, deletes, copies and pastes; and both grids coming back after a
-// restart through the real database file.
+// types, tabs, deletes, copies, pastes and reads 详情; and both
+// grids coming back after a restart through the real database file.
 
 #include "gui_test_base.h"
 #include "shell/frames/frame_tabs.h"
 #include "shell/main_form.h"
 #include "sum/grid_cells.h"
 #include "sum/input_values_text.h"
+#include "sum/ui/dlg_sum_statistics.h"
 #include "sum/ui/form_sum2.h"
 #include "sum/ui/form_sum3.h"
 #include "sum/ui/frame_input_grids.h"
@@ -91,6 +92,8 @@ private slots:
     void money_unchangedCellIsNotRecomputed();
     void money_pasteRunsTheColumnRule();
     void accessibleNames();
+    void statistics_data();
+    void statistics();
 
     void pages_restoreBothGridsAfterRestart();
 };
@@ -699,6 +702,49 @@ void TestSumGrid::accessibleNames()
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
         QVERIFY2(iface && !iface->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
     }
+}
+
+void TestSumGrid::statistics_data()
+{
+    QTest::addColumn<bool>("money");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QStringList>("figures");
+    QTest::newRow("单列求和: the 数值 column")
+        << false << "a\t3\nb\t\nc\t1.5\nd\t-2"
+        << QStringList{"3", "2.5", "0.833333333333333", "-2", "3", "1.5"};
+    // 3 × 0.1 is the amount 0.3, as the page writes it.
+    QTest::newRow("金额求和: the amounts")
+        << true << "笔\t2\t1.25\n本\t\t\t4\n尺\t3\t0.1"
+        << QStringList{"3", "6.80", "2.27", "0.30", "4.00", "2.50"};
+}
+
+void TestSumGrid::statistics()
+{
+    QFETCH(bool, money);
+    QFETCH(QString, pasted);
+    QFETCH(QStringList, figures);
+    TFrameInputControl_GridBase* frame = nullptr;
+    if (money)
+        frame = ShowFrame<TFrameInputControl_3_Money>();
+    else
+        frame = ShowFrame<TFrameInputControl_2_Grid>();
+    QVERIFY(frame);
+    frame->Grid1->SetCurrentCell(1, 1);
+    frame->PasteText(pasted);
+    QVERIFY(frame->btnStat->isVisible());
+    QStringList shown;
+    F->Watchdog.Expecting = true;
+    QTimer::singleShot(0, this, [&shown]() {
+        auto* dlg = qobject_cast<TDlgSumStatistics*>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        for (QLineEdit* edit : dlg->Edits)
+            shown << edit->text();
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    QTest::mouseClick(frame->btnStat, Qt::LeftButton);
+    F->Watchdog.Expecting = false;
+    QCOMPARE(shown, figures);
+    QCOMPARE(shown.at(1), frame->EditSumValue->text()); // the footer's sum
 }
 
 // ---- the pages in the main window --------------------------------------------------

@@ -1,6 +1,7 @@
 // The memo page as a user works it: typing and the delayed calculation, the
-// error display, the tool-bar commands, the sort dialog, the line tools, and
-// the page inside the real main window keeping its text across runs.
+// error display, the tool-bar commands, the sort dialog, the line tools, 详情,
+// and the page inside the real main window keeping
+// its text across runs.
 
 #include "appcore/global_objects.h"
 #include "data/sys_record.h"
@@ -12,6 +13,7 @@
 #include "sum/memo_text_tools.h"
 #include "sum/ui/busy_run.h"
 #include "sum/ui/dlg_sum1_sort.h"
+#include "sum/ui/dlg_sum_statistics.h"
 #include "sum/ui/form_sum1.h"
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
@@ -103,6 +105,8 @@ private slots:
     void morePopupPos();
     void inputMethod_andAccessibility();
     void largeText_alignRunsOffTheGuiThreadWithTheSameResult();
+
+    void statistics_buttonDialogAndCopy();
 
     void sortDialog_sortsSwitchesAndConfirms();
     void sortDialog_cancelLeavesMemo();
@@ -636,6 +640,41 @@ void TestSumUi::largeText_alignRunsOffTheGuiThreadWithTheSameResult()
     ticker.stop();
     QCOMPARE(FMemo->Memo1->text(), TMyUtils::GetText_AlignRight(text));
     QVERIFY(ticks > 0);
+}
+
+// ---- 详情 -----------------------------------------------------------------------
+
+void TestSumUi::statistics_buttonDialogAndCopy()
+{
+    SetTextAndWait("4\r\n1 // a\r\n\r\n2.5\r\n-0.5\r\n");
+    QVERIFY(FMemo->btnStat->isVisible());
+    QCOMPARE(FMemo->btnStat->text(), QString("详情"));
+    QStringList shown;
+    QString copied;
+    F->Watchdog.Expecting = true;
+    QTimer::singleShot(0, this, [&]() {
+        auto* dlg = qobject_cast<TDlgSumStatistics*>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QString("详情"));
+        for (QLineEdit* edit : dlg->Edits) {
+            QVERIFY(edit->isVisible() && edit->isReadOnly());
+            shown << edit->accessibleName() + "=" + edit->text();
+        }
+        QGuiApplication::clipboard()->setText("before");
+        QTest::mouseClick(dlg->btnCopy, Qt::LeftButton);
+        copied = QGuiApplication::clipboard()->text();
+        QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(FMemo->btnStat, Qt::LeftButton);
+    F->Watchdog.Expecting = false;
+    QCOMPARE(shown, (QStringList{"个数=4", "合计=7", "平均值=1.75", "最小值=-0.5", "最大值=4",
+                                 "中位数=1.75"}));
+    QCOMPARE(copied, QString("个数\t4\r\n合计\t7\r\n平均值\t1.75\r\n最小值\t-0.5\r\n"
+                             "最大值\t4\r\n中位数\t1.75\r\n"));
+
+    // It goes with the summary footer.
+    SetTextAndWait("x");
+    QVERIFY(!FMemo->btnStat->isVisible());
 }
 
 // ---- the sort dialog -----------------------------------------------------------

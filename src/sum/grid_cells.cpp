@@ -34,6 +34,10 @@ public:
     {
         line_scanner::AddToSum(ASum, FNumber, FBegin, FEnd, Separator());
     }
+    void AddTo(TSumStatistics& AStatistics) const
+    {
+        AStatistics.AddNumber(FNumber, FBegin, FEnd, Separator());
+    }
 
 private:
     char16_t Separator() const { return FSeparator; }
@@ -239,6 +243,23 @@ TMySumResult TxGridSum::SumMoney(const TGridCells& ACells)
     result.SumQty = qty.ToDouble();
     result.SumValue = money.ToDouble();
     return result;
+}
+
+void TxGridSum::AddGridValues(const TGridCells& ACells, TSumStatistics& AStatistics)
+{
+    TCellNumber value;
+    for (int r = 1; r < ACells.RowCount(); ++r)
+        if (value.Read(ACells.DataCell(2, r)) && !value.IsEmpty())
+            value.AddTo(AStatistics);
+}
+
+void TxGridSum::AddMoneyValues(const TGridCells& ACells, TSumStatistics& AStatistics)
+{
+    TCellNumber q, p, m;
+    for (int r = 1; r < ACells.RowCount(); ++r)
+        if (q.Read(ACells.DataCell(2, r)) && p.Read(ACells.DataCell(3, r)) &&
+            m.Read(ACells.DataCell(4, r)) && !m.IsEmpty())
+            m.AddTo(AStatistics);
 }
 
 QString TxGridCopyText::Build(const TGridCells& ACells, const QString& ASumText)

@@ -8,6 +8,7 @@
 // enters it, so every cell survives the stored key=value lines.
 
 #include "sum/sum_format.h"
+#include "sum/sum_statistics.h"
 
 #include <QString>
 #include <QStringList>
@@ -93,6 +94,10 @@ public:
     // a row with any bad number is an error row. SumQty and SumValue are
     // exact sums of the quantity and amount texts.
     static TMySumResult SumMoney(const TGridCells& ACells);
+    // The values those sums add, for "详情": the values of the rows SumGrid
+    // counts, the amounts of the rows SumMoney counts.
+    static void AddGridValues(const TGridCells& ACells, TSumStatistics& AStatistics);
+    static void AddMoneyValues(const TGridCells& ACells, TSumStatistics& AStatistics);
 };
 
 class TxGridCopyText

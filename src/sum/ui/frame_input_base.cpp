@@ -2,7 +2,9 @@
 
 #include "data/any_db.h"
 #include "history/sum_record.h"
+#include "sum/sum_statistics.h"
 #include "sum/ui/dlg_input_sum_title.h"
+#include "sum/ui/dlg_sum_statistics.h"
 #include "sum/ui/frame_input_grids.h"
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
@@ -94,7 +96,6 @@ TFrameInputControl_0_Base::TFrameInputControl_0_Base(int AKind, QWidget* AParent
     btnSaveResult = NewFooterButton(pnlFooterSummary, "btnSaveResult", QStringLiteral("保存记录"));
     summary->addWidget(btnSaveResult);
     btnStat = NewFooterButton(pnlFooterSummary, "btnStat", QStringLiteral("详情"));
-    btnStat->hide();
     summary->addWidget(btnStat);
     btnCopySum = NewFooterButton(pnlFooterSummary, "btnCopySum", QStringLiteral("复制"));
     btnCopySum->hide();
@@ -131,6 +132,7 @@ TFrameInputControl_0_Base::TFrameInputControl_0_Base(int AKind, QWidget* AParent
 
     connect(btnSaveResult, &QToolButton::clicked, this,
             &TFrameInputControl_0_Base::btnSaveResultClick);
+    connect(btnStat, &QToolButton::clicked, this, &TFrameInputControl_0_Base::btnStatClick);
     connect(popSaveResultToPre, &QAction::triggered, this,
             &TFrameInputControl_0_Base::popSaveResultToPreClick);
     connect(popSaveResultToNew, &QAction::triggered, this,
@@ -287,6 +289,30 @@ T001_Sum TFrameInputControl_0_Base::MakeNewSum(const QString& ATitle, const QStr
     sum.CreationDateTime = QDateTime::currentDateTime();
     sum.Remark = ARemark;
     return sum;
+}
+
+// ---- details --------------------------------------------------------------------
+
+void TFrameInputControl_0_Base::btnStatClick()
+{
+    PrepareSave();
+    TSumStatistics statistics;
+    switch (FKind) {
+    case kMemo:
+        static_cast<const TFrameInputControl_1_Memo*>(this)->AddValuesTo(statistics);
+        break;
+    case kGrid:
+        TxGridSum::AddGridValues(static_cast<TFrameInputControl_GridBase*>(this)->Grid1->Cells(),
+                                 statistics);
+        break;
+    case kMoney:
+        TxGridSum::AddMoneyValues(static_cast<TFrameInputControl_GridBase*>(this)->Grid1->Cells(),
+                                  statistics);
+        break;
+    default:
+        break;
+    }
+    TDlgSumStatistics::UI_Show(window(), statistics.Compute(), FKind == kMoney);
 }
 
 QPoint TFrameInputControl_0_Base::DropDownPos(const QRect& AButtonOnScreen, int AScreenRight,

@@ -51,6 +51,8 @@ public:
     void btnSaveResultClick();
     void popSaveResultToPreClick() { Sub_SaveToPre(); }
     void popSaveResultToNewClick() { Sub_SaveToNew(); }
+    // "详情": the figures of the page's valid values in a dialog.
+    void btnStatClick();
     void Sub_SaveToPre();
     void Sub_SaveToNew();
     const T001_Sum& PreSum() const { return *FPreSum; }
@@ -101,7 +103,8 @@ protected:
     std::unique_ptr<T001_Sum> FPreSum;
 
 private:
-    // A grid page ends cell editing and recalculates before it saves.
+    // A grid page ends cell editing and recalculates before it saves or
+    // shows its figures.
     void PrepareSave();
     // A new record of the page's input and result.
     T001_Sum MakeNewSum(const QString& ATitle, const QString& ARemark) const;

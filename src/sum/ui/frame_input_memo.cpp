@@ -4,6 +4,7 @@
 #include "sum/line_totals.h"
 #include "sum/memo_text_tools.h"
 #include "sum/number_lines.h"
+#include "sum/sum_statistics.h"
 #include "sum/ui/busy_run.h"
 #include "sum/ui/dlg_sum1_sort.h"
 #include "sum/ui/memo_editor.h"
@@ -176,6 +177,19 @@ bool TFrameInputControl_1_Memo::DoSum()
     }
     FSumResult.IsSuccess = FErrorLines.empty();
     return FSumResult.IsSuccess;
+}
+
+void TFrameInputControl_1_Memo::AddValuesTo(TSumStatistics& AStatistics) const
+{
+    const QChar separator = TxNumberFormat::DecimalSeparator();
+    if (separator.unicode() < 0x80) {
+        const QByteArrayView text = Memo1->TextBytes();
+        AStatistics.AddLines(text.data(), text.data() + text.size(), char(separator.unicode()));
+    } else {
+        const QString text = Memo1->text();
+        const char16_t* b = reinterpret_cast<const char16_t*>(text.utf16());
+        AStatistics.AddLines(b, b + text.size(), char16_t(separator.unicode()));
+    }
 }
 
 void TFrameInputControl_1_Memo::Memo1Change()

@@ -20,6 +20,7 @@ class QTimer;
 class QToolButton;
 class TMemoEditor;
 class TMemoStat;
+class TSumStatistics;
 
 class TFrameInputControl_1_Memo : public TFrameInputControl_0_Base
 {
@@ -32,6 +33,8 @@ public:
     QString GetInputValuesText() const;
     void SetInputValuesText(const QString& AValue);
     QString GetInputValuesDesc() const;
+    // The valid lines' values, read as DoSum reads them.
+    void AddValuesTo(TSumStatistics& AStatistics) const;
 
     QFrame* pnlToolbar;
     QToolButton* btnClear;
