@@ -1,7 +1,8 @@
 // The sum engine: the number rule line by line, splitting and trimming, error
-// line numbers, the exact sum, sorting, the display formats and the figures
-// of "详情".
+// line numbers, the exact sum, sorting, the display formats, the figures of
+// "详情" and the files the pages take by drag and drop.
 
+#include "sum/dropped_files.h"
 #include "sum/line_scanner.h"
 #include "sum/line_totals.h"
 #include "sum/line_totals_reader.h"
@@ -11,6 +12,9 @@
 #include "util/number_parse.h"
 #include "util/number_text.h"
 
+#include <QDir>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
 #include <boost/multiprecision/cpp_int.hpp>
@@ -248,6 +252,11 @@ private slots:
     void statistics_data();
     void statistics();
     void statisticsAgreeWithBigIntegersOnRandomValues();
+
+    void csvRows_data();
+    void csvRows();
+    void droppedFile_data();
+    void droppedFile();
 };
 
 void TestSum::lineRule_data()
@@ -1207,6 +1216,121 @@ void TestSum::statisticsAgreeWithBigIntegersOnRandomValues()
         QCOMPARE(Exact(f.Maximum), Exact(quotient(sorted.back(), low, 1)));
         QCOMPARE(Exact(f.Median), Exact(quotient(middle, low, 2)));
     }
+}
+
+// ---- dropped files ---------------------------------------------------------------
+
+void TestSum::csvRows_data()
+{
+    // Rows joined by "/", fields by "|".
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("rows");
+    QTest::newRow("plain") << "a,1\r\nb,2\r\n"
+                           << "a|1/b|2";
+    QTest::newRow("no final break, lone LF and CR") << "a,1\nb,2\rc"
+                                                    << "a|1/b|2/c";
+    QTest::newRow("quoted comma, quote and break")
+        << "\"x, y\",\"say \"\"hi\"\"\"\n\"two\r\nlines\",3"
+        << "x, y|say \"hi\"/two\r\nlines|3";
+    QTest::newRow("empty fields and lines") << ",\n\n,x,"
+                                            << "|//|x|";
+    QTest::newRow("empty quoted field") << "\"\",1"
+                                        << "|1";
+    QTest::newRow("empty text") << ""
+                                << "";
+}
+
+void TestSum::csvRows()
+{
+    QFETCH(QString, csv);
+    QFETCH(QString, rows);
+    QStringList joined;
+    for (const QStringList& row : TxDroppedFiles::CsvRows(csv))
+        joined << row.join('|');
+    QCOMPARE(joined.join('/'), rows);
+}
+
+void TestSum::droppedFile_data()
+{
+    // The file's name and bytes; the text read, or the start of the refusal.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal");
+    const QString lines = QStringLiteral("1\r\n二 // 2\r\n");
+    const auto encoded = [&lines](QStringConverter::Encoding AEncoding) {
+        QStringEncoder encoder(AEncoding, QStringConverter::Flag::WriteBom);
+        return QByteArray(encoder.encode(lines));
+    };
+    QTest::newRow("UTF-8") << "a.txt" << lines.toUtf8() << lines << "";
+    QTest::newRow("UTF-8 with a mark, CSV in capitals")
+        << "a.CSV" << encoded(QStringConverter::Utf8) << lines << "";
+    QTest::newRow("UTF-16 LE") << "a.txt" << encoded(QStringConverter::Utf16LE) << lines << "";
+    QTest::newRow("UTF-16 BE") << "a.txt" << encoded(QStringConverter::Utf16BE) << lines << "";
+    QTest::newRow("UTF-32 LE") << "a.txt" << encoded(QStringConverter::Utf32LE) << lines << "";
+    QTest::newRow("empty") << "a.txt" << QByteArray() << ""
+                           << "";
+    QTest::newRow("NUL bytes") << "a.txt" << QByteArray("1\n\0\0\x01\x02\n", 7) << ""
+                               << "不是文本文件";
+    QTest::newRow("UTF-16 without a mark")
+        << "a.txt" << encoded(QStringConverter::Utf16LE).mid(2) << ""
+        << "不是文本文件";
+    QTest::newRow("invalid UTF-8") << "a.txt" << QByteArray("1\n\xC3\x28\n") << ""
+                                   << "不是文本文件";
+    QTest::newRow("cut last character") << "a.txt" << QByteArray("1\n\xE4\xB8") << ""
+                                        << "不是文本文件";
+    QTest::newRow("lone surrogate in UTF-16")
+        << "a.txt" << QByteArray("\xFF\xFE\x31\x00\x00\xD8\x32\x00", 8) << ""
+        << "不是文本文件";
+    QTest::newRow("other suffix") << "a.xlsx" << QByteArray("1\n") << ""
+                                  << "只能拖入文本文件";
+    QTest::newRow("missing") << "missing.txt" << QByteArray() << ""
+                             << "无法读取文件";
+    QTest::newRow("a folder") << "folder.txt" << QByteArray() << ""
+                              << "无法读取文件";
+    QTest::newRow("too large") << "big.txt" << QByteArray() << ""
+                               << "文件太大（超过 64 MB）";
+}
+
+void TestSum::droppedFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (name == "folder.txt") {
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    } else if (name != "missing.txt") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+        if (name == "big.txt") // sparse: one byte over the limit
+            QVERIFY(f.resize(TxDroppedFiles::kMaxBytes + 1));
+    }
+    QString read = "unchanged";
+    QString error;
+    const bool ok = TxDroppedFiles::ReadText(path, read, error);
+    QCOMPARE(ok, refusal.isEmpty());
+    if (ok) {
+        QCOMPARE(read, text);
+        return;
+    }
+    QCOMPARE(read, QString("unchanged"));
+    QVERIFY2(error.startsWith(refusal), qPrintable(error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+
+    // Among other files it refuses the whole drop.
+    const QString good = dir.filePath("good.txt");
+    QFile f(good);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("5\n") == 2);
+    f.close();
+    QStringList texts{"before"};
+    QVERIFY(!TxDroppedFiles::ReadTexts({good, path}, texts, error));
+    QCOMPARE(texts, QStringList{"before"});
+    QVERIFY(TxDroppedFiles::ReadTexts({good, good}, texts, error));
+    QCOMPARE(texts, (QStringList{"5\n", "5\n"}));
 }
 
 QTEST_GUILESS_MAIN(TestSum)

@@ -1,6 +1,6 @@
 // The two grid pages: the cell texts and their stored form, sums, the money
 // column rule and the copy text without widgets; then the pages as a user
-// types, tabs, deletes, copies, pastes and reads 详情; and both
+// types, tabs, deletes, copies, pastes, drops files and reads 详情; and both
 // grids coming back after a restart through the real database file.
 
 #include "gui_test_base.h"
@@ -17,10 +17,13 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -36,6 +39,37 @@ QString Lines(const QStringList& ALines)
     for (const QString& l : ALines)
         s += l + "\r\n";
     return s;
+}
+
+// The data cells of rows 1 to the last used one: cells joined by "|", rows by "/".
+QString DataRows(const TStringGrid* AGrid)
+{
+    QStringList rows;
+    for (int r = 1; r <= AGrid->GetLastUsedRow(); ++r) {
+        QStringList cells;
+        for (int c = 1; c < AGrid->ColCount(); ++c)
+            cells << AGrid->CellText(c, r);
+        rows << cells.join('|');
+    }
+    return rows.join('/');
+}
+
+// Delivers a drag of AData onto AViewport at APos as a window system does:
+// enter, move, drop; the source allows copying and moving, and Shift asks
+// for a move. Returns the action the drop took, Qt::IgnoreAction when refused.
+Qt::DropAction DropOn(QWidget* AViewport, QMimeData* AData, QPoint APos,
+                      Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
+{
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(APos, actions, AData, Qt::LeftButton, AModifiers);
+    QCoreApplication::sendEvent(AViewport, &enter);
+    if (!enter.isAccepted())
+        return Qt::IgnoreAction;
+    QDragMoveEvent move(APos, actions, AData, Qt::LeftButton, AModifiers);
+    QCoreApplication::sendEvent(AViewport, &move);
+    QDropEvent drop(APos, actions, AData, Qt::LeftButton, AModifiers);
+    QCoreApplication::sendEvent(AViewport, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 } // namespace
@@ -94,6 +128,8 @@ private slots:
     void accessibleNames();
     void statistics_data();
     void statistics();
+    void droppedFiles_data();
+    void droppedFiles();
 
     void pages_restoreBothGridsAfterRestart();
 };
@@ -745,6 +781,86 @@ void TestSumGrid::statistics()
     F->Watchdog.Expecting = false;
     QCOMPARE(shown, figures);
     QCOMPARE(shown.at(1), frame->EditSumValue->text()); // the footer's sum
+}
+
+void TestSumGrid::droppedFiles_data()
+{
+    // The file, the current cell, the data rows after and the footer's sum,
+    // or the start of the refusal.
+    QTest::addColumn<bool>("money");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("单列求和, CSV at the current cell")
+        << false << "a.csv" << QByteArray("\"苹果, 红\",1.5\r\n梨,2,extra\r\n") << 1 << 2
+        << "|/苹果, 红|1.5/梨|2"
+        << "3.5"
+        << "";
+    QTest::newRow("单列求和, tab-separated text")
+        << false << "a.txt" << QByteArray("x\t7\ny\t8\n") << 1 << 1 << "x|7/y|8"
+        << "15"
+        << "";
+    QTest::newRow("金额求和, CSV columns run the column rule")
+        << true << "b.CSV" << QByteArray("笔,2,1.25\r\n本,,3\r\n") << 1 << 1
+        << "笔|2|1.25|2.5/本|1|3|3"
+        << "5.50"
+        << "";
+    QTest::newRow("binary file") << false << "c.csv" << QByteArray("1,2\n\0\x03", 6) << 1 << 1 << ""
+                                 << "0"
+                                 << "不是文本文件，不能拖入：";
+}
+
+void TestSumGrid::droppedFiles()
+{
+    QFETCH(bool, money);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, rows);
+    QFETCH(QString, sum);
+    QFETCH(QString, refusal);
+    TFrameInputControl_GridBase* frame = nullptr;
+    if (money)
+        frame = ShowFrame<TFrameInputControl_3_Money>();
+    else
+        frame = ShowFrame<TFrameInputControl_2_Grid>();
+    QVERIFY(frame);
+    frame->TimerDelayCalcTimer();
+    frame->Grid1->SetCurrentCell(col, row);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    WriteText(path, bytes);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    if (!refusal.isEmpty())
+        TMsgBoxSeam::SetNextAnswer(1);
+    // Dropped over another cell: the block goes in at the current one. A move
+    // (Shift) is taken as a copy, so that the file manager keeps the file.
+    const QRect other = frame->Grid1->visualRect(frame->Grid1->model()->index(5, 2));
+    QCOMPARE(DropOn(frame->Grid1->viewport(), &data, other.center(), Qt::ShiftModifier),
+             Qt::CopyAction);
+    if (refusal.isEmpty())
+        QTRY_COMPARE(DataRows(frame->Grid1), rows);
+    else
+        QTRY_COMPARE(TMsgBoxSeam::Shown().size(), 1);
+    QCOMPARE(DataRows(frame->Grid1), rows);
+    QCOMPARE(frame->EditSumValue->text(), sum);
+    QCOMPARE(TMsgBoxSeam::Shown().size(), refusal.isEmpty() ? 0 : 1);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(TMsgBoxSeam::Shown().at(0).Caption, QString("拖入文件"));
+        QVERIFY2(TMsgBoxSeam::Shown().at(0).Text.startsWith(refusal),
+                 qPrintable(TMsgBoxSeam::Shown().at(0).Text));
+    }
+
+    // A drag of text, not of files, is no drop here.
+    QMimeData text;
+    text.setText("5");
+    QCOMPARE(DropOn(frame->Grid1->viewport(), &text, other.center()), Qt::IgnoreAction);
 }
 
 // ---- the pages in the main window --------------------------------------------------

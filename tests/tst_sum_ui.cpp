@@ -1,6 +1,6 @@
 // The memo page as a user works it: typing and the delayed calculation, the
 // error display, the tool-bar commands, the sort dialog, the line tools, 详情,
-// and the page inside the real main window keeping
+// files dropped on the memo, and the page inside the real main window keeping
 // its text across runs.
 
 #include "appcore/global_objects.h"
@@ -11,6 +11,8 @@
 #include "shell/startup_database.h"
 #include "sum/input_values_text.h"
 #include "sum/memo_text_tools.h"
+#include "sum/number_lines.h"
+#include "sum/sum_format.h"
 #include "sum/ui/busy_run.h"
 #include "sum/ui/dlg_sum1_sort.h"
 #include "sum/ui/dlg_sum_statistics.h"
@@ -22,14 +24,18 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -50,6 +56,24 @@ QString HintText(QWidget* AControl)
 {
     THintPanel* p = TxHintPanel::FindHintPanel(AControl);
     return p && p->isVisible() ? p->Text() : QString();
+}
+
+// Delivers a drag of AData onto AViewport at APos as a window system does:
+// enter, move, drop; the source allows copying and moving, and Shift asks
+// for a move. Returns the action the drop took, Qt::IgnoreAction when refused.
+Qt::DropAction DropOn(QWidget* AViewport, QMimeData* AData, QPoint APos,
+                      Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
+{
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(APos, actions, AData, Qt::LeftButton, AModifiers);
+    QCoreApplication::sendEvent(AViewport, &enter);
+    if (!enter.isAccepted())
+        return Qt::IgnoreAction;
+    QDragMoveEvent move(APos, actions, AData, Qt::LeftButton, AModifiers);
+    QCoreApplication::sendEvent(AViewport, &move);
+    QDropEvent drop(APos, actions, AData, Qt::LeftButton, AModifiers);
+    QCoreApplication::sendEvent(AViewport, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 QAction* MoreItem(TFrameInputControl_1_Memo* AFrame, const QString& ACaption)
@@ -107,6 +131,9 @@ private slots:
     void largeText_alignRunsOffTheGuiThreadWithTheSameResult();
 
     void statistics_buttonDialogAndCopy();
+    void droppedFiles_data();
+    void droppedFiles();
+    void droppedText_stillGoesWhereItIsDropped();
 
     void sortDialog_sortsSwitchesAndConfirms();
     void sortDialog_cancelLeavesMemo();
@@ -642,7 +669,7 @@ void TestSumUi::largeText_alignRunsOffTheGuiThreadWithTheSameResult()
     QVERIFY(ticks > 0);
 }
 
-// ---- 详情 -----------------------------------------------------------------------
+// ---- 详情 and dropped files ----------------------------------------------------
 
 void TestSumUi::statistics_buttonDialogAndCopy()
 {
@@ -675,6 +702,102 @@ void TestSumUi::statistics_buttonDialogAndCopy()
     // It goes with the summary footer.
     SetTextAndWait("x");
     QVERIFY(!FMemo->btnStat->isVisible());
+}
+
+void TestSumUi::droppedFiles_data()
+{
+    // The memo's text and caret (line, index), the files dropped (UTF-8
+    // unless they say otherwise), the text after, and the start of the
+    // refusal shown.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("between lines") << "1\r\n2\r\n"
+                                   << 1 << 0 << QByteArrayList{"5\n6\n"} << "1\r\n5\r\n6\r\n2\r\n"
+                                   << "";
+    QTest::newRow("inside a line, no final break")
+        << "12\r\n"
+        << 0 << 1 << QByteArrayList{"5"} << "1\r\n5\r\n2\r\n"
+        << "";
+    QTest::newRow("UTF-16 file and a second file, at the end")
+        << "1" << 0 << 1
+        << QByteArrayList{QStringEncoder(QStringConverter::Utf16LE,
+                                         QStringConverter::Flag::WriteBom)
+                              .encode(QStringLiteral("7 // 八\r\n")),
+                          "9"}
+        << "1\r\n7 // 八\r\n9"
+        << "";
+    QTest::newRow("binary file") << "1\r\n2" << 1 << 0
+                                 << QByteArrayList{"3\n", QByteArray("4\n\0\x07", 4)} << "1\r\n2"
+                                 << "不是文本文件，不能拖入：";
+}
+
+void TestSumUi::droppedFiles()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(int, index);
+    QFETCH(QByteArrayList, files);
+    QFETCH(QString, after);
+    QFETCH(QString, refusal);
+    SetTextAndWait(text);
+    const QString sumBefore = FMemo->EditSumValue->text();
+    FMemo->Memo1->setCursorPosition(line, index);
+    QTemporaryDir dir;
+    QList<QUrl> urls;
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = dir.filePath(QString("f%1.txt").arg(i));
+        WriteText(path, files.at(i));
+        urls << QUrl::fromLocalFile(path);
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    if (!refusal.isEmpty())
+        TMsgBoxSeam::SetNextAnswer(1);
+    const int before = FCalculations;
+    // Dropped anywhere: the lines go in at the caret. A move (Shift) is taken
+    // as a copy, so that the file manager keeps the file.
+    QCOMPARE(DropOn(FMemo->Memo1->viewport(), &data, QPoint(200, 150), Qt::ShiftModifier),
+             Qt::CopyAction);
+    if (refusal.isEmpty()) {
+        QTRY_COMPARE(FMemo->Memo1->text(), after);
+        QCOMPARE(TMsgBoxSeam::Shown().size(), 0);
+        QTRY_VERIFY(FCalculations > before);
+        TMemoStat stat;
+        stat.Stat_ByMemoText(after);
+        QCOMPARE(FMemo->EditSumValue->text(), TxSumFormat::FormatG(stat.GetSumValue()));
+        return;
+    }
+    QTRY_COMPARE(TMsgBoxSeam::Shown().size(), 1);
+    QCOMPARE(FMemo->Memo1->text(), after);
+    const TMsgBoxSeam::TShown& box = TMsgBoxSeam::Shown().at(0);
+    QCOMPARE(box.Caption, QString("拖入文件"));
+    QCOMPARE(box.Icon, QMessageBox::Warning);
+    QVERIFY2(box.Text.startsWith(refusal) && box.Text.endsWith(urls.last().toLocalFile()),
+             qPrintable(box.Text));
+    // Nothing changed, so no calculation is due.
+    QVERIFY(!FMemo->TimerDelayCalc->isActive());
+    QCOMPARE(FCalculations, before);
+    QCOMPARE(FMemo->EditSumValue->text(), sumBefore);
+}
+
+void TestSumUi::droppedText_stillGoesWhereItIsDropped()
+{
+    SetTextAndWait("1\r\n2\r\n");
+    FMemo->Memo1->setCursorPosition(1, 1);
+    // The point of the start of the first line.
+    const int x =
+        int(FMemo->Memo1->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 0L));
+    const int y =
+        int(FMemo->Memo1->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 0L));
+    QMimeData data;
+    data.setText("9\r\n");
+    QCOMPARE(DropOn(FMemo->Memo1->viewport(), &data, QPoint(x + 1, y + 2)), Qt::CopyAction);
+    QCOMPARE(FMemo->Memo1->text(), QString("9\r\n1\r\n2\r\n"));
+    QTRY_COMPARE(FMemo->EditSumValue->text(), QString("12"));
 }
 
 // ---- the sort dialog -----------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "data/any_db.h"
 #include "history/sum_record.h"
+#include "sum/dropped_files.h"
 #include "sum/sum_statistics.h"
 #include "sum/ui/dlg_input_sum_title.h"
 #include "sum/ui/dlg_sum_statistics.h"
@@ -291,7 +292,7 @@ T001_Sum TFrameInputControl_0_Base::MakeNewSum(const QString& ATitle, const QStr
     return sum;
 }
 
-// ---- details --------------------------------------------------------------------
+// ---- details and dropped files --------------------------------------------------
 
 void TFrameInputControl_0_Base::btnStatClick()
 {
@@ -313,6 +314,15 @@ void TFrameInputControl_0_Base::btnStatClick()
         break;
     }
     TDlgSumStatistics::UI_Show(window(), statistics.Compute(), FKind == kMoney);
+}
+
+bool TFrameInputControl_0_Base::ReadDroppedFiles(const QStringList& APaths, QStringList& ATexts)
+{
+    QString error;
+    if (TxDroppedFiles::ReadTexts(APaths, ATexts, error))
+        return true;
+    TProcedure::MsgBox(window(), error, QStringLiteral("拖入文件"), 48);
+    return false;
 }
 
 QPoint TFrameInputControl_0_Base::DropDownPos(const QRect& AButtonOnScreen, int AScreenRight,

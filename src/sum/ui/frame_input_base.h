@@ -91,6 +91,9 @@ signals:
     void SumDisplayed();
 
 protected:
+    // The texts of dropped files; false, after telling the user why, when
+    // one of them is refused (TxDroppedFiles).
+    bool ReadDroppedFiles(const QStringList& APaths, QStringList& ATexts);
     // A page's tool bar, laid out as a master tool bar by the page form.
     QFrame* CreateToolbar();
     // A flat tool button at the end of a tool bar.

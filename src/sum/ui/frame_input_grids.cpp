@@ -1,6 +1,7 @@
 #include "sum/ui/frame_input_grids.h"
 
 #include "desktop/xwin.h"
+#include "sum/dropped_files.h"
 #include "sum/input_values_text.h"
 #include "sum/ui/busy_run.h"
 #include "sum/ui/page_output.h"
@@ -75,6 +76,8 @@ TFrameInputControl_GridBase::TFrameInputControl_GridBase(int AKind, const QStrin
             &TFrameInputControl_GridBase::btnDeleteCurrentRowClick);
     connect(btnPaste, &QToolButton::clicked, this, &TFrameInputControl_GridBase::btnPasteClick);
     connect(Grid1, &TStringGrid::PastePressed, this, &TFrameInputControl_GridBase::btnPasteClick);
+    connect(Grid1, &TStringGrid::FilesDropped, this,
+            &TFrameInputControl_GridBase::Grid1FilesDropped);
     connect(Grid1, &TStringGrid::CopyPressed, this,
             &TFrameInputControl_GridBase::CopySelectionAsTsv);
     connect(Grid1, &TStringGrid::DeletePressed, this, [this]() {
@@ -158,19 +161,36 @@ void TFrameInputControl_GridBase::btnPasteClick()
 
 void TFrameInputControl_GridBase::PasteText(const QString& AText)
 {
-    const QList<QStringList> rows = SplitPasted(AText);
-    if (rows.isEmpty())
+    PasteRows(SplitPasted(AText));
+}
+
+void TFrameInputControl_GridBase::Grid1FilesDropped(const QStringList& APaths)
+{
+    QStringList texts;
+    if (!ReadDroppedFiles(APaths, texts))
+        return;
+    QList<QStringList> rows;
+    for (qsizetype i = 0; i < APaths.size(); ++i)
+        rows += TxDroppedFiles::IsCsv(APaths.at(i)) ? TxDroppedFiles::CsvRows(texts.at(i))
+                                                    : SplitPasted(texts.at(i));
+    Grid1->setFocus();
+    PasteRows(rows);
+}
+
+void TFrameInputControl_GridBase::PasteRows(const QList<QStringList>& ARows)
+{
+    if (ARows.isEmpty())
         return;
     Grid1->EndEditing();
     const int col0 = qMax(Grid1->Col(), 1);
     const int row0 = qMax(Grid1->Row(), 1);
     Grid1->ChangeCells([&](TGridCells& ACells) {
-        const int count = int(qMin<qsizetype>(rows.size(), TGridCells::kMaxRowCount));
+        const int count = int(qMin<qsizetype>(ARows.size(), TGridCells::kMaxRowCount));
         if (ACells.RowCount() < row0 + count)
             ACells.SetRowCount(row0 + count);
         // Rows beyond the grid's limit are dropped like extra columns.
         for (int i = 0; i < count && row0 + i < ACells.RowCount(); ++i) {
-            const QStringList& fields = rows.at(i);
+            const QStringList& fields = ARows.at(i);
             for (int j = 0; j < fields.size() && col0 + j < ACells.ColCount(); ++j) {
                 ACells.SetCell(col0 + j, row0 + i, fields.at(j));
                 CellPasted(col0 + j, row0 + i, fields.at(j));

@@ -36,6 +36,11 @@ public:
     void Sub_AppendEmptyRows_Editing(int ARow);
     // Pastes tab-separated rows from the current cell rightwards and down.
     void PasteText(const QString& AText);
+    // Pastes rows of fields from the current cell rightwards and down.
+    void PasteRows(const QList<QStringList>& ARows);
+    // Dropped .txt files paste as tab-separated text, .csv files by their
+    // columns, one after the other.
+    void Grid1FilesDropped(const QStringList& APaths);
 
     void RestartTimer();
     void TimerDelayCalcTimer();

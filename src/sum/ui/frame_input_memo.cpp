@@ -84,6 +84,7 @@ TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setAccessibleName(QStringLiteral("数字输入框"));
     Memo1->SetLineNumbersVisible(true);
+    Memo1->SetAcceptFileDrops(true);
     AddToClient(Memo1, 1);
 
     TimerDelayCalc = new QTimer(this);
@@ -123,6 +124,7 @@ TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent)
     FStat = std::make_unique<TMemoStat>();
 
     connect(Memo1, &QsciScintilla::textChanged, this, &TFrameInputControl_1_Memo::Memo1Change);
+    connect(Memo1, &TMemoEditor::FilesDropped, this, &TFrameInputControl_1_Memo::Memo1FilesDropped);
     connect(TimerDelayCalc, &QTimer::timeout, this,
             &TFrameInputControl_1_Memo::TimerDelayCalcTimer);
     connect(btnClear, &QToolButton::clicked, this, &TFrameInputControl_1_Memo::btnClearClick);
@@ -353,6 +355,23 @@ void TFrameInputControl_1_Memo::btnLocateErrorClick()
         return;
     Memo1->setFocus();
     Memo1->GoToLine(line);
+}
+
+void TFrameInputControl_1_Memo::Memo1FilesDropped(const QStringList& APaths)
+{
+    QStringList texts;
+    if (!ReadDroppedFiles(APaths, texts))
+        return;
+    // Each file starts on a line of its own.
+    QString lines;
+    for (const QString& text : texts) {
+        if (!lines.isEmpty() && !lines.endsWith(QLatin1Char('\n')) &&
+            !lines.endsWith(QLatin1Char('\r')))
+            lines += QLatin1String("\r\n");
+        lines += text;
+    }
+    Memo1->setFocus();
+    Memo1->InsertLinesAtCaret(lines);
 }
 
 void TFrameInputControl_1_Memo::btnInputDemoClick()

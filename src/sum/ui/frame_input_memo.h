@@ -64,6 +64,8 @@ public:
     void btnInputDemoClick();
     void btnMoreClick();
     void btnLocateErrorClick();
+    // Dropped .txt and .csv files: their lines go in at the caret.
+    void Memo1FilesDropped(const QStringList& APaths);
     void popFormatLines_GroupByClick(int ATag);
     void popFormatLines_AlignLeftClick();
     void popFormatLines_AlignRightClick();

@@ -1,5 +1,6 @@
 #include "sum/ui/memo_editor.h"
 
+#include "sum/ui/file_drop.h"
 #include "widgets/font_substitute.h"
 
 #include <QApplication>
@@ -417,17 +418,25 @@ bool TMemoEditor::PasteFrom(QClipboard::Mode AMode)
     QByteArray bytes = fromMimeData(source, rectangular);
     if (rectangular)
         return false;
+    ReplaceSelectionWith(bytes);
+    return true;
+}
+
+void TMemoEditor::ReplaceSelectionWith(QByteArray ABytes)
+{
     if (SendScintilla(SCI_GETPASTECONVERTENDINGS) != 0) {
         const long mode = SendScintilla(SCI_GETEOLMODE);
-        bytes = WithLineEnds(bytes, mode == SC_EOL_CRLF ? "\r\n" : mode == SC_EOL_CR ? "\r" : "\n");
+        ABytes = WithLineEnds(ABytes, mode == SC_EOL_CRLF ? "\r\n"
+                                      : mode == SC_EOL_CR ? "\r"
+                                                          : "\n");
     }
     const long start = SendScintilla(SCI_GETSELECTIONSTART);
     const long end = SendScintilla(SCI_GETSELECTIONEND);
-    if (!FCut && !MakesLongLine(start, end, bytes)) {
+    if (!FCut && !MakesLongLine(start, end, ABytes)) {
         // The component's own paste would stop at a NUL; this takes all.
         SendScintilla(SCI_BEGINUNDOACTION);
         SendScintilla(SCI_REPLACESEL, 0UL, "");
-        SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(ABytes.size()), ABytes.constData());
         SendScintilla(SCI_ENDUNDOACTION);
     } else {
         // A line too long to lay out: the whole text is made here and shown
@@ -436,12 +445,28 @@ bool TMemoEditor::PasteFrom(QClipboard::Mode AMode)
         const long from = WholePosition(start);
         const long to = WholePosition(end);
         QByteArray next;
-        next.reserve(whole.size() - (to - from) + bytes.size());
-        next.append(whole.first(from)).append(bytes).append(whole.sliced(to));
-        ShowWhole(next, from + long(bytes.size()));
+        next.reserve(whole.size() - (to - from) + ABytes.size());
+        next.append(whole.first(from)).append(ABytes).append(whole.sliced(to));
+        ShowWhole(next, from + long(ABytes.size()));
     }
     ensureCursorVisible();
-    return true;
+}
+
+void TMemoEditor::InsertLinesAtCaret(const QString& AText)
+{
+    if (FReadOnly || AText.isEmpty())
+        return;
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, caret);
+    QString lines = AText;
+    if (caret > SendScintilla(SCI_POSITIONFROMLINE, line))
+        lines.prepend(QLatin1Char('\n'));
+    // (The shown end of a cut line stands for its whole end.)
+    const bool textFollows = caret < SendScintilla(SCI_GETLINEENDPOSITION, line);
+    if (textFollows && !lines.endsWith(QLatin1Char('\n')) && !lines.endsWith(QLatin1Char('\r')))
+        lines += QLatin1Char('\n');
+    SendScintilla(SCI_SETEMPTYSELECTION, caret);
+    ReplaceSelectionWith(lines.toUtf8());
 }
 
 // ---- user input ------------------------------------------------------------------
@@ -482,8 +507,42 @@ void TMemoEditor::inputMethodEvent(QInputMethodEvent* AEvent)
     QsciScintilla::inputMethodEvent(AEvent);
 }
 
+QStringList TMemoEditor::DraggedFiles(const QDropEvent* AEvent) const
+{
+    if (!FAcceptFileDrops || FReadOnly)
+        return QStringList();
+    return TxFileDrop::Files(AEvent);
+}
+
+void TMemoEditor::dragEnterEvent(QDragEnterEvent* AEvent)
+{
+    if (DraggedFiles(AEvent).isEmpty())
+        QsciScintilla::dragEnterEvent(AEvent);
+    else
+        TxFileDrop::AcceptCopy(AEvent);
+}
+
+void TMemoEditor::dragMoveEvent(QDragMoveEvent* AEvent)
+{
+    // Files go in at the caret, so the drop point is not shown.
+    if (DraggedFiles(AEvent).isEmpty())
+        QsciScintilla::dragMoveEvent(AEvent);
+    else
+        TxFileDrop::AcceptCopy(AEvent);
+}
+
 void TMemoEditor::dropEvent(QDropEvent* AEvent)
 {
+    const QStringList files = DraggedFiles(AEvent);
+    if (!files.isEmpty()) {
+        if (!TxFileDrop::AcceptCopy(AEvent))
+            return;
+        // After the drop has ended: the file manager waits for its end, and
+        // reading may tell the user something in a modal box.
+        QMetaObject::invokeMethod(
+            this, [this, files]() { emit FilesDropped(files); }, Qt::QueuedConnection);
+        return;
+    }
     if (!FReadOnly)
         LoadWhole();
     QsciScintilla::dropEvent(AEvent);

@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QClipboard>
+#include <QStringList>
 #include <Qsci/qsciscintilla.h>
 #include <vector>
 
@@ -74,10 +75,27 @@ public:
     // The caret's line (from 0).
     int CaretLine() const;
 
+    // Inserts AText at the caret as whole lines (a selection is not
+    // replaced): a line break goes before it when the caret is not at the
+    // start of a line, and after it when text follows the caret on its line.
+    // One undo step; a long line is shown cut as after a paste.
+    void InsertLinesAtCaret(const QString& AText);
+
+    // Whether a drag of local files is taken (and reported by FilesDropped)
+    // instead of the component's own handling of dropped addresses.
+    void SetAcceptFileDrops(bool AValue) { FAcceptFileDrops = AValue; }
+
+signals:
+    // Local files were dropped on the editor, in the order of the drag; sent
+    // once the drop has ended.
+    void FilesDropped(const QStringList& APaths);
+
 protected:
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     void inputMethodEvent(QInputMethodEvent* AEvent) override;
+    void dragEnterEvent(QDragEnterEvent* AEvent) override;
+    void dragMoveEvent(QDragMoveEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
 
@@ -110,6 +128,11 @@ private:
     // Pastes the clipboard's text at the selection; false for a column block,
     // which the component pastes itself.
     bool PasteFrom(QClipboard::Mode AMode);
+    // Puts ABytes (UTF-8) in place of the selection, line breaks made the
+    // editor's when the component converts pasted ones.
+    void ReplaceSelectionWith(QByteArray ABytes);
+    // The local files a drag carries when file drops are taken; else empty.
+    QStringList DraggedFiles(const QDropEvent* AEvent) const;
     // Whether putting ABytes in place of [AStart, AEnd) makes a line longer
     // than kShownLineBytes.
     bool MakesLongLine(long AStart, long AEnd, const QByteArray& ABytes) const;
@@ -130,4 +153,5 @@ private:
     std::vector<TCutLine> FCutLines;
     long FHiddenTotal = 0;
     bool FEditRefused = false;
+    bool FAcceptFileDrops = false;
 };

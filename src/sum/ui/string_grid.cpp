@@ -1,6 +1,7 @@
 #include "sum/ui/string_grid.h"
 
 #include "sum/ui/busy_run.h"
+#include "sum/ui/file_drop.h"
 #include "widgets/font_substitute.h"
 
 #include <QApplication>
@@ -176,6 +177,9 @@ TStringGrid::TStringGrid(const QStringList& AHeader, const QList<int>& AColWidth
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
+    // Files only (dropped .txt and .csv files paste like the clipboard).
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     SetCurrentCell(1, 1);
 }
 
@@ -317,4 +321,34 @@ void TStringGrid::keyPressEvent(QKeyEvent* AEvent)
         return;
     }
     QTableView::keyPressEvent(AEvent);
+}
+
+void TStringGrid::dragEnterEvent(QDragEnterEvent* AEvent)
+{
+    if (TxFileDrop::Files(AEvent).isEmpty())
+        AEvent->ignore();
+    else
+        TxFileDrop::AcceptCopy(AEvent);
+}
+
+void TStringGrid::dragMoveEvent(QDragMoveEvent* AEvent)
+{
+    // The block goes in at the current cell wherever it is dropped.
+    if (TxFileDrop::Files(AEvent).isEmpty())
+        AEvent->ignore();
+    else
+        TxFileDrop::AcceptCopy(AEvent);
+}
+
+void TStringGrid::dropEvent(QDropEvent* AEvent)
+{
+    const QStringList files = TxFileDrop::Files(AEvent);
+    if (files.isEmpty() || !TxFileDrop::AcceptCopy(AEvent)) {
+        AEvent->ignore();
+        return;
+    }
+    // After the drop has ended: the file manager waits for its end, and
+    // reading may tell the user something in a modal box.
+    QMetaObject::invokeMethod(
+        this, [this, files]() { emit FilesDropped(files); }, Qt::QueuedConnection);
 }

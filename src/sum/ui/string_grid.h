@@ -109,9 +109,15 @@ signals:
     void DeletePressed();
     void PastePressed();
     void CopyPressed();
+    // Local files were dropped on the grid, in the order of the drag; sent
+    // once the drop has ended. Other drags are refused.
+    void FilesDropped(const QStringList& APaths);
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
+    void dragEnterEvent(QDragEnterEvent* AEvent) override;
+    void dragMoveEvent(QDragMoveEvent* AEvent) override;
+    void dropEvent(QDropEvent* AEvent) override;
     QModelIndex moveCursor(CursorAction ACursorAction, Qt::KeyboardModifiers AModifiers) override;
 
 private:
