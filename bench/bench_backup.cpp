@@ -5,6 +5,7 @@
 // best of three runs each.
 
 #include "backup/database_backup.h"
+#include "figure.h"
 #include "fill_sums.h"
 #include "util/clock.h"
 
@@ -71,9 +72,9 @@ int main(int argc, char** argv)
     });
     std::printf("data.fdb: %.1f MB, %d rows\n", mb, id);
     std::printf("plain file copy:   %6lld ms\n", static_cast<long long>(copyMs));
-    std::printf("close backup:      %6lld ms  (%+lld ms; target at most +100 ms)\n",
-                static_cast<long long>(exitMs), static_cast<long long>(exitMs - copyMs));
-    std::printf("timed backup:      %6lld ms  (%+lld ms; target at most +100 ms)\n",
-                static_cast<long long>(timerMs), static_cast<long long>(timerMs - copyMs));
+    std::printf("close backup:      %6lld ms\n", static_cast<long long>(exitMs));
+    std::printf("timed backup:      %6lld ms\n", static_cast<long long>(timerMs));
+    PrintFigure("backup at close, beyond a plain copy", double(exitMs - copyMs), "ms", 100);
+    PrintFigure("timed backup, beyond a plain copy", double(timerMs - copyMs), "ms", 100);
     return 0;
 }

@@ -6,6 +6,7 @@
 // Run on the offscreen platform: QT_QPA_PLATFORM=offscreen bench_grid
 
 #include "bench_common.h"
+#include "figure.h"
 #include "sum/ui/frame_input_grids.h"
 #include "sum/ui/string_grid.h"
 #include "util/number_text.h"
@@ -21,7 +22,9 @@
 
 namespace {
 
-template <class T> void Run(const char* AName, const QString& APaste, int APasteCol, int AEditCol)
+template <class T>
+void Run(const char* AName, const QString& APaste, int APasteCol, int AEditCol,
+         double APasteTargetMs)
 {
     QWidget host;
     host.resize(800, 600);
@@ -41,9 +44,12 @@ template <class T> void Run(const char* AName, const QString& APaste, int APaste
     t.start();
     QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::processEvents(); // the paint after the paste
+    const double pasteMs = Ms(t);
     std::printf("%s: paste 100,000 rows until the footer shows %s%s: %.0f ms\n", AName,
                 qPrintable(frame->lblSumHeader->text()), qPrintable(frame->EditSumValue->text()),
-                Ms(t));
+                pasteMs);
+    PrintFigure(qPrintable(QString::fromUtf8(AName) + QStringLiteral(": paste 100,000 rows")),
+                pasteMs, "ms", APasteTargetMs);
 
     // One cell edited in the middle, until the footer is updated.
     double worst = 0;
@@ -67,6 +73,8 @@ template <class T> void Run(const char* AName, const QString& APaste, int APaste
     }
     std::printf("%s: one edited cell until the footer is updated: %.1f ms (worst of 10) [<= 16]\n",
                 AName, worst);
+    PrintFigure(qPrintable(QString::fromUtf8(AName) + QStringLiteral(": one edited cell")), worst,
+                "ms", 16, 1);
 
     t.restart();
     const QString stored = frame->GetInputValuesText();
@@ -78,6 +86,10 @@ template <class T> void Run(const char* AName, const QString& APaste, int APaste
                 "[<= 200 each]\n",
                 AName, getMs, setMs, static_cast<long long>(grid->RowCount()),
                 double(stored.size()) * 2 / 1e6);
+    PrintFigure(qPrintable(QString::fromUtf8(AName) + QStringLiteral(": GetInputValuesText")),
+                getMs, "ms", 200);
+    PrintFigure(qPrintable(QString::fromUtf8(AName) + QStringLiteral(": SetInputValuesText")),
+                setMs, "ms", 200);
 }
 
 } // namespace
@@ -99,7 +111,7 @@ int main(int argc, char* argv[])
     }
     std::printf("grid pages, offscreen (targets in brackets)\n");
     std::printf("[paste targets: single-column <= 1000 ms, money <= 2000 ms]\n");
-    Run<TFrameInputControl_2_Grid>("单列求和", values, 2, 2);
-    Run<TFrameInputControl_3_Money>("金额求和", bill, 1, 2);
+    Run<TFrameInputControl_2_Grid>("单列求和", values, 2, 2, 1000);
+    Run<TFrameInputControl_3_Money>("金额求和", bill, 1, 2, 2000);
     return 0;
 }

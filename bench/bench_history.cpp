@@ -8,6 +8,7 @@
 // Run on the offscreen platform: QT_QPA_PLATFORM=offscreen bench_history
 
 #include "bench_common.h"
+#include "figure.h"
 #include "fill_sums.h"
 #include "history/history_rows.h"
 #include "history/sum_change_listener.h"
@@ -68,11 +69,11 @@ int main(int argc, char* argv[])
     QCoreApplication::processEvents();
     const double openMs = Ms(t);
     TFrameSumHistoryGrid* frame = form->frmGrid;
-    std::printf("open until the last row is current and painted: %.0f ms (current key %d) "
-                "[<= 1000]\n",
+    std::printf("open until the last row is current and painted: %.0f ms (current key %d)\n",
                 openMs, frame->CurrentSumID());
-    std::printf("memory: %.0f MiB more than before opening [<= 100]\n",
-                StatusMiB("VmRSS:") - rssBefore);
+    PrintFigure("history: open with 100,000 records", openMs, "ms", 250);
+    PrintFigure("history: memory more than before opening", StatusMiB("VmRSS:") - rssBefore, "MiB",
+                100);
 
     // Saving at this size: what 保存为新记录 and 保存记录 - … do after the dialog.
     const double saveNew = MedianMs(20, [](int i) {
@@ -97,8 +98,8 @@ int main(int argc, char* argv[])
         previous.SumValue = 7;
         previous.DB_Update_All();
     });
-    std::printf("save as new: %.1f ms, save to previous: %.1f ms (medians of 20) [<= 20 each]\n",
-                saveNew, saveToPre);
+    PrintFigure("history: save as new (median of 20)", saveNew, "ms", 20, 1);
+    PrintFigure("history: save to previous (median of 20)", saveToPre, "ms", 20, 1);
 
     // List commands at this size.
     QTableView* grid = frame->Grid1;
@@ -128,9 +129,10 @@ int main(int argc, char* argv[])
         TMsgBoxSeam::SetNextAnswer(6);
         frame->Sub_Delete();
     });
-    std::printf("retitle %.0f ms [<= 50], remark %.0f ms [<= 50], delete %.0f ms [<= 50], "
-                "refresh keeping the position %.0f ms [<= 50] (medians)\n",
-                retitle, remark, remove, refresh);
+    PrintFigure("history: retitle (median)", retitle, "ms", 50);
+    PrintFigure("history: remark (median)", remark, "ms", 50);
+    PrintFigure("history: delete (median)", remove, "ms", 50);
+    PrintFigure("history: refresh keeping the position (median)", refresh, "ms", 50);
     // Finding: each step until the list and its total line are repainted.
     auto timed = [&](auto AStep) {
         return MedianMs(5, [&](int) {
@@ -145,8 +147,11 @@ int main(int argc, char* argv[])
         });
         const int shown = frame->Model->rowCount();
         const double clear = timed([&] { frame->btnSearchCancel->click(); });
-        std::printf("keyword \"%s\": apply %.0f ms (%d shown), clear %.0f ms [<= 300 each]\n",
-                    qPrintable(AText), apply, shown, clear);
+        std::printf("keyword \"%s\": %d shown\n", qPrintable(AText), shown);
+        PrintFigure(qPrintable(QStringLiteral("history: keyword \"%1\", apply").arg(AText)), apply,
+                    "ms", 300);
+        PrintFigure(qPrintable(QStringLiteral("history: keyword \"%1\", clear").arg(AText)), clear,
+                    "ms", 300);
     };
     keyword(QStringLiteral("99"));         // titles only, a few thousand rows
     keyword(QStringLiteral("房租"));       // no match: every record's data is read
@@ -162,8 +167,13 @@ int main(int argc, char* argv[])
             frame->FFilter.ClearRange();
             frame->RefreshAllRecords_HoldOld();
         });
-        std::printf("range %s: apply %.0f ms (%d shown), clear %.0f ms [<= 300 each]\n", AName,
-                    apply, shown, clear);
+        std::printf("range %s: %d shown\n", AName, shown);
+        PrintFigure(
+            qPrintable(QStringLiteral("history: range %1, apply").arg(QString::fromUtf8(AName))),
+            apply, "ms", 300);
+        PrintFigure(
+            qPrintable(QStringLiteral("history: range %1, clear").arg(QString::fromUtf8(AName))),
+            clear, "ms", 300);
     };
     range("今天", today, today.addDays(1));  // every record
     range("昨天", today.addDays(-1), today); // none
@@ -178,9 +188,13 @@ int main(int argc, char* argv[])
         QString error;
         const bool ok =
             THistoryExport::Write(format, path, frame->Model->Rows(), db, false, &error);
-        std::printf("export of %d records to .%s: %.0f ms, %lld bytes%s [<= %d]\n",
-                    frame->Model->rowCount(), name, Ms(e), QFileInfo(path).size(),
-                    ok ? "" : qPrintable(QStringLiteral(" FAILED: ") + error), target);
+        const double ms = Ms(e);
+        std::printf("export of %d records to .%s: %lld bytes%s\n", frame->Model->rowCount(), name,
+                    QFileInfo(path).size(),
+                    ok ? "" : qPrintable(QStringLiteral(" FAILED: ") + error));
+        PrintFigure(qPrintable(QStringLiteral("history: export of 100,000 records to .%1")
+                                   .arg(QLatin1String(name))),
+                    ms, "ms", target);
     }
     // The chart of every record: the day totals read, the bars drawn. The
     // records are spread over two years first (the last measure here).
@@ -197,8 +211,10 @@ int main(int argc, char* argv[])
             chart.Load(db, TSumHistoryFilter());
             chart.ChartView->grab();
         });
-        std::printf("chart of %d records per %s (%zu bars): %.0f ms [<= 300]\n",
-                    frame->Model->rowCount(), name, chart.Buckets().size(), ms);
+        std::printf("chart per %s: %zu bars\n", name, chart.Buckets().size());
+        PrintFigure(qPrintable(QStringLiteral("history: chart of 100,000 records per %1")
+                                   .arg(QLatin1String(name))),
+                    ms, "ms", 300);
     }
     delete form;
     TAnyDB::SetGlobal(nullptr);

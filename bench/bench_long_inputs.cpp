@@ -5,6 +5,7 @@
 //
 //   bench_long_inputs [MB]   size of the long line in megabytes (default 10)
 
+#include "figure.h"
 #include "sum/line_totals.h"
 #include "sum/number_lines.h"
 #include "util/number_text.h"
@@ -70,13 +71,22 @@ int main(int argc, char* argv[])
         digitLine += QChar(u'0' + char16_t((i * 7 + 3) % 10));
     char what[96];
     std::snprintf(what, sizeof what, "one line of %.3g M digits", mb);
-    PrintLine(what, Measure(digitLine, runs), "(target <= 100 ms at 10 MB)");
+    const TTimes digitTimes = Measure(digitLine, runs);
+    PrintLine(what, digitTimes, "(target <= 100 ms at 10 MB)");
+    if (mb == 10) {
+        PrintFigure("memo parse of one line of 10 M digits", digitTimes.Memo * 1e3, "ms", 100);
+        PrintFigure("kitlet-sum scan of one line of 10 M digits", digitTimes.Totals * 1e3, "ms",
+                    100);
+    }
 
     // 1.000…0001 − 1: the far digit is the whole result.
     QString cancel =
         QStringLiteral("1.") + QString(digits - 3, QChar(u'0')) + QStringLiteral("1\n-1");
     std::snprintf(what, sizeof what, "1.0…01 (%.3g M digits) and -1", mb);
-    PrintLine(what, Measure(cancel, runs), "(target <= 100 ms at 10 MB)");
+    const TTimes cancelled = Measure(cancel, runs);
+    PrintLine(what, cancelled, "(target <= 100 ms at 10 MB)");
+    if (mb == 10)
+        PrintFigure("memo parse of 1.0…01 (10 M digits) and -1", cancelled.Memo * 1e3, "ms", 100);
 
     // Far-apart exponents against the same file with an ordinary small value.
     constexpr int kLines = 200000;
@@ -87,5 +97,8 @@ int main(int argc, char* argv[])
     PrintLine("1, 1e308, 1e-4,    200,000 x 1e300", ordinary, "");
     std::printf("far / ordinary: memo %.2f, kitlet-sum scan %.2f (target <= 2)\n",
                 far.Memo / ordinary.Memo, far.Totals / ordinary.Totals);
+    PrintFigure("far exponents / ordinary, memo parse", far.Memo / ordinary.Memo, "x", 2, 2);
+    PrintFigure("far exponents / ordinary, kitlet-sum scan", far.Totals / ordinary.Totals, "x", 2,
+                2);
     return 0;
 }

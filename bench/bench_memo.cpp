@@ -7,6 +7,7 @@
 // Run on the offscreen platform: QT_QPA_PLATFORM=offscreen bench_memo
 
 #include "bench_common.h"
+#include "figure.h"
 #include "proc_status.h"
 #include "sum/ui/dlg_sum1_sort.h"
 #include "sum/ui/frame_input_memo.h"
@@ -126,12 +127,15 @@ int main(int argc, char* argv[])
         std::printf("paste 1,000,000 lines until the footer shows %s %s: %.0f ms [<= 1000]\n",
                     qPrintable(frame->lblSumHeader->text()),
                     qPrintable(frame->EditSumValue->text()), ms);
+        PrintFigure("memo: paste 1,000,000 lines", ms, "ms", 1000);
         QGuiApplication::clipboard()->clear();
         QCoreApplication::processEvents();
         const double rss = StatusMiB("VmRSS:");
         std::printf("memory after the paste: %.0f MiB resident (%.0f before), text %.1f MiB "
-                    "UTF-16 -> %.1f x [<= 10 x]; peak %.0f MiB\n",
+                    "UTF-16 -> %.1f x; peak %.0f MiB\n",
                     rss, rssBefore, utf16MiB, rss / utf16MiB, StatusMiB("VmHWM:"));
+        // The process's resident memory in units of the text's UTF-16 size.
+        PrintFigure("memo: memory after 1,000,000 pasted lines", rss / utf16MiB, "x UTF-16", 3, 1);
     }
 
     // 2. Align, group by 5, sort: time and the longest stall of the GUI thread.
@@ -145,6 +149,9 @@ int main(int argc, char* argv[])
         const double ms = Ms(t);
         std::printf("%s on 1,000,000 lines: %.0f ms [<= 2000], longest GUI stall %.0f ms\n", AName,
                     ms, stall.StopMs());
+        PrintFigure(
+            qPrintable(QStringLiteral("memo: %1 on 1,000,000 lines").arg(QString::fromUtf8(AName))),
+            ms, "ms", 2000);
     };
     // Each command changes the text left by the one before.
     timeCommand("右对齐 (align right)", [&]() { frame->popFormatLines_AlignRightClick(); });
@@ -186,6 +193,8 @@ int main(int argc, char* argv[])
         std::printf("keystroke at the end of 100,000 lines: key %.1f ms (median %.1f), "
                     "recalculation %.1f ms (worst of 20) [<= 16 each]\n",
                     worstKey, keys[keys.size() / 2], worstCalc);
+        PrintFigure("memo: keystroke at the end of 100,000 lines", worstKey, "ms", 16, 1);
+        PrintFigure("memo: recalculation after it", worstCalc, "ms", 16, 1);
     }
     return 0;
 }

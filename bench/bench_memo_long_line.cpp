@@ -8,6 +8,7 @@
 // (the line sizes, 10 and 50 when none are given)
 
 #include "bench_common.h"
+#include "figure.h"
 #include "proc_status.h"
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
@@ -96,6 +97,10 @@ void Report(const char* AWhat, int AMegabytes, double AFooterMs, double APainted
 {
     std::printf("%s %d MB line: footer %.0f ms, painted %.0f ms [footer <= 1000] (%s)\n", AWhat,
                 AMegabytes, AFooterMs, APaintedMs, qPrintable(AFooter));
+    PrintFigure(qPrintable(QStringLiteral("memo: %1 %2 MB line, footer")
+                               .arg(QString::fromUtf8(AWhat))
+                               .arg(AMegabytes)),
+                AFooterMs, "ms", 1000);
     std::fflush(stdout);
     const double idle = IdleCpuSeconds();
     std::printf("  then %d s idle: %.2f s CPU (%.0f%% of one core) [near 0]; %.0f MiB resident\n",

@@ -3,6 +3,7 @@
 // Each figure is printed next to its target.
 
 #include "bench_common.h"
+#include "figure.h"
 #include "output/page_sheet.h"
 #include "output/receipt.h"
 #include "sum/grid_cells.h"
@@ -17,9 +18,9 @@ namespace {
 
 void Report(const char* AWhat, double AMs, double ATarget, const QString& APath)
 {
-    std::printf("%s: %.0f ms, %lld bytes [<= %.0f ms: %s]\n", AWhat, AMs,
-                static_cast<long long>(QFileInfo(APath).size()), ATarget,
-                AMs <= ATarget ? "holds" : "does not hold");
+    std::printf("%s: %.0f ms, %lld bytes\n", AWhat, AMs,
+                static_cast<long long>(QFileInfo(APath).size()));
+    PrintFigure(AWhat, AMs, "ms", ATarget);
 }
 
 } // namespace

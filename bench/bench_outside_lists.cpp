@@ -4,6 +4,7 @@
 // linearly: each is timed at 3,200 and at 32,000 entries (best of three
 // runs), and the time per entry may at most double between the two.
 
+#include "figure.h"
 #include "history/history_filter.h"
 #include "update/popular_kitlets.h"
 
@@ -48,6 +49,9 @@ void Measure(const char* AWhat, const std::function<QString(int)>& AText,
                 "(target <= 2) %s\n",
                 AWhat, kSmall, msSmall, keptSmall, kLarge, msLarge, keptLarge, ratio,
                 ratio <= 2 ? "holds" : "MISSED");
+    PrintFigure(
+        qPrintable(QStringLiteral("%1, per entry large / small").arg(QString::fromUtf8(AWhat))),
+        ratio, "x", 2, 2);
 }
 
 int ReadPopular(const QString& AText)

@@ -12,6 +12,7 @@
 # Other work on the machine disturbs the figures: run it on a quiet machine
 # or more than once.
 set -euo pipefail
+. "$(dirname "$0")/figure.sh"
 cd "$(dirname "$0")/.."
 RUNS="${1:-9}"
 
@@ -79,6 +80,8 @@ done
 echo "fresh folder ($RUNS runs):"
 echo "  window on the screen (first paint): median $(printf '%s' "$FRESH_SHOWN" | median) ms"
 echo "  with its page (database written):   median $(printf '%s' "$FRESH_PAGE" | median) ms"
+figure "start-up, fresh folder: first paint (median)" "$(printf '%s' "$FRESH_SHOWN" | median)" ms 110
+figure "start-up, fresh folder: first page usable (median)" "$(printf '%s' "$FRESH_PAGE" | median)" ms 200
 
 declare -a TRACES=()
 SHOWN=""
@@ -96,5 +99,7 @@ echo "  window on the screen (first paint): median $(echo "$MEDIAN_LINE" | cut -
   "fastest $(echo "$SORTED" | head -n1 | cut -d' ' -f1) ms," \
   "slowest $(echo "$SORTED" | tail -n1 | cut -d' ' -f1) ms"
 echo "  with its page (database open):      median $(printf '%s' "$PAGE" | median) ms"
+figure "start-up, existing data.fdb: first paint (median)" "$(echo "$MEDIAN_LINE" | cut -d' ' -f1)" ms 110
+figure "start-up, existing data.fdb: first page usable (median)" "$(printf '%s' "$PAGE" | median)" ms 200
 echo "steps of the median run:"
 echo "${TRACES[$(echo "$MEDIAN_LINE" | cut -d' ' -f2)]}" | sed 's/^startup-trace/ /'

@@ -5,6 +5,7 @@
 # must not freeze the memo page (a 10 MB line, far-apart exponents). Builds a
 # release build first.
 set -euo pipefail
+. "$(dirname "$0")/figure.sh"
 cd "$(dirname "$0")/.."
 # kitlet-sum must read the "." of the lines, and bc the timings: one locale
 # with "." for all.
@@ -48,5 +49,7 @@ printf 'kitlet-sum: %.1f ms   awk: %.1f ms   ratio %.3f (target <= 0.25) %s\n' \
   "$T_SUM" "$T_AWK" "$RATIO" "$VERDICT"
 printf 'kitlet-sum peak memory: %d KiB = %.2f x file size (target <= 4)\n' \
   "$RSS" "$(echo "$RSS * 1024 / $SIZE" | bc -l)"
+figure "kitlet-sum on 1,000,000 lines / awk (best of 11)" "$RATIO" "x" 0.25 2
+figure "kitlet-sum peak memory / file size" "$(echo "$RSS * 1024 / $SIZE" | bc -l)" "x" 4 2
 build/bin/bench_parse
 build/bin/bench_long_inputs
