@@ -309,6 +309,7 @@ void TestOutput::review_handsOnTheRecordUnderItsTitle()
     TPageOutput* out = TPageOutput::Of(dialog.frmSum);
     QVERIFY(out);
     QVERIFY(!out->btnExport->isHidden() && !out->btnPrint->isHidden());
+    QVERIFY(!dialog.frmSum->btnStat->isHidden()); // 详情 of the record too
     QCOMPARE(out->Title(), QStringLiteral("房租/水电"));
     QCOMPARE(QFileInfo(out->ProposedFile("xlsx")).fileName(),
              QStringLiteral("房租_水电_20260131.xlsx"));

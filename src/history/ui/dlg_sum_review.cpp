@@ -45,8 +45,7 @@ bool TDlgSumReview::Init_(int ASumID)
         frmSum1 =
             TFrameFactory::CreateAndShow<TFrameInputControl_1_Memo>(ClientArea(), TAlign::alClient);
         frmSum = frmSum1;
-        HideButtons(frmSum1, {"btnClear", "btnPaste", "btnInputDemo", "btnCopy", "btnSaveResult",
-                              "btnStat"});
+        HideButtons(frmSum1, {"btnClear", "btnPaste", "btnInputDemo", "btnCopy", "btnSaveResult"});
         frmSum1->Memo1->setText(FSum->InputValuesText);
         frmSum1->Memo1->setFocus();
         frmSum1->TimerDelayCalcTimer();
@@ -55,8 +54,7 @@ bool TDlgSumReview::Init_(int ASumID)
         frmSum2 =
             TFrameFactory::CreateAndShow<TFrameInputControl_2_Grid>(ClientArea(), TAlign::alClient);
         frmSum = frmSum2;
-        HideButtons(frmSum2, {"btnClear", "btnPaste", "btnInputDemo", "btnCopy", "btnSaveResult",
-                              "btnStat"});
+        HideButtons(frmSum2, {"btnClear", "btnPaste", "btnInputDemo", "btnCopy", "btnSaveResult"});
         frmSum2->SetInputValuesText(FSum->InputValuesText);
         frmSum2->Grid1->setFocus();
         frmSum2->TimerDelayCalcTimer();
