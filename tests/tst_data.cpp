@@ -1253,7 +1253,9 @@ void TestData::server_busyRecordWaitsThenReports()
 
     // Another user's program holds the record in an open transaction.
     QSemaphore changed;
-    QAtomicInt committed = 0;
+    // Set just before the commit: the engine lets our update go as soon as
+    // the commit frees the record, which can be before CommitTrans returns.
+    QAtomicInt committing = 0;
     std::thread other([&] {
         TDmDB otherDm;
         TAnyDB_Firedac_Firebird otherDb;
@@ -1267,8 +1269,8 @@ void TestData::server_busyRecordWaitsThenReports()
         otherDb.DoUpdate("t_001_Sum", "SumID", sum.SumID);
         changed.release();
         QThread::msleep(800);
+        committing = 1;
         otherDb.CommitTrans();
-        committed = 1;
         otherDb.CloseConnection();
     });
     changed.acquire();
@@ -1276,7 +1278,7 @@ void TestData::server_busyRecordWaitsThenReports()
     db.AddInParam("Title", "mine");
     const bool mine = db.DoUpdate("t_001_Sum", "SumID", sum.SumID);
     // It waited for the other transaction to end, then was refused.
-    const int committedMeanwhile = committed;
+    const int committedMeanwhile = committing;
     other.join();
     QCOMPARE(committedMeanwhile, 1);
     QVERIFY(!mine);
