@@ -3,6 +3,7 @@
 // types, tabs, deletes, copies, pastes, drops files and reads 详情; and both
 // grids coming back after a restart through the real database file.
 
+#include "drop_event.h"
 #include "gui_test_base.h"
 #include "shell/frames/frame_tabs.h"
 #include "shell/main_form.h"
@@ -52,24 +53,6 @@ QString DataRows(const TStringGrid* AGrid)
         rows << cells.join('|');
     }
     return rows.join('/');
-}
-
-// Delivers a drag of AData onto AViewport at APos as a window system does:
-// enter, move, drop; the source allows copying and moving, and Shift asks
-// for a move. Returns the action the drop took, Qt::IgnoreAction when refused.
-Qt::DropAction DropOn(QWidget* AViewport, QMimeData* AData, QPoint APos,
-                      Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
-{
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(APos, actions, AData, Qt::LeftButton, AModifiers);
-    QCoreApplication::sendEvent(AViewport, &enter);
-    if (!enter.isAccepted())
-        return Qt::IgnoreAction;
-    QDragMoveEvent move(APos, actions, AData, Qt::LeftButton, AModifiers);
-    QCoreApplication::sendEvent(AViewport, &move);
-    QDropEvent drop(APos, actions, AData, Qt::LeftButton, AModifiers);
-    QCoreApplication::sendEvent(AViewport, &drop);
-    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 } // namespace

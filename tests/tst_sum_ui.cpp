@@ -5,6 +5,7 @@
 
 #include "appcore/global_objects.h"
 #include "data/sys_record.h"
+#include "drop_event.h"
 #include "gui_test_base.h"
 #include "shell/frames/frame_tabs.h"
 #include "shell/main_form.h"
@@ -56,24 +57,6 @@ QString HintText(QWidget* AControl)
 {
     THintPanel* p = TxHintPanel::FindHintPanel(AControl);
     return p && p->isVisible() ? p->Text() : QString();
-}
-
-// Delivers a drag of AData onto AViewport at APos as a window system does:
-// enter, move, drop; the source allows copying and moving, and Shift asks
-// for a move. Returns the action the drop took, Qt::IgnoreAction when refused.
-Qt::DropAction DropOn(QWidget* AViewport, QMimeData* AData, QPoint APos,
-                      Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
-{
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(APos, actions, AData, Qt::LeftButton, AModifiers);
-    QCoreApplication::sendEvent(AViewport, &enter);
-    if (!enter.isAccepted())
-        return Qt::IgnoreAction;
-    QDragMoveEvent move(APos, actions, AData, Qt::LeftButton, AModifiers);
-    QCoreApplication::sendEvent(AViewport, &move);
-    QDropEvent drop(APos, actions, AData, Qt::LeftButton, AModifiers);
-    QCoreApplication::sendEvent(AViewport, &drop);
-    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 QAction* MoreItem(TFrameInputControl_1_Memo* AFrame, const QString& ACaption)

@@ -6,23 +6,13 @@
 
 namespace {
 
-// 0 day, 1 money record (1) or not (0), 2 count, then either (AScaled) 3
-// the engine's sum of the values as scaled integers and 4 how many values
-// do not fit them, or 3 the values as LIST(SumValue) and 4 zero (see
-// history_rows.cpp for why).
+// 0 day, 1 money record (1) or not (0), 2 count, 3 and 4 SumValueColumns.
 void ComposeDaySelect(TAnyDB& ADB, const TSumHistoryFilter& AFilter, bool AScaled)
 {
     ADB.ClearSqlTextAndParams();
     ADB.SqlNewLine(QStringLiteral("select cast(CreationDateTime as date),"
                                   " case when Kind = 3 then 1 else 0 end, count(*),"));
-    if (AScaled)
-        ADB.SqlNewLine(QStringLiteral(
-            "  cast(sum(case when abs(SumValue) < 1e12 then cast(SumValue as numeric(18, 6)) "
-            "end) as varchar(32)),\r\n"
-            "  sum(case when SumValue is null then 0 when abs(SumValue) >= 1e12 then 1\r\n"
-            "    when SumValue = cast(SumValue as numeric(18, 6)) then 0 else 1 end)"));
-    else
-        ADB.SqlNewLine(QStringLiteral("  list(SumValue), 0"));
+    ADB.SqlNewLine(SumValueColumns(AScaled));
     ADB.SqlNewLine(QStringLiteral("from t_001_Sum"));
     AFilter.AddWhere(ADB);
     ADB.SqlNewLine(QStringLiteral("group by 1, 2"));

@@ -86,17 +86,21 @@ void ComposeTotalSelect(TAnyDB& ADB, bool AScaled)
 {
     ADB.ClearSqlTextAndParams();
     ADB.SqlNewLine(QStringLiteral("select count(*), count(case when Kind = 3 then 1 end),"));
-    if (AScaled)
-        ADB.SqlNewLine(QStringLiteral(
-            "  cast(sum(case when abs(SumValue) < 1e12 then cast(SumValue as numeric(18, 6)) "
-            "end) as varchar(32)),\r\n"
-            "  sum(case when SumValue is null then 0 when abs(SumValue) >= 1e12 then 1\r\n"
-            "    when SumValue = cast(SumValue as numeric(18, 6)) then 0 else 1 end)"));
-    else
-        ADB.SqlNewLine(QStringLiteral("  list(SumValue), 0"));
+    ADB.SqlNewLine(SumValueColumns(AScaled));
 }
 
 } // namespace
+
+QString SumValueColumns(bool AScaled)
+{
+    if (!AScaled)
+        return QStringLiteral("  list(SumValue), 0");
+    return QStringLiteral(
+        "  cast(sum(case when abs(SumValue) < 1e12 then cast(SumValue as numeric(18, 6)) "
+        "end) as varchar(32)),\r\n"
+        "  sum(case when SumValue is null then 0 when abs(SumValue) >= 1e12 then 1\r\n"
+        "    when SumValue = cast(SumValue as numeric(18, 6)) then 0 else 1 end)");
+}
 
 QString TSumHistoryTotal::Text() const
 {

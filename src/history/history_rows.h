@@ -56,6 +56,11 @@ struct TSumHistoryShare
 // the sum of values as scaled integers, or LIST(SumValue)) exactly to ASum;
 // with ATakeAway it is subtracted.
 void AddSumValueList(const QByteArray& AText, TExactSum& ASum, bool ATakeAway = false);
+// Two columns of a query over SumValue: with AScaled, the engine's sum of
+// the values that fit six decimals below 10^12, as scaled integers (a
+// text), and how many values do not fit; otherwise LIST(SumValue) and 0.
+// Most sums fit, and the engine adds those as integers while it reads.
+QString SumValueColumns(bool AScaled);
 
 class TSumHistoryRows
 {
