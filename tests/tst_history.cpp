@@ -140,7 +140,7 @@ private slots:
     void list_ownChangeIsShownWithoutReadingTheListAgain();
     void chart_totalsPerPeriodAcrossAMonthBoundary_data();
     void chart_totalsPerPeriodAcrossAMonthBoundary();
-    void rows_readAheadAcrossBlocksOfAFilteredList();
+    void rows_readAcrossBlocksOfAFilteredList();
     void list_emptyListCommandsAndKeys();
     void review_refusesBadDataStoresCorrected();
     void review_opensStoredTextsSafely_data();
@@ -821,7 +821,7 @@ void TestHistory::chart_totalsPerPeriodAcrossAMonthBoundary()
     QVERIFY2(!image.isNull() && image.width() > 100, qPrintable(png));
 }
 
-void TestHistory::rows_readAheadAcrossBlocksOfAFilteredList()
+void TestHistory::rows_readAcrossBlocksOfAFilteredList()
 {
     QVERIFY(StartMainForm());
     InsertTitledRecords(3 * TSumHistoryRows::kBlockRows);
@@ -831,7 +831,6 @@ void TestHistory::rows_readAheadAcrossBlocksOfAFilteredList()
     TSumHistoryRows rows;
     QVERIFY(rows.Load(*TAnyDB::Global(), filter));
     QVERIFY(rows.Count() > 100);
-    QVERIFY(rows.ReadAhead(*TAnyDB::Global(), 0, 16384));
     for (int i = 0; i < rows.Count(); ++i) {
         const TSumHistoryRow* row = rows.Row(*TAnyDB::Global(), i);
         QVERIFY2(row && row->SumID == rows.KeyAt(i), qPrintable(QString::number(i)));

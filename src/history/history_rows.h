@@ -85,15 +85,6 @@ public:
     // the index is out of range or the block could not be read.
     const TSumHistoryRow* Row(TAnyDB& ADB, int ARow);
 
-    // Reads the rows from ARow on, AWindow of them, in one query (a whole
-    // list read in order: an export), unless ARow's block is read already;
-    // false when they could not be read.
-    bool ReadAhead(TAnyDB& ADB, int ARow, int AWindow)
-    {
-        const int block = ARow / kBlockRows;
-        return FBlocks.count(block) > 0 ||
-               ReadBlocks(ADB, block, (AWindow + kBlockRows - 1) / kBlockRows);
-    }
     // The row of that key is read again when next shown.
     void Forget(int AKey);
     // The row of that key is gone (deleted from here). Its share, read

@@ -1,30 +1,31 @@
 #include "output/history_export.h"
 
+#include "data/any_db.h"
 #include "history/history_rows.h"
 #include "output/page_sheet.h"
 #include "sum/sum_format.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 constexpr int kMoneyKind = 3;
-// Rows read in one query while exporting: a list read in order needs no
-// window-sized blocks.
-constexpr int kReadAhead = 16384;
 
-QList<TSheetCell> Cells(const TSumHistoryRow& ARow, bool AWithCreator)
+// "2026-12-14 10:36:05.1230", as the engine casts a timestamp to text:
+// read without a QDateTime, whose time zone lookup would cost more than
+// the whole row.
+TSheetCell EngineMoment(const QString& AText)
 {
-    QList<TSheetCell> c{TSheetCell::Moment(ARow.CreationDateTime),
-                        TSheetCell::Plain(ARow.Title),
-                        TSheetCell::Plain(THistoryExport::KindText(ARow.Kind)),
-                        TSheetCell::Plain(ARow.InputValuesDesc),
-                        TSheetCell::Value(ARow.Kind == kMoneyKind ? TSheetCell::TType::Money
-                                                                  : TSheetCell::TType::Number,
-                                          THistoryExport::SumText(ARow.Kind, ARow.SumValue),
-                                          ARow.SumValue),
-                        TSheetCell::Plain(ARow.Remark)};
-    if (AWithCreator)
-        c << TSheetCell::Plain(ARow.Creator);
-    return c;
+    if (AText.size() < 19)
+        return TSheetCell::Moment(QDate(), QTime());
+    const auto number = [&AText](int AFrom, int ALength) {
+        return QStringView(AText).mid(AFrom, ALength).toInt();
+    };
+    int msec = 0;
+    if (AText.size() >= 23 && AText.at(19) == QLatin1Char('.'))
+        msec = number(20, 3);
+    return TSheetCell::Moment(QDate(number(0, 4), number(5, 2), number(8, 2)),
+                              QTime(number(11, 2), number(14, 2), number(17, 2), msec));
 }
 
 } // namespace
@@ -65,16 +66,46 @@ bool THistoryExport::Write(TSheetFile::TFormat AFormat, const QString& APath,
                            {20, 24, 10, 40, 16, 30, 24}, &error);
     if (!file)
         return fail(error);
-    for (int i = 0; i < ARows.Count(); ++i) {
-        if (AProgress && i % 1000 == 0 && !AProgress(i, ARows.Count()))
-            return fail(QStringLiteral("已停止"));
-        const TSumHistoryRow* row = i % kReadAhead == 0 && !ARows.ReadAhead(ADB, i, kReadAhead)
-                                        ? nullptr
-                                        : ARows.Row(ADB, i);
-        if (row == nullptr)
-            return fail(QStringLiteral("无法读取第 %1 条记录").arg(i + 1));
-        file->AddRow(Cells(*row, AWithCreator));
-    }
+    // The list's records in its order, read once from first to last: the
+    // rows go from the fetch into the file, none is kept.
+    ADB.ClearSqlTextAndParams();
+    ADB.SqlNewLine(QStringLiteral("select Kind, Title, InputValuesDesc, SumValue,"
+                                  " cast(CreationDateTime as varchar(24)), Remark, Creator"));
+    ADB.SqlNewLine(QStringLiteral("from t_001_Sum"));
+    ARows.Filter().AddWhere(ADB);
+    ADB.SqlNewLine(QStringLiteral("order by SumID"));
+    int done = 0;
+    bool stopped = false;
+    const auto text = [](const QSqlQuery& AQuery, int AField) {
+        const QVariant v = AQuery.value(AField);
+        return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
+                                                   : v.toString();
+    };
+    const bool read = ADB.DoSelect_EachRow([&](const QSqlQuery& q) {
+        if (AProgress && done % 1000 == 0 && !AProgress(done, ARows.Count())) {
+            stopped = true;
+            return false;
+        }
+        const int kind = q.value(0).toInt();
+        const double sum = q.value(3).toDouble();
+        QList<TSheetCell> cells{EngineMoment(text(q, 4)),
+                                TSheetCell::Plain(text(q, 1)),
+                                TSheetCell::Plain(KindText(kind)),
+                                TSheetCell::Plain(text(q, 2)),
+                                TSheetCell::Value(kind == kMoneyKind ? TSheetCell::TType::Money
+                                                                     : TSheetCell::TType::Number,
+                                                  SumText(kind, sum), sum),
+                                TSheetCell::Plain(text(q, 5))};
+        if (AWithCreator)
+            cells << TSheetCell::Plain(text(q, 6));
+        file->AddRow(cells);
+        ++done;
+        return true;
+    });
+    if (stopped)
+        return fail(QStringLiteral("已停止"));
+    if (!read)
+        return fail(QStringLiteral("无法读取记录：%1").arg(ADB.LastExceptionMessage));
     if (!file->Commit(&error))
         return fail(error);
     return true;

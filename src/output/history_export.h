@@ -25,9 +25,10 @@ public:
     // two decimals, no currency sign).
     static QString SumText(int AKind, double AValue);
 
-    // Writes every row of ARows (read from ADB as needed). AProgress (done,
-    // total) may answer false to stop; false with AError when the file
-    // could not be written (nothing is left under APath then).
+    // Writes the records ARows shows (its filter, in its order), read from
+    // ADB as they are written. AProgress (done, total) may answer false to
+    // stop; false with AError when the file could not be written (nothing
+    // is left under APath then).
     static bool Write(TSheetFile::TFormat AFormat, const QString& APath, TSumHistoryRows& ARows,
                       TAnyDB& ADB, bool AWithCreator, QString* AError,
                       const std::function<bool(int, int)>& AProgress = {});

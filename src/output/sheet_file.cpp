@@ -62,10 +62,8 @@ private:
     QByteArray FOut;
 };
 
-lxw_datetime SheetTime(const QDateTime& AMoment)
+lxw_datetime SheetTime(const QDate& d, const QTime& t)
 {
-    const QDate d = AMoment.date();
-    const QTime t = AMoment.time();
     return lxw_datetime{d.year(), d.month(),  d.day(),
                         t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
 }
@@ -136,8 +134,8 @@ public:
                 worksheet_write_number(FSheet, r, c, cell.Number, AMarked ? FRedMoney : FMoney);
                 break;
             case TSheetCell::TType::Time:
-                if (cell.When.isValid()) {
-                    lxw_datetime when = SheetTime(cell.When);
+                if (cell.Day.isValid() && cell.Clock.isValid()) {
+                    lxw_datetime when = SheetTime(cell.Day, cell.Clock);
                     worksheet_write_datetime(FSheet, r, c, &when, FTime);
                 }
                 break;
@@ -177,11 +175,14 @@ private:
 
 } // namespace
 
-TSheetCell TSheetCell::Moment(const QDateTime& AWhen)
+TSheetCell TSheetCell::Moment(const QDate& ADay, const QTime& AClock)
 {
+    if (!ADay.isValid() || !AClock.isValid())
+        return {TType::Time, QString(), 0.0, {}, {}};
     return {TType::Time,
-            AWhen.isValid() ? AWhen.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(),
-            0.0, AWhen};
+            QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", ADay.year(), ADay.month(),
+                              ADay.day(), AClock.hour(), AClock.minute(), AClock.second()),
+            0.0, ADay, AClock};
 }
 
 TSheetFile::TFormat TSheetFile::FormatOf(const QString& APath)

@@ -28,15 +28,18 @@ struct TSheetCell
     // What a CSV file holds, whatever the type: numbers with "." decimals.
     QString Text;
     double Number = 0.0;
-    QDateTime When;
+    // A time as the wall clock showed it (no time zone is looked up).
+    QDate Day;
+    QTime Clock;
 
-    static TSheetCell Plain(const QString& AText) { return {TType::Text, AText, 0.0, {}}; }
+    static TSheetCell Plain(const QString& AText) { return {TType::Text, AText, 0.0, {}, {}}; }
     static TSheetCell Value(TType AType, const QString& AText, double ANumber)
     {
-        return {AType, AText, ANumber, {}};
+        return {AType, AText, ANumber, {}, {}};
     }
     // "yyyy-MM-dd HH:mm:ss" in a CSV file; empty for an invalid time.
-    static TSheetCell Moment(const QDateTime& AWhen);
+    static TSheetCell Moment(const QDate& ADay, const QTime& AClock);
+    static TSheetCell Moment(const QDateTime& AWhen) { return Moment(AWhen.date(), AWhen.time()); }
 };
 
 class TSheetFile
