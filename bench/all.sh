@@ -53,11 +53,11 @@ for entry in "${BENCHES[@]}"; do
       >>"$LOGS/$name.txt"
 done
 
-# The table: "figure | what | value | <= target | verdict" lines of every log.
+# The table: "figure | what | value | <= target | verdict" lines of every log,
+# as a Markdown table (column widths would count bytes, not characters).
 echo
-printf '| %-66s | %14s | %14s | %-13s |\n' "figure" "measured" "target" "holds"
-printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' $(seq 68))" "$(printf -- '-%.0s' $(seq 16))" \
-  "$(printf -- '-%.0s' $(seq 16))" "$(printf -- '-%.0s' $(seq 15))"
+echo "| figure | measured | target | holds |"
+echo "|---|---:|---:|---|"
 held=0
 missed=0
 for entry in "${BENCHES[@]}"; do
@@ -66,8 +66,7 @@ for entry in "${BENCHES[@]}"; do
   while IFS='|' read -r _ what value target verdict; do
     trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
     verdict=$(trim "$verdict")
-    printf '| %-66s | %14s | %14s | %-13s |\n' "$(trim "$what")" "$(trim "$value")" \
-      "$(trim "$target")" "$verdict"
+    echo "| $(trim "$what") | $(trim "$value") | $(trim "$target") | $verdict |"
     if [[ "$verdict" == "holds" ]]; then held=$((held + 1)); else missed=$((missed + 1)); fi
   done < <(grep '^figure |' "$LOGS/$name.txt")
 done
