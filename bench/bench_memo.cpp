@@ -134,8 +134,10 @@ int main(int argc, char* argv[])
         std::printf("memory after the paste: %.0f MiB resident (%.0f before), text %.1f MiB "
                     "UTF-16 -> %.1f x; peak %.0f MiB\n",
                     rss, rssBefore, utf16MiB, rss / utf16MiB, StatusMiB("VmHWM:"));
-        // The process's resident memory in units of the text's UTF-16 size.
-        PrintFigure("memo: memory after 1,000,000 pasted lines", rss / utf16MiB, "x UTF-16", 3, 1);
+        // What the paste added to the process, in units of the text's
+        // UTF-16 size (the process held 40-odd MiB before any text).
+        PrintFigure("memo: memory a 1,000,000-line paste adds", (rss - rssBefore) / utf16MiB,
+                    "x UTF-16", 3, 1);
     }
 
     // 2. Align, group by 5, sort: time and the longest stall of the GUI thread.

@@ -1,6 +1,7 @@
 #include "sum/ui/memo_editor.h"
 
 #include "sum/ui/file_drop.h"
+#include "util/heap_return.h"
 #include "widgets/font_substitute.h"
 
 #include <QApplication>
@@ -184,6 +185,7 @@ void TMemoEditor::setText(const QString& AText)
 {
     // As QsciScintilla::setText: the caret at the start, no undo step.
     ShowWhole(AText.toUtf8(), 0);
+    TxHeap::ReturnFreed(AText.size());
 }
 
 void TMemoEditor::append(const QString& AText)
@@ -418,7 +420,11 @@ bool TMemoEditor::PasteFrom(QClipboard::Mode AMode)
     QByteArray bytes = fromMimeData(source, rectangular);
     if (rectangular)
         return false;
-    ReplaceSelectionWith(bytes);
+    const qint64 size = bytes.size();
+    ReplaceSelectionWith(std::move(bytes));
+    // The clipboard's text, its UTF-8 copy and the editor's growth leave
+    // free blocks behind.
+    TxHeap::ReturnFreed(size * 3);
     return true;
 }
 
