@@ -61,4 +61,17 @@ inline QByteArray ZipMember(const QString& AZip, const char* AName)
     return data;
 }
 
+// The rows of a CSV file as the program writes it; empty when the file
+// cannot be read or does not start with the UTF-8 byte-order mark.
+inline QList<QStringList> ReadCsvFile(const QString& APath)
+{
+    QFile f(APath);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return {};
+    return ParseCsv(QString::fromUtf8(bytes.mid(3)));
+}
+
 } // namespace sheet_reader

@@ -673,11 +673,7 @@ void TestHistory::list_exportsTheShownRecords()
     QVERIFY(!QFile::exists(path + ".part"));
 
     if (suffix == "csv") {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-        const QList<QStringList> rows = sheet_reader::ParseCsv(QString::fromUtf8(bytes.mid(3)));
+        const QList<QStringList> rows = sheet_reader::ReadCsvFile(path);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0),
                  (QStringList{"时间", "名称标题", "类型", "数据内容", "合计结果", "备注"}));

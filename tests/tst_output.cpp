@@ -154,11 +154,7 @@ void TestOutput::page_exportsItsRowsAndTotal()
     QVERIFY(!QFile::exists(path + ".part"));
 
     if (suffix == "csv") {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-        QList<QStringList> rows = sheet_reader::ParseCsv(QString::fromUtf8(bytes.mid(3)));
+        QList<QStringList> rows = sheet_reader::ReadCsvFile(path);
         QVERIFY(!rows.isEmpty());
         rows.removeFirst(); // the header
         QCOMPARE(rows, expected);
