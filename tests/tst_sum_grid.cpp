@@ -77,6 +77,13 @@ private:
             return nullptr;
         return frame;
     }
+    // The money page, or the single-column one.
+    TFrameInputControl_GridBase* ShowGridFrame(bool AMoney)
+    {
+        if (AMoney)
+            return ShowFrame<TFrameInputControl_3_Money>();
+        return ShowFrame<TFrameInputControl_2_Grid>();
+    }
     // Types AText into a cell through its editor and ends the edit with Enter.
     static void TypeInCell(TStringGrid* AGrid, int ACol, int ARow, const QString& AText,
                            bool AEnd = true);
@@ -742,11 +749,7 @@ void TestSumGrid::statistics()
     QFETCH(bool, money);
     QFETCH(QString, pasted);
     QFETCH(QStringList, figures);
-    TFrameInputControl_GridBase* frame = nullptr;
-    if (money)
-        frame = ShowFrame<TFrameInputControl_3_Money>();
-    else
-        frame = ShowFrame<TFrameInputControl_2_Grid>();
+    TFrameInputControl_GridBase* frame = ShowGridFrame(money);
     QVERIFY(frame);
     frame->Grid1->SetCurrentCell(1, 1);
     frame->PasteText(pasted);
@@ -807,11 +810,7 @@ void TestSumGrid::droppedFiles()
     QFETCH(QString, rows);
     QFETCH(QString, sum);
     QFETCH(QString, refusal);
-    TFrameInputControl_GridBase* frame = nullptr;
-    if (money)
-        frame = ShowFrame<TFrameInputControl_3_Money>();
-    else
-        frame = ShowFrame<TFrameInputControl_2_Grid>();
+    TFrameInputControl_GridBase* frame = ShowGridFrame(money);
     QVERIFY(frame);
     frame->TimerDelayCalcTimer();
     frame->Grid1->SetCurrentCell(col, row);

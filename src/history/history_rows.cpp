@@ -254,65 +254,39 @@ bool TSumHistoryRows::Remove(TAnyDB& ADB, int AKey, const TSumHistoryShare& ASha
 
 bool TSumHistoryRows::ReadBlock(TAnyDB& ADB, int ABlock)
 {
-    return ReadBlocks(ADB, ABlock, 1);
-}
-
-bool TSumHistoryRows::ReadBlocks(TAnyDB& ADB, int AFirstBlock, int ACount)
-{
-    const int blocks = (Count() + kBlockRows - 1) / kBlockRows;
-    const int lastBlock = std::min(blocks, AFirstBlock + ACount) - 1;
-    if (AFirstBlock < 0 || lastBlock < AFirstBlock)
+    const int first = ABlock * kBlockRows;
+    const int last = std::min(Count(), first + kBlockRows) - 1;
+    if (ABlock < 0 || last < first)
         return false;
-    const auto firstKey = [&](int ABlock) { return FKeys[size_t(ABlock * kBlockRows)]; };
-    const auto lastKey = [&](int ABlock) {
-        return FKeys[size_t(std::min(Count(), (ABlock + 1) * kBlockRows) - 1)];
-    };
     ADB.ClearSqlTextAndParams();
     ADB.SqlNewLine(QStringLiteral("select SumID, Kind, Title, InputValuesDesc, NumberCount, "
                                   "SumQty, SumValue, CreationDateTime, Remark, Creator"));
     ADB.SqlNewLine(QStringLiteral("from t_001_Sum"));
     ADB.SqlNewLine(QStringLiteral("where SumID>=:FirstID and SumID<=:LastID"));
     ADB.SqlNewLine(QStringLiteral("order by SumID"));
-    ADB.AddWhereParam(QStringLiteral("FirstID"), firstKey(AFirstBlock));
-    ADB.AddWhereParam(QStringLiteral("LastID"), lastKey(lastBlock));
-    // Rows between two blocks' key ranges are records the filter leaves out.
-    // A long read (an export) goes row by row straight into the blocks.
-    int block = AFirstBlock;
+    ADB.AddWhereParam(QStringLiteral("FirstID"), FKeys[size_t(first)]);
+    ADB.AddWhereParam(QStringLiteral("LastID"), FKeys[size_t(last)]);
+    // Records the filter leaves out may lie between the keys; Row finds
+    // its own by key.
     std::vector<TSumHistoryRow> rows;
-    const auto text = [](const QSqlQuery& AQuery, int AField) {
-        const QVariant v = AQuery.value(AField);
-        return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
-                                                   : v.toString();
-    };
     const bool ok = ADB.DoSelect_EachRow([&](const QSqlQuery& q) {
-        const int key = q.value(0).toInt();
-        while (block < lastBlock && key > lastKey(block)) {
-            FBlocks[block] = std::move(rows);
-            rows.clear();
-            ++block;
-        }
-        if (key < firstKey(block))
-            return true;
         TSumHistoryRow r;
-        r.SumID = key;
+        r.SumID = q.value(0).toInt();
         r.Kind = q.value(1).toInt();
-        r.Title = text(q, 2);
-        r.InputValuesDesc = text(q, 3);
+        r.Title = VariantToText(q.value(2));
+        r.InputValuesDesc = VariantToText(q.value(3));
         r.NumberCount = q.value(4).toInt();
         r.SumQty = q.value(5).toDouble();
         r.SumValue = q.value(6).toDouble();
         r.CreationDateTime = q.value(7).toDateTime();
-        r.Remark = text(q, 8);
-        r.Creator = text(q, 9);
+        r.Remark = VariantToText(q.value(8));
+        r.Creator = VariantToText(q.value(9));
         rows.push_back(std::move(r));
         return true;
     });
     if (!ok)
         return false;
-    for (; block <= lastBlock; ++block) {
-        FBlocks[block] = std::move(rows);
-        rows.clear();
-    }
+    FBlocks[ABlock] = std::move(rows);
     return true;
 }
 

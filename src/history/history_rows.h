@@ -96,8 +96,6 @@ public:
 
 private:
     bool ReadBlock(TAnyDB& ADB, int ABlock);
-    // ACount blocks from AFirstBlock in one query.
-    bool ReadBlocks(TAnyDB& ADB, int AFirstBlock, int ACount);
     // Runs the aggregate query; with AWithKeys the keys come too.
     bool ReadKeysAndTotal(TAnyDB& ADB, bool AWithKeys);
     TSumHistoryFilter FFilter;

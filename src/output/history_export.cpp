@@ -1,6 +1,7 @@
 #include "output/history_export.h"
 
 #include "data/any_db.h"
+#include "data/fd_components.h"
 #include "history/history_rows.h"
 #include "output/page_sheet.h"
 #include "sum/sum_format.h"
@@ -77,9 +78,7 @@ bool THistoryExport::Write(TSheetFile::TFormat AFormat, const QString& APath,
     int done = 0;
     bool stopped = false;
     const auto text = [](const QSqlQuery& AQuery, int AField) {
-        const QVariant v = AQuery.value(AField);
-        return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
-                                                   : v.toString();
+        return VariantToText(AQuery.value(AField));
     };
     const bool read = ADB.DoSelect_EachRow([&](const QSqlQuery& q) {
         if (AProgress && done % 1000 == 0 && !AProgress(done, ARows.Count())) {

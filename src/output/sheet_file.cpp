@@ -191,6 +191,14 @@ TSheetFile::TFormat TSheetFile::FormatOf(const QString& APath)
                                                                       : TFormat::Xlsx;
 }
 
+QString TSheetFile::WithSuffix(const QString& APath)
+{
+    if (APath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ||
+        APath.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return APath;
+    return APath + QStringLiteral(".xlsx");
+}
+
 QString TSheetFile::FileFilter()
 {
     return QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件，逗号分隔 (*.csv)");

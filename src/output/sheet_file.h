@@ -52,6 +52,8 @@ public:
     };
     // The format a file name asks for: .csv, else .xlsx.
     static TFormat FormatOf(const QString& APath);
+    // APath, with ".xlsx" added unless it ends in .csv or .xlsx.
+    static QString WithSuffix(const QString& APath);
     // The save dialog's choice of the two: "Excel 工作簿 (*.xlsx);;CSV …".
     static QString FileFilter();
     // One CSV field, quoted when it holds a comma, a quote or a line break.

@@ -453,9 +453,7 @@ void TFrameSumHistoryGrid::Sub_Export()
                                                TSheetFile::FileFilter());
     if (path.isEmpty())
         return;
-    const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
-    if (!csv && !path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        path += QStringLiteral(".xlsx");
+    path = TSheetFile::WithSuffix(path);
     QProgressDialog progress(QStringLiteral("正在导出……"), QStringLiteral("停止"), 0,
                              Model->rowCount(), window());
     progress.setWindowTitle(QStringLiteral("导出"));
@@ -464,12 +462,11 @@ void TFrameSumHistoryGrid::Sub_Export()
     QString error;
     // The rows must not be read again under the export.
     const QSignalBlocker quiet(ChangeListener);
-    const bool ok = THistoryExport::Write(
-        csv ? TSheetFile::TFormat::Csv : TSheetFile::TFormat::Xlsx, path, Model->Rows(), *Db(),
-        FFilter.WithCreator, &error, [&progress](int ADone, int) {
-            progress.setValue(ADone);
-            return !progress.wasCanceled();
-        });
+    const bool ok = THistoryExport::Write(TSheetFile::FormatOf(path), path, Model->Rows(), *Db(),
+                                          FFilter.WithCreator, &error, [&progress](int ADone, int) {
+                                              progress.setValue(ADone);
+                                              return !progress.wasCanceled();
+                                          });
     const bool stopped = progress.wasCanceled();
     progress.reset();
     if (ok)

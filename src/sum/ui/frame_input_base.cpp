@@ -427,7 +427,7 @@ void TFrameInputControl_0_Base::DisplaySumResult(int ANumberCount, double ASumVa
 void TFrameInputControl_0_Base::DisplaySumError(const QString& AErrorLines)
 {
     SetErrorPanelVisible(true);
-    lblError->setText(TxSumFormat::ErrorFooter(ShownErrorLines(AErrorLines)));
+    lblError->setText(TxSumFormat::ErrorFooter(TxSumFormat::ShownErrorLines(AErrorLines)));
 }
 
 void TFrameInputControl_0_Base::SetErrorPanelVisible(bool AValue)
@@ -439,9 +439,4 @@ void TFrameInputControl_0_Base::SetErrorPanelVisible(bool AValue)
 bool TFrameInputControl_0_Base::GetErrorPanelVisible() const
 {
     return !pnlFooterError->isHidden();
-}
-
-QString TFrameInputControl_0_Base::ShownErrorLines(const QString& AErrorLines)
-{
-    return TxSumFormat::ShownErrorLines(AErrorLines);
 }

@@ -68,9 +68,8 @@ public:
     void SetErrorPanelVisible(bool AValue);
     bool GetErrorPanelVisible() const;
 
-    // Error line numbers as a message shows them: a very long list is cut
-    // after its first numbers (a label cannot show a million of them).
-    static QString ShownErrorLines(const QString& AErrorLines);
+    // A flat tool button at the end of a tool bar.
+    static QToolButton* AddToolButton(QFrame* AToolbar, const char* AName, const QString& ACaption);
 
     QFrame* layoutClient;
     QFrame* Bevel1;
@@ -96,8 +95,6 @@ protected:
     bool ReadDroppedFiles(const QStringList& APaths, QStringList& ATexts);
     // A page's tool bar, laid out as a master tool bar by the page form.
     QFrame* CreateToolbar();
-    // A flat tool button at the end of a tool bar.
-    static QToolButton* AddToolButton(QFrame* AToolbar, const char* AName, const QString& ACaption);
     // Adds the page's editor (and the panels above it) to layoutClient, above
     // the footers.
     void AddToClient(QWidget* AWidget, int AStretch = 0);

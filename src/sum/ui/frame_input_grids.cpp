@@ -57,8 +57,8 @@ TFrameInputControl_GridBase::TFrameInputControl_GridBase(int AKind, const QStrin
     btnDeleteCurrentRow =
         AddToolButton(pnlToolbar, "btnDeleteCurrentRow", QStringLiteral("删除当前行"));
     btnPaste = AddToolButton(pnlToolbar, "btnPaste", QStringLiteral("粘贴"));
-    static_cast<QHBoxLayout*>(pnlToolbar->layout())->addStretch(1);
     TPageOutput::Attach(this, pnlToolbar);
+    static_cast<QHBoxLayout*>(pnlToolbar->layout())->addStretch(1);
 
     Grid1 = new TStringGrid(AHeader, AColWidths, layoutClient);
     Grid1->setObjectName(QStringLiteral("Grid1"));

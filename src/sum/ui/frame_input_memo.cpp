@@ -54,8 +54,8 @@ TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent)
     btnAlignAndGroup = AddToolButton(pnlToolbar, "btnAlignAndGroup", QStringLiteral("对齐"));
     btnInputDemo = AddToolButton(pnlToolbar, "btnInputDemo", QStringLiteral("填写演示数据"));
     btnMore = AddToolButton(pnlToolbar, "btnMore", QStringLiteral("更多"));
-    static_cast<QHBoxLayout*>(pnlToolbar->layout())->addStretch(1);
     TPageOutput::Attach(this, pnlToolbar);
+    static_cast<QHBoxLayout*>(pnlToolbar->layout())->addStretch(1);
 
     Panel1 = new QFrame(layoutClient);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -215,10 +215,10 @@ void TFrameInputControl_1_Memo::TimerDelayCalcTimer()
     } else {
         Memo1->SetTextColor(Qt::red);
         DisplaySumError(FSumResult.ErrorRows);
-        TProcedure::ShowHintText(
-            Memo1,
-            QStringLiteral("第%1行发现无效数字！").arg(ShownErrorLines(FSumResult.ErrorRows)),
-            kIconWarning, kHintMs);
+        TProcedure::ShowHintText(Memo1,
+                                 QStringLiteral("第%1行发现无效数字！")
+                                     .arg(TxSumFormat::ShownErrorLines(FSumResult.ErrorRows)),
+                                 kIconWarning, kHintMs);
     }
     emit SumDisplayed();
 }

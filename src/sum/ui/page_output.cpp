@@ -1,36 +1,20 @@
 #include "sum/ui/page_output.h"
 
 #include "output/receipt.h"
+#include "sum/ui/busy_run.h"
 #include "sum/ui/frame_input_grids.h"
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/string_grid.h"
 #include "util/clock.h"
 #include "widgets/procedure.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolButton>
 
 namespace {
-
-QToolButton* NewToolButton(QFrame* AToolbar, const char* AName, const QString& ACaption)
-{
-    auto* b = new QToolButton(AToolbar);
-    b->setObjectName(QLatin1String(AName));
-    b->setText(ACaption);
-    b->setAutoRaise(true);
-    // Before the stretch that ends the page's own buttons.
-    auto* layout = static_cast<QHBoxLayout*>(AToolbar->layout());
-    int at = layout->count();
-    while (at > 0 && layout->itemAt(at - 1)->spacerItem() != nullptr)
-        --at;
-    layout->insertWidget(at, b);
-    return b;
-}
 
 // A file's name must not hold these, on this desktop or another.
 QString FileNamePart(QString AText)
@@ -42,12 +26,12 @@ QString FileNamePart(QString AText)
     return AText.trimmed().left(80);
 }
 
-class TWaitCursor
+// What TxBusyRun weighs: about the characters of the page's rows.
+qsizetype RowsSize(const TPageSheet& ASheet)
 {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+    constexpr qsizetype kCharsPerRow = 16;
+    return qsizetype(ASheet.RowCount()) * kCharsPerRow;
+}
 
 } // namespace
 
@@ -59,8 +43,10 @@ TPageOutput::TPageOutput(TFrameInputControl_0_Base* AFrame) : QObject(AFrame), F
 TPageOutput* TPageOutput::Attach(TFrameInputControl_0_Base* AFrame, QFrame* AToolbar)
 {
     auto* out = new TPageOutput(AFrame);
-    out->btnExport = NewToolButton(AToolbar, "btnExport", QStringLiteral("导出"));
-    out->btnPrint = NewToolButton(AToolbar, "btnPrint", QStringLiteral("打印"));
+    out->btnExport =
+        TFrameInputControl_0_Base::AddToolButton(AToolbar, "btnExport", QStringLiteral("导出"));
+    out->btnPrint =
+        TFrameInputControl_0_Base::AddToolButton(AToolbar, "btnPrint", QStringLiteral("打印"));
     out->PopupMenuPrint = new QMenu(AFrame);
     out->PopupMenuPrint->setObjectName(QStringLiteral("PopupMenuPrint"));
     out->PopupMenuPrint->setAccessibleName(out->btnPrint->text());
@@ -130,15 +116,13 @@ void TPageOutput::Export()
                                     ProposedFile(QStringLiteral("xlsx")), TSheetFile::FileFilter());
     if (path.isEmpty())
         return;
-    const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
-    if (!csv && !path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        path += QStringLiteral(".xlsx");
+    path = TSheetFile::WithSuffix(path);
     QString error;
-    bool ok = false;
-    {
-        TWaitCursor wait;
-        ok = Sheet().Write(TSheetFile::FormatOf(path), path, &error);
-    }
+    // A big page is written on a worker thread while the window paints.
+    const TPageSheet sheet = Sheet();
+    const bool ok = TxBusyRun::Run(RowsSize(sheet), [&sheet, &path, &error]() {
+        return sheet.Write(TSheetFile::FormatOf(path), path, &error);
+    });
     if (ok)
         TellDone(path);
     else
@@ -170,11 +154,10 @@ void TPageOutput::ExportPdf()
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     QString error;
-    bool ok = false;
-    {
-        TWaitCursor wait;
-        ok = TReceipt(Sheet(), Title(), When()).WritePdf(path, &error);
-    }
+    const TReceipt receipt(Sheet(), Title(), When());
+    const bool ok = TxBusyRun::Run(RowsSize(receipt.Sheet()), [&receipt, &path, &error]() {
+        return receipt.WritePdf(path, &error);
+    });
     if (ok)
         TellDone(path);
     else
