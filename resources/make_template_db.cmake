@@ -1,9 +1,15 @@
 # Creates the template database OUT from the schema script SCHEMA and the
-# trigger script TRIGGERS (one trigger, as the upgrade runs it) with Firebird's
-# isql on the embedded engine (no server).
-# Run as: cmake -DISQL= -DSCHEMA= -DTRIGGERS= -DOUT= -P
+# upgrade scripts UPGRADES (a list; their statements are separated by lines
+# of "---", as the upgrade runs them) with Firebird's isql on the embedded
+# engine (no server).
+# Run as: cmake -DISQL= -DSCHEMA= -DUPGRADES= -DOUT= -P
 file(READ "${SCHEMA}" schema)
-file(READ "${TRIGGERS}" triggers)
+set(upgrades "")
+foreach(script IN LISTS UPGRADES)
+  file(READ "${script}" text)
+  string(REGEX REPLACE "\n---[ \t\r]*\n" "^\n" text "${text}")
+  string(APPEND upgrades "${text}^\n")
+endforeach()
 set(tmp_db "${OUT}.tmp")
 set(tmp_sql "${OUT}.sql")
 file(REMOVE "${tmp_db}" "${OUT}")
@@ -11,7 +17,7 @@ file(WRITE "${tmp_sql}"
   "SET SQL DIALECT 3;\n"
   "CREATE DATABASE '${tmp_db}' USER 'SYSDBA' PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8;\n"
   "${schema}\n"
-  "SET TERM ^ ;\n${triggers}^\nSET TERM ; ^\nCOMMIT;\n")
+  "SET TERM ^ ;\n${upgrades}SET TERM ; ^\nCOMMIT;\n")
 # The system configuration is enough here: one process creates a fresh file.
 unset(ENV{FIREBIRD})
 execute_process(COMMAND "${ISQL}" -q -b -i "${tmp_sql}"

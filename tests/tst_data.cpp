@@ -100,6 +100,7 @@ private slots:
     void emptyOrForeignFileEndsStartUntouched();
     void databaseWithoutTitleIsUpgradedOnce();
     void databaseWithoutUserInputsIsUpgradedAndKeepsThePages();
+    void changeLog_upgradedThenTidiedAtStart();
     void pageInputs_eachUserHasTheirOwn();
     void alterScriptPrefixes();
     void keysAreMaxPlusOne();
@@ -173,7 +174,8 @@ void TestData::firstStartWritesTemplateWithSchema()
         s.DB.DoSelect_StringList("select trim(rdb$field_name) from rdb$relation_fields "
                                  "where rdb$relation_name='T_001_SUM' order by rdb$field_position"),
         QStringList({"SUMID", "KIND", "TITLE", "INPUTVALUESTEXT", "INPUTVALUESDESC", "NUMBERCOUNT",
-                     "SUMQTY", "SUMVALUE", "CREATIONDATETIME", "REMARK", "CREATOR"}));
+                     "SUMQTY", "SUMVALUE", "CREATIONDATETIME", "REMARK", "CREATOR", "CHANGETX",
+                     "VALUETX"}));
     const QStringList constraints =
         s.DB.DoSelect_StringList("select trim(rdb$constraint_name) from rdb$relation_constraints "
                                  "where rdb$relation_name in ('T_001_SUM','T_SYS') order by 1");
@@ -192,9 +194,11 @@ void TestData::firstStartWritesTemplateWithSchema()
                                 "and r.rdb$field_name = 'TITLE'"),
         QString("UTF8"));
     QVERIFY(!QFile::exists(DbPath() + ".part"));
-    QCOMPARE(s.DB.DoSelect_ScalarInt("select count(*) from rdb$generators "
-                                     "where coalesce(rdb$system_flag,0)=0"),
-             0);
+    // Keys are given by the program; the one sequence numbers the log of
+    // deleted records.
+    QCOMPARE(s.DB.DoSelect_StringList("select trim(rdb$generator_name) from rdb$generators "
+                                      "where coalesce(rdb$system_flag,0)=0"),
+             QStringList{"G_001_SUM_GONE"});
     QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 0);
     // First start gives T_SYS its row 1 with three empty pages.
     QCOMPARE(s.Sys.ID, 1);
@@ -337,6 +341,60 @@ void TestData::databaseWithoutTitleIsUpgradedOnce()
         QVERIFY(!TDatabaseUpdate::AlterStructure_001(s.DB));
         QVERIFY(!TDatabaseUpdate::AlterStructure_002(s.DB));
     }
+}
+
+void TestData::changeLog_upgradedThenTidiedAtStart()
+{
+    const auto scalar = [](TAnyDB& ADB, const QString& ASql) {
+        return ADB.DoSelect_Scalar(ASql).toLongLong();
+    };
+    {
+        // A file of the version before: no change stamps, no log.
+        TDataSession s;
+        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+        for (const char* ddl :
+             {"DROP TRIGGER T_001_SUM_GONE_LOG", "DROP TRIGGER T_001_SUM_STAMP",
+              "DROP TABLE T_001_SUM_GONE", "DROP SEQUENCE G_001_SUM_GONE",
+              "DROP INDEX IDX_T_001_SUM_CHANGETX", "ALTER TABLE T_001_SUM DROP CHANGETX",
+              "ALTER TABLE T_001_SUM DROP VALUETX"})
+            QVERIFY2(ExecDdl(s.DB, ddl), ddl);
+        for (int id : {1, 2, 3}) {
+            s.DB.AddInParam("SumID", id);
+            s.DB.AddInParam("SumValue", id * 1.5);
+            QVERIFY(s.DB.DoInsert("t_001_Sum"));
+        }
+        QVERIFY(!TDatabaseUpdate::IsNewestStruct(s.DB));
+    }
+    {
+        TDataSession s;
+        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+        QVERIFY(s.Reopened);
+        QVERIFY(TDatabaseUpdate::IsNewestStruct(s.DB));
+        QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 3);
+        // Writes are stamped, deletes logged with the value.
+        QVERIFY(s.DB.DoExecNonQuery("update t_001_Sum set Title='x' where SumID=1"));
+        QVERIFY(s.DB.DoExecNonQuery("delete from t_001_Sum where SumID=2"));
+        QVERIFY(scalar(s.DB, "select ChangeTx from t_001_Sum where SumID=1") > 0);
+        QCOMPARE(scalar(s.DB, "select ValueTx from t_001_Sum where SumID=1"), 0); // null
+        QCOMPARE(
+            s.DB.DoSelect_Scalar("select SumValue from t_001_Sum_Gone where SumID=2").toDouble(),
+            3.0);
+        // As a restore by the server's backup service leaves it: stamps of
+        // transactions to come, and a log entry from the day before.
+        QVERIFY(ExecDdl(s.DB, "ALTER TRIGGER T_001_SUM_STAMP INACTIVE"));
+        QVERIFY(s.DB.DoExecNonQuery(
+            "update t_001_Sum set ChangeTx=1000000000, ValueTx=1000000000 where SumID=3"));
+        QVERIFY(ExecDdl(s.DB, "ALTER TRIGGER T_001_SUM_STAMP ACTIVE"));
+        QVERIFY(s.DB.DoExecNonQuery("delete from t_001_Sum where SumID=1"));
+        QVERIFY(s.DB.DoExecNonQuery(
+            "update t_001_Sum_Gone set GoneAt=dateadd(-25 hour to GoneAt) where SumID=2"));
+    }
+    TDataSession s;
+    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+    const qint64 now = scalar(s.DB, "select current_transaction from rdb$database");
+    QVERIFY(scalar(s.DB, "select ChangeTx from t_001_Sum where SumID=3") < now);
+    QVERIFY(scalar(s.DB, "select ValueTx from t_001_Sum where SumID=3") < now);
+    QCOMPARE(s.DB.DoSelect_StringList("select SumID from t_001_Sum_Gone"), QStringList{"1"});
 }
 
 void TestData::databaseWithoutUserInputsIsUpgradedAndKeepsThePages()

@@ -41,8 +41,10 @@ bool Reopen(TAnyDB_Firedac_Firebird& ADB, bool AShowError = false)
         return false;
     if (TDatabaseUpdate::AlterStructure_All(ADB)) {
         ADB.CloseConnection();
-        return ADB.OpenConnection(AShowError);
+        if (!ADB.OpenConnection(AShowError))
+            return false;
     }
+    TDatabaseUpdate::TidyChangeLog(ADB);
     return true;
 }
 

@@ -180,6 +180,17 @@ bool HasChangeEvent(TAnyDB_Firedac_Firebird& ADB)
                 .isEmpty();
 }
 
+bool HasChangeLog(TAnyDB_Firedac_Firebird& ADB)
+{
+    return ADB.Connection() &&
+           DBHelper_TableExists(*ADB.Connection(), QStringLiteral("T_001_SUM_GONE")) &&
+           DBHelper_FieldExists(*ADB.Connection(), QStringLiteral("t_001_Sum"),
+                                QStringLiteral("ValueTx")) &&
+           !ADB.DoSelect_StringList(QStringLiteral("select rdb$trigger_name from rdb$triggers "
+                                                   "where rdb$trigger_name = 'T_001_SUM_GONE_LOG'"))
+                .isEmpty();
+}
+
 bool RunAlterScript(TAnyDB_Firedac_Firebird& ADB, const QString& AResName)
 {
     const QString script = TxRes::ReadStringsFromRes(AResName, QStringLiteral("RES"));
@@ -192,7 +203,7 @@ bool RunAlterScript(TAnyDB_Firedac_Firebird& ADB, const QString& AResName)
 
 bool TDatabaseUpdate::IsNewestStruct(TAnyDB_Firedac_Firebird& ADB)
 {
-    return HasTitle(ADB) && HasUserInputs(ADB) && HasChangeEvent(ADB);
+    return HasTitle(ADB) && HasUserInputs(ADB) && HasChangeEvent(ADB) && HasChangeLog(ADB);
 }
 
 bool TDatabaseUpdate::AlterStructure_All(TAnyDB_Firedac_Firebird& ADB)
@@ -202,6 +213,7 @@ bool TDatabaseUpdate::AlterStructure_All(TAnyDB_Firedac_Firebird& ADB)
     AlterStructure_001(ADB);
     AlterStructure_002(ADB);
     AlterStructure_003(ADB);
+    AlterStructure_004(ADB);
     return true;
 }
 
@@ -226,6 +238,26 @@ bool TDatabaseUpdate::AlterStructure_003(TAnyDB_Firedac_Firebird& ADB)
     return RunAlterScript(ADB, QStringLiteral("SQL_003"));
 }
 
+bool TDatabaseUpdate::AlterStructure_004(TAnyDB_Firedac_Firebird& ADB)
+{
+    if (!ADB.Connection() || HasChangeLog(ADB))
+        return false;
+    return RunAlterScript(ADB, QStringLiteral("SQL_004"));
+}
+
+void TDatabaseUpdate::TidyChangeLog(TAnyDB_Firedac_Firebird& ADB)
+{
+    // The stamp trigger renews a stamp from the future on any update.
+    // Failures are harmless (another program tidying at the same moment,
+    // a database the upgrade could not alter).
+    ADB.DoExecNonQuery(QStringLiteral(
+        "update T_001_SUM set CHANGETX = null where CHANGETX > CURRENT_TRANSACTION"));
+    ADB.DoExecNonQuery(
+        QStringLiteral("delete from T_001_SUM_GONE where CHANGETX > CURRENT_TRANSACTION "
+                       "or GONEAT < dateadd(-%1 day to CURRENT_TIMESTAMP)")
+            .arg(kGoneKeepDays));
+}
+
 // ---------------------------------------------------------- TDatabaseStartup
 
 namespace {
@@ -248,6 +280,7 @@ TDatabaseStartResult FinishStart(TAnyDB_Firedac_Firebird& ADB, TSys& ASys, bool 
         if (AReopened)
             *AReopened = true;
     }
+    TDatabaseUpdate::TidyChangeLog(ADB);
     ASys.LoadFromDB(ADB);
     if (ASys.ID == 0) {
         ASys.DB_InsertDefaultRecord_ID_1(ADB);
@@ -300,9 +333,17 @@ bool TDatabaseStartup::CreateSchema(TFdConnection& AConnection)
         if (!statement.isEmpty() && !DBHelper_ExecSql(AConnection, statement))
             return false;
     }
-    // The trigger's body holds semicolons: it runs whole, as the upgrade does.
-    const QString trigger = TxRes::ReadStringsFromRes(QStringLiteral("SQL_003"), QString());
-    return !trigger.trimmed().isEmpty() && DBHelper_ExecSql(AConnection, trigger.trimmed());
+    // Trigger bodies hold semicolons: the upgrade scripts run piece by
+    // piece, as the upgrade runs them.
+    for (const char* name : {"SQL_003", "SQL_004"}) {
+        const QString upgrade = TxRes::ReadStringsFromRes(QLatin1String(name), QString());
+        if (upgrade.trimmed().isEmpty())
+            return false;
+        for (const QString& piece : upgrade.split(QStringLiteral("---")))
+            if (!piece.trimmed().isEmpty() && !DBHelper_ExecSql(AConnection, piece.trimmed()))
+                return false;
+    }
+    return true;
 }
 
 TDatabaseStartResult TDatabaseStartup::RunOnServer(TAnyDB_Firedac_Firebird& ADB,

@@ -64,6 +64,17 @@ public:
     // of T_001_SUM is added, changed or deleted.
     static bool AlterStructure_003(TAnyDB_Firedac_Firebird& ADB);
     static constexpr const char* kSumChangedEvent = "T_001_SUM_CHANGED";
+    // The change stamps of T_001_SUM (CHANGETX: the transaction that last
+    // wrote a record, VALUETX: the one that last set its value or kind) and
+    // T_001_SUM_GONE, the log of deleted records, by which a history list
+    // reads only what changed since it was read.
+    static bool AlterStructure_004(TAnyDB_Firedac_Firebird& ADB);
+    // After the database is opened: stamps from a transaction the database
+    // has not reached yet (a backup restored renumbers transactions) are
+    // renewed, so that lists read those records once more instead of
+    // missing changes; log entries older than kGoneKeepDays go.
+    static void TidyChangeLog(TAnyDB_Firedac_Firebird& ADB);
+    static constexpr int kGoneKeepDays = 1;
 };
 
 enum class TDatabaseStartResult
