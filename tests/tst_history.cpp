@@ -725,11 +725,11 @@ void TestHistory::list_ownChangeIsShownWithoutReadingTheListAgain()
     QCOMPARE(reloads.count(), 0);
 
     // A change the list did not make (here through the same connection)
-    // still comes in by its event.
+    // still comes in by its event, and reads only that record.
     const int other = frame->Model->Rows().KeyAt(2);
     QVERIFY(TSumHistoryEdit::UpdateText(*TAnyDB::Global(), other, "Title", "别处改"));
     QTRY_COMPARE_WITH_TIMEOUT(title(2), QString("别处改"), 5000);
-    QCOMPARE(reloads.count(), 1);
+    QCOMPARE(reloads.count(), 0);
     QCOMPARE(frame->CurrentSumID(), frame->Model->Rows().KeyAt(1));
 }
 

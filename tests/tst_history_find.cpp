@@ -17,9 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
+#include <set>
 
 namespace {
 
@@ -126,6 +128,18 @@ private slots:
     void totalLine_afterDeletesAsReloaded();
     void range_fromTheDialogShownInTheToolBar();
     void combined_keepTheCurrentRecordAndTheTotal();
+    void refresh_readsOnlyTheChanges_data();
+    void refresh_readsOnlyTheChanges();
+    void refresh_seesAChangeCommittedAfterItBegan();
+    void refresh_randomChangesAsReadAfresh();
+
+private:
+    // A step of another program on its own connection: "insert KIND VALUE
+    // TITLE…", "title KEY TEXT…", "value KEY VALUE" or "delete KEY"; or of
+    // the list itself: "own-delete KEY".
+    bool Step(TAnyDB& AOther, TFrameSumHistoryGrid* AFrame, const QString& AStep);
+    // The list shows what reading it afresh shows: keys, texts and total.
+    void CompareWithFresh(TFrameSumHistoryGrid* AFrame);
 };
 
 void TestHistoryFind::splitKeywords_data()
@@ -424,4 +438,202 @@ void TestHistoryFind::combined_keepTheCurrentRecordAndTheTotal()
 }
 
 QTEST_MAIN(TestHistoryFind)
+bool TestHistoryFind::Step(TAnyDB& AOther, TFrameSumHistoryGrid* AFrame, const QString& AStep)
+{
+    const QStringList w = AStep.split(' ');
+    const QString text = w.mid(2).join(' ');
+    if (w.at(0) == "own-delete") {
+        const int row = AFrame->Model->Rows().IndexOf(w.at(1).toInt());
+        if (row < 0)
+            return false;
+        AFrame->Grid1->setCurrentIndex(AFrame->Model->index(row, 0));
+        TMsgBoxSeam::SetNextAnswer(6);
+        AFrame->Sub_Delete();
+        return AFrame->Model->Rows().IndexOf(w.at(1).toInt()) < 0;
+    }
+    AOther.ClearSqlTextAndParams();
+    if (w.at(0) == "insert") {
+        AOther.AddSqlText("insert into t_001_Sum (SumID, Kind, Title, InputValuesText, "
+                          "InputValuesDesc, SumValue, CreationDateTime) "
+                          "select coalesce(max(SumID), 0) + 1, :Kind, :Title, '1', '1', "
+                          ":SumValue, :Created from t_001_Sum");
+        AOther.AddWhereParam("Kind", w.at(1).toInt());
+        AOther.AddWhereParam("SumValue", w.at(2).toDouble());
+        AOther.AddWhereParam("Title", w.mid(3).join(' '));
+        AOther.AddWhereParam("Created", At(2019, 5, 6, 9));
+    } else if (w.at(0) == "title") {
+        AOther.AddSqlText("update t_001_Sum set Title=:Title where SumID=:SumID");
+        AOther.AddWhereParam("Title", text);
+    } else if (w.at(0) == "value") {
+        AOther.AddSqlText("update t_001_Sum set SumValue=:SumValue where SumID=:SumID");
+        AOther.AddWhereParam("SumValue", text.toDouble());
+    } else {
+        AOther.AddSqlText("delete from t_001_Sum where SumID=:SumID");
+    }
+    if (w.at(0) != "insert")
+        AOther.AddWhereParam("SumID", w.at(1).toInt());
+    return AOther.ExecuteSql(true) == 1;
+}
+
+void TestHistoryFind::CompareWithFresh(TFrameSumHistoryGrid* AFrame)
+{
+    TSumHistoryRows fresh;
+    QVERIFY(fresh.Load(FSession->DB, AFrame->FFilter));
+    const TSumHistoryRows& rows = AFrame->Model->Rows();
+    QCOMPARE(rows.Count(), fresh.Count());
+    QCOMPARE(AFrame->Model->rowCount(), fresh.Count());
+    for (int i = 0; i < fresh.Count(); ++i) {
+        QCOMPARE(rows.KeyAt(i), fresh.KeyAt(i));
+        const TSumHistoryRow* row = fresh.Row(FSession->DB, i);
+        QVERIFY(row);
+        QCOMPARE(AFrame->Model->data(AFrame->Model->index(i, 1), Qt::DisplayRole).toString(),
+                 row->Title);
+    }
+    QCOMPARE(rows.Total().Count, fresh.Total().Count);
+    QCOMPARE(rows.Total().MoneyCount, fresh.Total().MoneyCount);
+    QCOMPARE(QString::number(rows.Total().SumValue, 'g', 17),
+             QString::number(fresh.Total().SumValue, 'g', 17));
+    QCOMPARE(AFrame->lblTotal->text(), fresh.Total().Text());
+}
+
+void TestHistoryFind::refresh_readsOnlyTheChanges_data()
+{
+    QTest::addColumn<QString>("keywords");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("rowsComeOrGo");
+    QTest::newRow("nothing changed") << "甲" << QStringList{} << false;
+    QTest::newRow("a title changes within the filter")
+        << "甲" << QStringList{"title 1 甲 改"} << false;
+    QTest::newRow("a title leaves the filter") << "甲" << QStringList{"title 3 乙"} << true;
+    QTest::newRow("a title enters the filter") << "甲" << QStringList{"title 2 甲乙"} << true;
+    QTest::newRow("a value is corrected") << "" << QStringList{"value 3 0.25"} << false;
+    QTest::newRow("added and deleted") << "" << QStringList{"insert 3 0.05 新", "delete 2"} << true;
+    QTest::newRow("the newest goes, its key comes again")
+        << "" << QStringList{"delete 4", "insert 3 0.3 再"} << true;
+    QTest::newRow("a value of seven decimals comes")
+        << "" << QStringList{"insert 1 0.1234567 长"} << true;
+    QTest::newRow("a value beyond 10^12 comes and goes")
+        << "" << QStringList{"insert 2 1e15 大", "delete 5"} << false;
+    // The list takes off the value it reads as it deletes, not the one it
+    // added up before.
+    QTest::newRow("deleted here after its value changed elsewhere")
+        << "" << QStringList{"value 1 9", "own-delete 1"} << false;
+}
+
+void TestHistoryFind::refresh_readsOnlyTheChanges()
+{
+    QFETCH(QString, keywords);
+    QFETCH(QStringList, steps);
+    QFETCH(bool, rowsComeOrGo);
+    QVERIFY(Insert({1, "甲 一", "1", "1", "", 0.1, {}}));
+    QVERIFY(Insert({3, "乙 二", "", "", "", 0.2, {}}));
+    QVERIFY(Insert({1, "甲 三", "1", "1", "", 0.7, {}}));
+    QVERIFY(Insert({2, "丙 四", "", "", "", 5, {}}));
+    TFrameSumHistoryGrid* frame = OpenHistory();
+    QVERIFY(frame);
+    frame->FFilter.SetKeywords(keywords);
+    frame->RefreshAllRecords_HoldOld();
+    QVERIFY(frame->Model->Rows().Tracked());
+    TSession other;
+    QCOMPARE(other.Start(F->Path("data.fdb")), TDatabaseStartResult::dsOK);
+    QSignalSpy resets(frame->Model, &QAbstractItemModel::modelReset);
+    for (const QString& step : steps)
+        QVERIFY2(Step(other.DB, frame, step), qPrintable(step));
+    resets.clear(); // the list's own delete has removed its row already
+    frame->RefreshAllRecords_HoldOld();
+    CompareWithFresh(frame);
+    QCOMPARE(resets.count() > 0, rowsComeOrGo);
+    QVERIFY(frame->Model->Rows().Tracked());
+}
+
+void TestHistoryFind::refresh_seesAChangeCommittedAfterItBegan()
+{
+    QVERIFY(Insert({1, "一", "1", "1", "", 1, {}}));
+    QVERIFY(Insert({1, "二", "1", "1", "", 2, {}}));
+    TFrameSumHistoryGrid* frame = OpenHistory();
+    QVERIFY(frame);
+    TSession other;
+    QCOMPARE(other.Start(F->Path("data.fdb")), TDatabaseStartResult::dsOK);
+    // Another program's transaction begins before a refresh, writes after
+    // it and commits after the next one.
+    other.DB.BeginTrans();
+    QVERIFY(other.DB.InTransaction());
+    frame->RefreshAllRecords_HoldOld();
+    QVERIFY(Step(other.DB, frame, "value 2 0.5"));
+    QVERIFY(Step(other.DB, frame, "insert 1 0.25 三"));
+    QVERIFY(Step(other.DB, frame, "delete 1"));
+    frame->RefreshAllRecords_HoldOld();
+    QCOMPARE(frame->lblTotal->text(), QString("共 2 条记录，合计：3"));
+    other.DB.CommitTrans();
+    frame->RefreshAllRecords_HoldOld();
+    CompareWithFresh(frame);
+    QCOMPARE(frame->lblTotal->text(), QString("共 2 条记录，合计：0.75"));
+}
+
+void TestHistoryFind::refresh_randomChangesAsReadAfresh()
+{
+    TFrameSumHistoryGrid* frame = OpenHistory();
+    QVERIFY(frame);
+    TSession other;
+    QCOMPARE(other.Start(F->Path("data.fdb")), TDatabaseStartResult::dsOK);
+    QRandomGenerator random(20261214);
+    const QStringList titles{"甲", "乙", "甲乙"};
+    const QStringList values{"0.1", "0.2", "-2.5", "1500.1", "0.1234567", "1e15", "3"};
+    std::set<int> keys;
+    const auto pick = [&](const QStringList& AList) {
+        return AList.at(int(random.bounded(quint32(AList.size()))));
+    };
+    const auto anyKey = [&] {
+        auto it = keys.begin();
+        std::advance(it, random.bounded(quint32(keys.size())));
+        return QString::number(*it);
+    };
+    bool open = false; // the other program's transaction
+    for (int round = 0; round < 120; ++round) {
+        if (round % 40 == 20)
+            frame->FFilter.SetKeywords("甲");
+        else if (round % 40 == 0)
+            frame->FFilter.SetKeywords("");
+        for (int n = int(random.bounded(3u)) + 1; n > 0; --n) {
+            const int op = keys.empty() ? 0 : int(random.bounded(6u));
+            QString step;
+            if (op <= 1)
+                step = QString("insert %1 %2 %3")
+                           .arg(random.bounded(1, 4))
+                           .arg(pick(values), pick(titles));
+            else if (op == 2)
+                step = "title " + anyKey() + " " + pick(titles);
+            else if (op == 3)
+                step = "value " + anyKey() + " " + pick(values);
+            else if (op == 4 || open)
+                step =
+                    "delete " + (random.bounded(2u) ? anyKey() : QString::number(*keys.rbegin()));
+            else
+                step = "own-delete " + anyKey();
+            if (step.startsWith("own") &&
+                frame->Model->Rows().IndexOf(step.section(' ', 1, 1).toInt()) < 0)
+                continue; // not shown under the filter
+            QVERIFY2(Step(other.DB, frame, step), qPrintable(step));
+            if (step.startsWith("insert"))
+                keys.insert(keys.empty() ? 1 : *keys.rbegin() + 1);
+            else if (step.contains("delete"))
+                keys.erase(step.section(' ', 1, 1).toInt());
+        }
+        if (!open && random.bounded(5u) == 0) {
+            other.DB.BeginTrans();
+            open = true;
+        } else if (open && random.bounded(2u) == 0) {
+            other.DB.CommitTrans();
+            open = false;
+        }
+        frame->RefreshAllRecords_HoldOld();
+        if (!open) {
+            CompareWithFresh(frame);
+            if (QTest::currentTestFailed())
+                qWarning("after round %d", round);
+            QVERIFY(!QTest::currentTestFailed());
+        }
+    }
+}
+
 #include "tst_history_find.moc"

@@ -282,6 +282,8 @@ public:
     virtual void BeginTrans();
     virtual void CommitTrans();
     virtual void RollbackTrans();
+    // Whether an explicit transaction (a snapshot of the data) is open.
+    virtual bool InTransaction() const { return false; }
     virtual int GetNextKeyID(const QString& ATableNames, const QString& AKeyFieldName);
     virtual int GetNextKeyID(const QString& ATableNames, const QString& AKeyFieldName,
                              int AWhereValue, const QString& AWhereName);

@@ -78,6 +78,7 @@ public:
     void BeginTrans() override;
     void CommitTrans() override;
     void RollbackTrans() override;
+    bool InTransaction() const override { return FTransaction && FTransaction->Active(); }
     using TAnyDB::GetNextKeyID;
     int GetNextKeyID(const QString& ATableNames, const QString& AKeyFieldName) override;
     int GetNextKeyID(const QString& ATableNames, const QString& AKeyFieldName, int AWhereValue,

@@ -35,6 +35,7 @@ struct TSumHistoryFilter
     static constexpr int kMaxKeywords = 100;
 
     bool IsEmpty() const { return Keywords.isEmpty() && !HasRange; }
+    bool operator==(const TSumHistoryFilter&) const = default;
     // The pieces of a typed text between blanks (full-width ones too), each
     // cut to kMaxKeywordLength; a piece equal to an earlier one (ignoring
     // case, after the cut) is left out, and so is every piece after the

@@ -1,6 +1,7 @@
 #include "history/history_rows.h"
 
 #include "data/any_db.h"
+#include "data/db_file.h"
 #include "data/fd_components.h"
 #include "sum/exact_sum.h"
 #include "sum/sum_format.h"
@@ -8,6 +9,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -109,7 +111,64 @@ QString TSumHistoryTotal::Text() const
     return QStringLiteral("共 %1 条记录，合计：%2").arg(Count).arg(sum);
 }
 
+namespace {
+
+// One transaction for the reads of a load or a refresh, so that they see
+// one state of the database (the driver's transactions are snapshots);
+// none when the caller has one open already.
+class TReadSnapshot
+{
+public:
+    explicit TReadSnapshot(TAnyDB& ADB) : FDB(ADB)
+    {
+        if (ADB.InTransaction())
+            return;
+        ADB.BeginTrans();
+        FOwn = ADB.InTransaction();
+    }
+    ~TReadSnapshot()
+    {
+        if (FOwn)
+            FDB.CommitTrans();
+    }
+    TReadSnapshot(const TReadSnapshot&) = delete;
+    TReadSnapshot& operator=(const TReadSnapshot&) = delete;
+    bool Own() const { return FOwn; }
+
+private:
+    TAnyDB& FDB;
+    bool FOwn = false;
+};
+
+// A record's part in the total, as three columns of a query over Kind and
+// SumValue: a money record (1/0), the value as the engine's scaled integer
+// (as the total's sum adds it), and whether the value does not fit.
+const QString kShareColumns = QStringLiteral(
+    "case when Kind = 3 then 1 else 0 end,\r\n"
+    "  cast(case when abs(SumValue) < 1e12 then cast(SumValue as numeric(18, 6)) end "
+    "as varchar(32)),\r\n"
+    "  case when SumValue is null then 0 when abs(SumValue) >= 1e12 then 1\r\n"
+    "    when SumValue = cast(SumValue as numeric(18, 6)) then 0 else 1 end");
+
+TSumHistoryShare ShareAt(const QSqlQuery& AQuery, int AFirst)
+{
+    TSumHistoryShare share;
+    share.Found = true;
+    share.Money = AQuery.value(AFirst).toInt() == 1;
+    share.ScaledText = AQuery.value(AFirst + 1).toByteArray();
+    share.Scaled = AQuery.value(AFirst + 2).toInt() == 0;
+    return share;
+}
+
+} // namespace
+
 bool TSumHistoryRows::Load(TAnyDB& ADB, const TSumHistoryFilter& AFilter)
+{
+    TReadSnapshot snapshot(ADB);
+    return LoadIn(ADB, AFilter, snapshot.Own());
+}
+
+bool TSumHistoryRows::LoadIn(TAnyDB& ADB, const TSumHistoryFilter& AFilter, bool ATracked)
 {
     FFilter = AFilter;
     FKeys.clear();
@@ -117,7 +176,235 @@ bool TSumHistoryRows::Load(TAnyDB& ADB, const TSumHistoryFilter& AFilter)
     FTotal = TSumHistoryTotal();
     FExactSum.Clear();
     FScaledSum = false;
-    return ReadKeysAndTotal(ADB, true);
+    FMark = TReadMark();
+    FSeenGone.clear();
+    FSeenValue.clear();
+    TReadMark mark;
+    const bool tracked = ATracked && ReadMark(ADB, mark);
+    if (!ReadKeysAndTotal(ADB, true))
+        return false;
+    if (tracked) {
+        FMark = mark;
+        // Without the change stamps (a database this program could not
+        // upgrade) every refresh reads everything.
+        if (!NoteSeen(ADB)) {
+            FMark = TReadMark();
+            FSeenGone.clear();
+            FSeenValue.clear();
+        }
+    }
+    return true;
+}
+
+bool TSumHistoryRows::ReadMark(TAnyDB& ADB, TReadMark& AMark)
+{
+    ADB.ClearSqlTextAndParams();
+    ADB.SqlNewLine(QStringLiteral("select current_connection, current_transaction, "
+                                  "current_timestamp, mon$oldest_active"));
+    ADB.SqlNewLine(QStringLiteral("from mon$transactions"));
+    ADB.SqlNewLine(QStringLiteral("where mon$transaction_id = current_transaction"));
+    AMark = TReadMark();
+    const bool ok = ADB.DoSelect_EachRow([&](const QSqlQuery& q) {
+        AMark.Connection = q.value(0).toLongLong();
+        AMark.Transaction = q.value(1).toLongLong();
+        AMark.At = q.value(2).toDateTime();
+        AMark.Horizon = q.value(3).toLongLong();
+        AMark.Valid = AMark.Horizon > 0 && AMark.At.isValid();
+        return false;
+    });
+    return ok && AMark.Valid;
+}
+
+bool TSumHistoryRows::NoteSeen(TAnyDB& ADB)
+{
+    ADB.ClearSqlTextAndParams();
+    ADB.SqlNewLine(QStringLiteral("select SumID, ValueTx from t_001_Sum"));
+    ADB.SqlNewLine(QStringLiteral("where ChangeTx>=:Horizon and ValueTx>=:Horizon"));
+    ADB.AddWhereParam(QStringLiteral("Horizon"), FMark.Horizon);
+    if (!ADB.DoSelect_EachRow([&](const QSqlQuery& q) {
+            FSeenValue[q.value(0).toInt()] = q.value(1).toLongLong();
+            return true;
+        }))
+        return false;
+    ADB.ClearSqlTextAndParams();
+    ADB.SqlNewLine(QStringLiteral("select GoneNo, ChangeTx from t_001_Sum_Gone"));
+    ADB.SqlNewLine(QStringLiteral("where ChangeTx>=:Horizon"));
+    ADB.AddWhereParam(QStringLiteral("Horizon"), FMark.Horizon);
+    return ADB.DoSelect_EachRow([&](const QSqlQuery& q) {
+        FSeenGone[q.value(0).toLongLong()] = q.value(1).toLongLong();
+        return true;
+    });
+}
+
+bool TSumHistoryRows::ValueKnown(int AKey, const QVariant& AValueTx) const
+{
+    if (AValueTx.isNull() || AValueTx.toLongLong() < FMark.Horizon)
+        return true;
+    const auto it = FSeenValue.find(AKey);
+    return it != FSeenValue.end() && it->second == AValueTx.toLongLong();
+}
+
+bool TSumHistoryRows::Refresh(TAnyDB& ADB, const TSumHistoryFilter& AFilter,
+                              const std::function<void()>& ABeforeKeysChange,
+                              std::vector<int>* AChangedKeys)
+{
+    TReadSnapshot snapshot(ADB);
+    const auto readAll = [&] {
+        if (ABeforeKeysChange)
+            ABeforeKeysChange();
+        return LoadIn(ADB, AFilter, snapshot.Own());
+    };
+    // Log entries older than kGoneKeepDays may be gone: a list read long
+    // ago reads everything. So does a list read on another connection (the
+    // database may have been restored meanwhile).
+    constexpr qint64 kTrustSecs = qint64(TDatabaseUpdate::kGoneKeepDays) * 24 * 3600 / 2;
+    TReadMark mark;
+    if (!FMark.Valid || !snapshot.Own() || !(AFilter == FFilter) || !ReadMark(ADB, mark) ||
+        mark.Connection != FMark.Connection || mark.Transaction < FMark.Transaction ||
+        FMark.At.secsTo(mark.At) > kTrustSecs)
+        return readAll();
+
+    struct TChange
+    {
+        int Key = 0;
+        QVariant ValueTx;
+        TSumHistoryShare Share;
+        qint64 GoneNo = 0;
+        qint64 ChangeTx = 0;
+    };
+    std::vector<TChange> gone;
+    std::vector<TChange> written;
+    const auto readChanges = [&](std::vector<TChange>& AInto, bool AGone) {
+        ADB.ClearSqlTextAndParams();
+        ADB.SqlNewLine(QStringLiteral("select first %1 SumID, ValueTx, ").arg(kMostChanges + 1) +
+                       kShareColumns + (AGone ? QStringLiteral(", GoneNo, ChangeTx") : QString()));
+        ADB.SqlNewLine(AGone ? QStringLiteral("from t_001_Sum_Gone")
+                             : QStringLiteral("from t_001_Sum"));
+        ADB.SqlNewLine(QStringLiteral("where ChangeTx>=:Horizon"));
+        if (AGone)
+            ADB.SqlNewLine(QStringLiteral("order by GoneNo"));
+        ADB.AddWhereParam(QStringLiteral("Horizon"), FMark.Horizon);
+        return ADB.DoSelect_EachRow([&](const QSqlQuery& q) {
+            TChange c;
+            c.Key = q.value(0).toInt();
+            c.ValueTx = q.value(1);
+            c.Share = ShareAt(q, 2);
+            if (AGone) {
+                c.GoneNo = q.value(5).toLongLong();
+                c.ChangeTx = q.value(6).toLongLong();
+            }
+            AInto.push_back(std::move(c));
+            return true;
+        });
+    };
+    if (!readChanges(gone, true) || !readChanges(written, false) ||
+        int(gone.size()) > kMostChanges || int(written.size()) > kMostChanges)
+        return readAll();
+    // The written records that pass the filter.
+    std::set<int> passing;
+    if (FFilter.IsEmpty()) {
+        for (const TChange& c : written)
+            passing.insert(c.Key);
+    } else if (!written.empty()) {
+        ADB.ClearSqlTextAndParams();
+        ADB.SqlNewLine(QStringLiteral("select SumID from t_001_Sum"));
+        FFilter.AddWhere(ADB);
+        ADB.SqlNewLine(QStringLiteral("  and ChangeTx>=:Horizon"));
+        ADB.AddWhereParam(QStringLiteral("Horizon"), FMark.Horizon);
+        if (!ADB.DoSelect_EachRow([&](const QSqlQuery& q) {
+                passing.insert(q.value(0).toInt());
+                return true;
+            }))
+            return readAll();
+    }
+
+    std::set<int> removed;
+    std::set<int> added;
+    const auto shown = [&](int AKey) {
+        return added.count(AKey) > 0 || (removed.count(AKey) == 0 && IndexOf(AKey) >= 0);
+    };
+    // Shares add up only in a total of scaled integers, and only where the
+    // total holds the value taken off; otherwise the total is read again.
+    bool exact = true;
+    const auto count = [&](const TSumHistoryShare& AShare, bool AKnown, bool ATakeAway) {
+        if (!exact || !FScaledSum || !AKnown || !AShare.Scaled) {
+            exact = false;
+            return;
+        }
+        AddSumValueList(AShare.ScaledText, FExactSum, ATakeAway);
+        const int step = ATakeAway ? -1 : 1;
+        FTotal.Count += step;
+        if (AShare.Money)
+            FTotal.MoneyCount += step;
+    };
+    std::vector<int> changed;
+    // Deletions first: a key given again (new keys are MAX + 1) is deleted
+    // before it is written again.
+    for (const TChange& c : gone) {
+        if (FSeenGone.count(c.GoneNo) > 0)
+            continue;
+        FSeenGone[c.GoneNo] = c.ChangeTx;
+        const bool known = ValueKnown(c.Key, c.ValueTx);
+        if (shown(c.Key)) {
+            removed.insert(c.Key);
+            count(c.Share, known, true);
+        } else if (!known) {
+            // Taken off by this list (its own delete) at a value it may
+            // not have had then.
+            exact = false;
+        }
+    }
+    for (const TChange& c : written) {
+        const bool known = ValueKnown(c.Key, c.ValueTx);
+        const bool wasShown = shown(c.Key);
+        const bool passes = passing.count(c.Key) > 0;
+        if (wasShown && passes) {
+            changed.push_back(c.Key);
+            if (!known)
+                exact = false;
+        } else if (wasShown) {
+            if (added.erase(c.Key) == 0)
+                removed.insert(c.Key);
+            count(c.Share, known, true);
+        } else if (passes) {
+            added.insert(c.Key);
+            count(c.Share, true, false);
+        }
+        if (!c.ValueTx.isNull())
+            FSeenValue[c.Key] = c.ValueTx.toLongLong();
+    }
+
+    if (!removed.empty() || !added.empty()) {
+        if (ABeforeKeysChange)
+            ABeforeKeysChange();
+        std::vector<int> keys;
+        keys.reserve(FKeys.size() + added.size());
+        auto next = added.begin();
+        for (const int key : FKeys) {
+            while (next != added.end() && *next < key)
+                keys.push_back(*next++);
+            if (removed.count(key) == 0 && (next == added.end() || *next != key))
+                keys.push_back(key);
+        }
+        keys.insert(keys.end(), next, added.end());
+        FKeys = std::move(keys);
+        FBlocks.clear();
+    } else {
+        for (const int key : changed)
+            Forget(key);
+    }
+    if (AChangedKeys)
+        *AChangedKeys = std::move(changed);
+    if (exact) {
+        FTotal.SumValue = FExactSum.ToDouble();
+    } else if (!LoadTotal(ADB)) {
+        FMark = TReadMark(); // the next refresh reads everything
+        return false;
+    }
+    FMark = mark;
+    std::erase_if(FSeenGone, [&](const auto& AEntry) { return AEntry.second < mark.Horizon; });
+    std::erase_if(FSeenValue, [&](const auto& AEntry) { return AEntry.second < mark.Horizon; });
+    return true;
 }
 
 bool TSumHistoryRows::LoadTotal(TAnyDB& ADB)

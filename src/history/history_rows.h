@@ -6,12 +6,22 @@
 // SUMVALUEs as one text, which are summed exactly here. The exact sum is
 // kept, so that deleting a record takes its own value off instead of
 // adding up the table again.
+//
+// Refresh reads only what changed since the list was read: each record
+// carries the transaction that last wrote it (CHANGETX) and last set its
+// value (VALUETX), and deleted records leave an entry in T_001_SUM_GONE.
+// The list notes, with what it read, the oldest transaction still running
+// then (the horizon): whatever began before it was committed or undone, and
+// was read. The next refresh reads the records and log entries of the
+// horizon's transaction and later, in one snapshot, and applies each
+// change it has not applied yet.
 
 #include "history/history_filter.h"
 #include "sum/exact_sum.h"
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -70,6 +80,17 @@ public:
     bool Load(TAnyDB& ADB, const TSumHistoryFilter& AFilter = {});
     const TSumHistoryFilter& Filter() const { return FFilter; }
     const TSumHistoryTotal& Total() const { return FTotal; }
+    // Brings the list to what Load would read now, reading only the records
+    // written or deleted since it was read, by any program. Where it cannot
+    // tell (another filter, a list read more than half a day ago, the
+    // connection opened again, no change stamps, very many changes) it reads
+    // everything again. ABeforeKeysChange runs once before the keys change;
+    // AChangedKeys gets the keys of rows that stay but may read otherwise.
+    bool Refresh(TAnyDB& ADB, const TSumHistoryFilter& AFilter,
+                 const std::function<void()>& ABeforeKeysChange,
+                 std::vector<int>* AChangedKeys = nullptr);
+    // Whether the next Refresh can read only the changes.
+    bool Tracked() const { return FMark.Valid; }
     // Reads the total again.
     bool LoadTotal(TAnyDB& ADB);
     // What the record of that key adds to the total; read before deleting it.
@@ -93,8 +114,27 @@ public:
     bool Remove(TAnyDB& ADB, int AKey, const TSumHistoryShare& AShare);
 
     static constexpr int kBlockRows = 256;
+    // More changed records than this are read by reading everything again.
+    static constexpr int kMostChanges = 20000;
 
 private:
+    // Where a read stood: its connection, transaction, the engine's time,
+    // and the horizon (the oldest transaction running as it began).
+    struct TReadMark
+    {
+        bool Valid = false;
+        qint64 Connection = 0;
+        qint64 Transaction = 0;
+        qint64 Horizon = 0;
+        QDateTime At;
+    };
+    static bool ReadMark(TAnyDB& ADB, TReadMark& AMark);
+    // Load's work inside the caller's snapshot; ATracked: it is one.
+    bool LoadIn(TAnyDB& ADB, const TSumHistoryFilter& AFilter, bool ATracked);
+    // The changes at or after the horizon that the rows just read hold.
+    bool NoteSeen(TAnyDB& ADB);
+    // Whether the total holds the value that the transaction AValueTx set.
+    bool ValueKnown(int AKey, const QVariant& AValueTx) const;
     bool ReadBlock(TAnyDB& ADB, int ABlock);
     // Runs the aggregate query; with AWithKeys the keys come too.
     bool ReadKeysAndTotal(TAnyDB& ADB, bool AWithKeys);
@@ -106,6 +146,12 @@ private:
     bool FScaledSum = false;
     std::vector<int> FKeys;
     std::map<int, std::vector<TSumHistoryRow>> FBlocks;
+    TReadMark FMark;
+    // Applied changes of the horizon's transaction and later, which the
+    // next refresh reads again: log entries (GONENO → CHANGETX) and values
+    // (SUMID → VALUETX).
+    std::map<qint64, qint64> FSeenGone;
+    std::map<int, qint64> FSeenValue;
 };
 
 // Changes made from the history list, each committed at once.

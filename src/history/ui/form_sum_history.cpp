@@ -140,6 +140,36 @@ bool TSumHistoryModel::Reload(const TSumHistoryFilter& AFilter)
     return ok;
 }
 
+bool TSumHistoryModel::Refresh(const TSumHistoryFilter& AFilter, bool* AReset)
+{
+    if (Db() == nullptr) {
+        if (AReset)
+            *AReset = true;
+        return Reload(AFilter);
+    }
+    bool reset = false;
+    std::vector<int> changed;
+    const bool ok = FRows.Refresh(
+        *Db(), AFilter,
+        [this, &reset] {
+            beginResetModel();
+            reset = true;
+        },
+        &changed);
+    if (reset) {
+        endResetModel();
+    } else {
+        for (const int key : changed) {
+            const int row = FRows.IndexOf(key);
+            if (row >= 0)
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        }
+    }
+    if (AReset)
+        *AReset = reset;
+    return ok;
+}
+
 void TSumHistoryModel::RowChanged(int AKey)
 {
     FRows.Forget(AKey);
@@ -286,9 +316,17 @@ bool TFrameSumHistoryGrid::LoadRecords_All()
 void TFrameSumHistoryGrid::RefreshAllRecords_HoldOld()
 {
     const int key = CurrentSumID();
-    LoadRecords_All();
-    if (key > 0)
+    ChangeListener->Listen();
+    bool reset = false;
+    Model->Refresh(FFilter, &reset);
+    // A total may change without rows coming or going (a corrected value).
+    DisplayFilterAndTotal();
+    if (!reset)
+        return;
+    if (key > 0 && Model->Rows().IndexOf(key) >= 0)
         SelectKey(key);
+    else
+        GoToLastRow();
 }
 
 int TFrameSumHistoryGrid::RefreshForCommand()

@@ -29,6 +29,10 @@ public:
     explicit TSumHistoryModel(QObject* AParent = nullptr);
 
     bool Reload(const TSumHistoryFilter& AFilter = {});
+    // Reads what changed since (everything, where the rows cannot tell);
+    // rows added or gone reset the model, others are repainted. AReset
+    // tells which happened.
+    bool Refresh(const TSumHistoryFilter& AFilter, bool* AReset = nullptr);
     // One record changed or was deleted from the list (AShare read before).
     void RowChanged(int AKey);
     void RowRemoved(int AKey, const TSumHistoryShare& AShare);
