@@ -17,6 +17,12 @@ inline double Ms(const QElapsedTimer& T)
     return double(T.nsecsElapsed()) / 1e6;
 }
 
+inline double Median(std::vector<double> AValues)
+{
+    std::sort(AValues.begin(), AValues.end());
+    return AValues[AValues.size() / 2];
+}
+
 // The median time of ARuns calls of AStep(run).
 template <typename F> double MedianMs(int ARuns, F AStep)
 {
@@ -27,8 +33,7 @@ template <typename F> double MedianMs(int ARuns, F AStep)
         AStep(i);
         ms.push_back(Ms(t));
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return Median(std::move(ms));
 }
 
 inline void InstallBenchLook()

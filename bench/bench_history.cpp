@@ -125,6 +125,26 @@ int main(int argc, char* argv[])
         frame->RefreshAllRecords_HoldOld();
         QCoreApplication::processEvents();
     });
+    // Another program saves a record; the list's refresh (as its change
+    // event brings it) until the row is there, the save itself not timed.
+    std::vector<double> afterSave;
+    for (int i = 0; i < 11; ++i) {
+        T001_Sum s;
+        s.Kind = 3;
+        s.Title = QStringLiteral("别处保存 %1").arg(i);
+        s.InputValuesText = QStringLiteral("1\t2.5\r\n");
+        s.SumValue = 2.5;
+        s.CreationDateTime = QDateTime::currentDateTime();
+        s.DB_Insert();
+        QElapsedTimer e;
+        e.start();
+        frame->RefreshAllRecords_HoldOld();
+        QCoreApplication::processEvents();
+        afterSave.push_back(Ms(e));
+        if (frame->Model->Rows().IndexOf(s.SumID) < 0)
+            std::printf("the refresh did not bring the new record %d\n", s.SumID);
+    }
+    const double refreshAfterSave = Median(afterSave);
     const double remove = command([&](int) {
         TMsgBoxSeam::SetNextAnswer(6);
         frame->Sub_Delete();
@@ -133,20 +153,36 @@ int main(int argc, char* argv[])
     PrintFigure("history: remark (median)", remark, "ms", 50);
     PrintFigure("history: delete (median)", remove, "ms", 50);
     PrintFigure("history: refresh keeping the position (median)", refresh, "ms", 50);
+    PrintFigure("history: refresh after another program saved a record (median)", refreshAfterSave,
+                "ms", 50);
     // Finding: each step until the list and its total line are repainted.
-    auto timed = [&](auto AStep) {
-        return MedianMs(5, [&](int) {
-            AStep();
+    // A filter applied and cleared in turn, five times: the median of each
+    // (applied again, a filter in force reads only what changed).
+    int shown = 0;
+    auto applyAndClear = [&](auto AApply, auto AClear) {
+        std::vector<double> apply;
+        std::vector<double> clear;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer e;
+            e.start();
+            AApply();
             QCoreApplication::processEvents();
-        });
+            apply.push_back(Ms(e));
+            shown = frame->Model->rowCount();
+            e.start();
+            AClear();
+            QCoreApplication::processEvents();
+            clear.push_back(Ms(e));
+        }
+        return std::pair{Median(apply), Median(clear)};
     };
     auto keyword = [&](const QString& AText) {
-        const double apply = timed([&] {
-            frame->cboKey->setEditText(AText);
-            frame->btnSearchOK->click();
-        });
-        const int shown = frame->Model->rowCount();
-        const double clear = timed([&] { frame->btnSearchCancel->click(); });
+        const auto [apply, clear] = applyAndClear(
+            [&] {
+                frame->cboKey->setEditText(AText);
+                frame->btnSearchOK->click();
+            },
+            [&] { frame->btnSearchCancel->click(); });
         std::printf("keyword \"%s\": %d shown\n", qPrintable(AText), shown);
         PrintFigure(qPrintable(QStringLiteral("history: keyword \"%1\", apply").arg(AText)), apply,
                     "ms", 300);
@@ -158,15 +194,15 @@ int main(int argc, char* argv[])
     keyword(QStringLiteral("记录 1 2 3")); // three keywords, all must occur
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
     auto range = [&](const char* AName, const QDateTime& AStart, const QDateTime& AEnd) {
-        const double apply = timed([&] {
-            frame->FFilter.SetRange(AStart, AEnd, QString::fromUtf8(AName));
-            frame->RefreshAllRecords_HoldOld();
-        });
-        const int shown = frame->Model->rowCount();
-        const double clear = timed([&] {
-            frame->FFilter.ClearRange();
-            frame->RefreshAllRecords_HoldOld();
-        });
+        const auto [apply, clear] = applyAndClear(
+            [&] {
+                frame->FFilter.SetRange(AStart, AEnd, QString::fromUtf8(AName));
+                frame->RefreshAllRecords_HoldOld();
+            },
+            [&] {
+                frame->FFilter.ClearRange();
+                frame->RefreshAllRecords_HoldOld();
+            });
         std::printf("range %s: %d shown\n", AName, shown);
         PrintFigure(
             qPrintable(QStringLiteral("history: range %1, apply").arg(QString::fromUtf8(AName))),
