@@ -91,17 +91,29 @@ void ComposeTotalSelect(TAnyDB& ADB, bool AScaled)
     ADB.SqlNewLine(SumValueColumns(AScaled));
 }
 
+// A record's SumValue as the engine adds it: a scaled integer of six
+// decimals, for values below 10^12 (null otherwise).
+QString ScaledValue()
+{
+    return QStringLiteral(
+        "case when abs(SumValue) < 1e12 then cast(SumValue as numeric(18, 6)) end");
+}
+
+// 1 for a SumValue that ScaledValue does not hold exactly, else 0.
+QString DoesNotFit()
+{
+    return QStringLiteral("case when SumValue is null then 0 when abs(SumValue) >= 1e12 then 1\r\n"
+                          "    when SumValue = cast(SumValue as numeric(18, 6)) then 0 else 1 end");
+}
+
 } // namespace
 
 QString SumValueColumns(bool AScaled)
 {
     if (!AScaled)
         return QStringLiteral("  list(SumValue), 0");
-    return QStringLiteral(
-        "  cast(sum(case when abs(SumValue) < 1e12 then cast(SumValue as numeric(18, 6)) "
-        "end) as varchar(32)),\r\n"
-        "  sum(case when SumValue is null then 0 when abs(SumValue) >= 1e12 then 1\r\n"
-        "    when SumValue = cast(SumValue as numeric(18, 6)) then 0 else 1 end)");
+    return QStringLiteral("  cast(sum(%1) as varchar(32)),\r\n  sum(%2)")
+        .arg(ScaledValue(), DoesNotFit());
 }
 
 QString TSumHistoryTotal::Text() const
@@ -143,12 +155,12 @@ private:
 // A record's part in the total, as three columns of a query over Kind and
 // SumValue: a money record (1/0), the value as the engine's scaled integer
 // (as the total's sum adds it), and whether the value does not fit.
-const QString kShareColumns = QStringLiteral(
-    "case when Kind = 3 then 1 else 0 end,\r\n"
-    "  cast(case when abs(SumValue) < 1e12 then cast(SumValue as numeric(18, 6)) end "
-    "as varchar(32)),\r\n"
-    "  case when SumValue is null then 0 when abs(SumValue) >= 1e12 then 1\r\n"
-    "    when SumValue = cast(SumValue as numeric(18, 6)) then 0 else 1 end");
+QString ShareColumns()
+{
+    return QStringLiteral(
+               "case when Kind = 3 then 1 else 0 end,\r\n  cast(%1 as varchar(32)),\r\n  %2")
+        .arg(ScaledValue(), DoesNotFit());
+}
 
 TSumHistoryShare ShareAt(const QSqlQuery& AQuery, int AFirst)
 {
@@ -210,7 +222,7 @@ bool TSumHistoryRows::ReadMark(TAnyDB& ADB, TReadMark& AMark)
         AMark.At = q.value(2).toDateTime();
         AMark.Horizon = q.value(3).toLongLong();
         AMark.Valid = AMark.Horizon > 0 && AMark.At.isValid();
-        return false;
+        return true;
     });
     return ok && AMark.Valid;
 }
@@ -277,7 +289,7 @@ bool TSumHistoryRows::Refresh(TAnyDB& ADB, const TSumHistoryFilter& AFilter,
     const auto readChanges = [&](std::vector<TChange>& AInto, bool AGone) {
         ADB.ClearSqlTextAndParams();
         ADB.SqlNewLine(QStringLiteral("select first %1 SumID, ValueTx, ").arg(kMostChanges + 1) +
-                       kShareColumns + (AGone ? QStringLiteral(", GoneNo, ChangeTx") : QString()));
+                       ShareColumns() + (AGone ? QStringLiteral(", GoneNo, ChangeTx") : QString()));
         ADB.SqlNewLine(AGone ? QStringLiteral("from t_001_Sum_Gone")
                              : QStringLiteral("from t_001_Sum"));
         ADB.SqlNewLine(QStringLiteral("where ChangeTx>=:Horizon"));
@@ -472,17 +484,15 @@ bool TSumHistoryRows::StillShows(TAnyDB& ADB, int AKey) const
 TSumHistoryShare TSumHistoryRows::ReadShare(TAnyDB& ADB, int AKey)
 {
     TSumHistoryShare share;
-    ComposeTotalSelect(ADB, true);
+    ADB.ClearSqlTextAndParams();
+    ADB.SqlNewLine(QStringLiteral("select ") + ShareColumns());
     ADB.SqlNewLine(QStringLiteral("from t_001_Sum"));
     ADB.SqlNewLine(QStringLiteral("where SumID=:SumID"));
     ADB.AddWhereParam(QStringLiteral("SumID"), AKey);
-    const auto ds = ADB.DoSelect_DataSet();
-    if (!ds || !ds->Active() || ds->IsEmpty() || ds->FieldValue(0).toInt() != 1)
-        return share;
-    share.Found = true;
-    share.Money = ds->FieldValue(1).toInt() == 1;
-    share.Scaled = ds->FieldValue(3).toInt() == 0;
-    share.ScaledText = ds->FieldValue(2).toByteArray();
+    ADB.DoSelect_EachRow([&](const QSqlQuery& q) {
+        share = ShareAt(q, 0);
+        return true;
+    });
     return share;
 }
 

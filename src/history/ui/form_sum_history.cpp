@@ -159,11 +159,8 @@ bool TSumHistoryModel::Refresh(const TSumHistoryFilter& AFilter, bool* AReset)
     if (reset) {
         endResetModel();
     } else {
-        for (const int key : changed) {
-            const int row = FRows.IndexOf(key);
-            if (row >= 0)
-                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-        }
+        for (const int key : changed)
+            RowChanged(key);
     }
     if (AReset)
         *AReset = reset;
