@@ -3,10 +3,12 @@
 // rule, and a consistent copy of a database that another process keeps
 // writing to, checked with the engine and gfix; and the backups of a
 // database on a real Firebird server, streamed by its backup service into
-// .fbk files that gbak restores.
+// .fbk files that gbak restores; copies of the program that start while
+// another backs up or restores; the first start on an empty server database.
 //
 // Run with "--insert-worker <file> <stop-file>" the program is the process
-// that keeps inserting rows until the stop file appears.
+// that keeps inserting rows until the stop file appears; "--restore-worker"
+// and "--backup-worker" are described at main().
 
 #include "backup/database_backup.h"
 #include "backup/database_restore.h"
@@ -22,10 +24,18 @@
 #include "util/clock.h"
 
 #include <QDirIterator>
+#include <QMap>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -128,12 +138,18 @@ private slots:
 
     void copyOfOpenDatabase_isConsistentWhileAnotherProcessWrites();
     void failedCopy_stillEndsTheBackupLock();
+    void backupAskedForDuringACopy_waitsUntilItEnds();
+    void leftoverBackupMode_isEndedBeforeTheCopy();
+    void startDuringARestore_waitsForTheSwap();
 
     void serverDatabase_backupsAreStreamedIntoFbkFiles_data();
     void serverDatabase_backupsAreStreamedIntoFbkFiles();
     void serverDatabase_failedBackupIsReportedAndLeavesNoFile_data();
     void serverDatabase_failedBackupIsReportedAndLeavesNoFile();
     void expiry_takesServerBackupsWithTheirDays();
+
+    void serverFirstStart_brokenOffLeavesTheDatabaseEmpty();
+    void serverFirstStart_twoClientsAtOnceBothOpen();
 
 private:
     void UseDB(const QString& ASource) { FEnv.FdbFilePath = ASource; }
@@ -143,6 +159,12 @@ private:
         return AFolder + QStringLiteral("/我的数据库备份/墨桐(求和计算器)数据库备份");
     }
     void MakeDummyDb();
+    // A connection to a database on the test server, named AName.
+    QSqlDatabase ServerConnection(const QString& AName, const QString& APath);
+    // The ids of the other connections once exactly ACount of them have
+    // stood busy without writing for a second (waiting for a lock); empty
+    // when that did not happen within a minute.
+    QList<qint64> StuckConnections(QSqlDatabase& ADb, int ACount);
 
     std::unique_ptr<QTemporaryDir> FDir;
     TBackupEnv FEnv;
@@ -205,6 +227,46 @@ void TestBackup::MakeDummyDb()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("\x01 database bytes", 17));
     UseDB(path);
+}
+
+QSqlDatabase TestBackup::ServerConnection(const QString& AName, const QString& APath)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", AName);
+    db.setHostName("127.0.0.1");
+    db.setPort(FServer.Port());
+    db.setDatabaseName(APath);
+    db.setUserName("SYSDBA");
+    db.setPassword(FServer.Password());
+    db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+    return db;
+}
+
+QList<qint64> TestBackup::StuckConnections(QSqlDatabase& ADb, int ACount)
+{
+    // A statement waiting for a lock keeps its connection busy without
+    // writing anything more; DDL statements do not show in the monitoring
+    // tables' statements, so the connection's own state and counts tell.
+    QMap<qint64, qint64> previous;
+    int sameFor = 0;
+    for (int i = 0; i < 600; ++i) {
+        QMap<qint64, qint64> busy;
+        QSqlQuery q(ADb);
+        if (!q.exec("select a.mon$attachment_id, r.mon$record_inserts + r.mon$record_updates "
+                    "from mon$attachments a join mon$record_stats r on r.mon$stat_id = "
+                    "a.mon$stat_id where a.mon$state = 1 and a.mon$system_flag = 0 "
+                    "and a.mon$attachment_id <> current_connection")) {
+            qWarning() << q.lastError().text();
+            return {};
+        }
+        while (q.next())
+            busy.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+        sameFor = busy.size() == ACount && busy == previous ? sameFor + 1 : 0;
+        if (sameFor >= 10)
+            return busy.keys();
+        previous = busy;
+        QThread::msleep(100);
+    }
+    return {};
 }
 
 void TestBackup::driveList_data()
@@ -678,6 +740,121 @@ void TestBackup::failedCopy_stillEndsTheBackupLock()
     QCOMPARE(copy.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 1);
 }
 
+void TestBackup::backupAskedForDuringACopy_waitsUntilItEnds()
+{
+    const QString db = FDir->filePath("exe/data.fdb");
+    TSession s;
+    QCOMPARE(s.Start(db), TDatabaseStartResult::dsOK);
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(MakeSum(i).DB_Insert(s.DB));
+    UseDB(db);
+    FEnv.Connection = s.DB.Connection();
+    FEnv.Settings.TimerBackupUsed = true;
+    FEnv.Settings.TimerBackupDisk1 = "D:";
+    const QDateTime hour(QDate(2019, 3, 17), QTime(16, 0));
+    // What the progress window lets through while the copy runs: the hourly
+    // timer, and a copy started past the queue.
+    bool asked = false;
+    int timedDuringCopy = -1;
+    bool nestedCopied = true;
+    int stateDuringCopy = -1;
+    FEnv.Progress = [&](qint64, qint64) {
+        if (asked)
+            return;
+        asked = true;
+        TDatabaseBackupUtils::TryBackup_OnTimer(hour);
+        timedDuringCopy = FilesUnder(RootOf(Home())).size();
+        nestedCopied = TDatabaseBackupUtils::CopyDatabaseFile(db, FDir->filePath("nested.bak"),
+                                                              s.DB.Connection());
+        stateDuringCopy = BackupStateOf(db);
+    };
+    const QString outer = FDir->filePath("b/outer.bak");
+    QVERIFY(TDatabaseBackupUtils::BackupFile(outer));
+    QVERIFY(asked);
+    QCOMPARE(timedDuringCopy, 0);
+    QVERIFY(!nestedCopied);
+    QVERIFY(!QFileInfo::exists(FDir->filePath("nested.bak")));
+    QCOMPARE(stateDuringCopy, 0x0400); // still frozen for the outer copy
+    // The timed backup runs once the copy is over.
+    QVERIFY(!TDatabaseBackupUtils::IsBusy());
+    QTRY_COMPARE(FilesUnder(RootOf(Home())),
+                 QStringList{"2019年03月17日/16时00分00秒 定时备份.bak"});
+    QCOMPARE(BackupStateOf(db), 0);
+    for (const QString& bak :
+         {outer, RootOf(Home()) + "/2019年03月17日/16时00分00秒 定时备份.bak"}) {
+        TSession copy;
+        QCOMPARE(copy.Start(bak), TDatabaseStartResult::dsOK);
+        QCOMPARE(copy.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 20);
+    }
+}
+
+void TestBackup::leftoverBackupMode_isEndedBeforeTheCopy()
+{
+    // A copy that ended without ending the backup mode (killed mid-copy):
+    // what was saved since sits in the delta file, not in the main file.
+    const QString db = FDir->filePath("exe/data.fdb");
+    TSession s;
+    QCOMPARE(s.Start(db), TDatabaseStartResult::dsOK);
+    QVERIFY(ExecDdl(s.DB, "alter database begin backup"));
+    QCOMPARE(BackupStateOf(db), 0x0400);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(MakeSum(i).DB_Insert(s.DB));
+    UseDB(db);
+    FEnv.Connection = s.DB.Connection();
+    const QString bak = FDir->filePath("b/after.bak");
+    QVERIFY(TDatabaseBackupUtils::BackupFile(bak));
+    QCOMPARE(BackupStateOf(db), 0);
+    TSession copy;
+    QCOMPARE(copy.Start(bak), TDatabaseStartResult::dsOK);
+    QCOMPARE(copy.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 3);
+}
+
+void TestBackup::startDuringARestore_waitsForTheSwap()
+{
+    const QString db = FDir->filePath("exe/data.fdb");
+    const QString restored = FDir->filePath("restored.fdb");
+    for (const auto& [path, rows] : {std::pair{db, 1}, std::pair{restored, 4}}) {
+        TSession s;
+        QCOMPARE(s.Start(path), TDatabaseStartResult::dsOK);
+        for (int i = 0; i < rows; ++i)
+            QVERIFY(MakeSum(i).DB_Insert(s.DB));
+    }
+    // Another copy restores: it holds the file, then swaps the backup in.
+    const QString go = FDir->filePath("go");
+    QProcess restorer;
+    restorer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    restorer.start(QCoreApplication::applicationFilePath(), {"--restore-worker", db, restored, go});
+    QVERIFY(restorer.waitForStarted());
+    QVERIFY(restorer.waitForReadyRead(30000)); // it holds the lock now
+    QList<TDataFileLock::THolder> holders;
+    const TDataFileOpenLock::TWaitSeam previous =
+        TDataFileOpenLock::SetWaitSeam([&](const TDataFileLock::THolder& AHolder) {
+            holders << AHolder;
+            return false; // the user gives up
+        });
+    {
+        TSession s;
+        QCOMPARE(s.Start(db), TDatabaseStartResult::dsWaitGivenUp);
+        QVERIFY(!s.DB.IsConnected());
+    }
+    QCOMPARE(holders.size(), 1);
+    QVERIFY(holders.at(0).Known);
+    QVERIFY(holders.at(0).Purpose == TDataFileLock::TPurpose::Restore);
+    QCOMPARE(holders.at(0).Pid, restorer.processId());
+    // This time the copy waits: the restore goes on meanwhile.
+    TDataFileOpenLock::SetWaitSeam([&](const TDataFileLock::THolder&) {
+        QFile(go).open(QIODevice::WriteOnly);
+        return true;
+    });
+    TSession s;
+    QCOMPARE(s.Start(db), TDatabaseStartResult::dsOK);
+    TDataFileOpenLock::SetWaitSeam(previous);
+    QVERIFY(restorer.waitForFinished(30000));
+    QCOMPARE(restorer.exitCode(), 0);
+    // The copy opened the file the restore put in place, never the old one.
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 4);
+}
+
 void TestBackup::serverDatabase_backupsAreStreamedIntoFbkFiles_data()
 {
     QTest::addColumn<bool>("timed");
@@ -784,6 +961,93 @@ void TestBackup::expiry_takesServerBackupsWithTheirDays()
     QCOMPARE(FilesUnder(root), all.mid(4)); // the two oldest days, both kinds of file
 }
 
+void TestBackup::serverFirstStart_brokenOffLeavesTheDatabaseEmpty()
+{
+    const QString path = FServer.DatabasePath("broken-off.fdb");
+    QString out;
+    QVERIFY2(FServer.CreateDatabase(path, out), qPrintable(out));
+    {
+        // Another connection holds the name T_SYS in an open transaction, so
+        // the first start stops midway through the schema; there its
+        // connection is cut, as by a crash or a pulled network cable.
+        QSqlDatabase blocker = ServerConnection("blocker", path);
+        QVERIFY(blocker.open());
+        QVERIFY(blocker.transaction());
+        QVERIFY(QSqlQuery(blocker).exec("create table T_SYS (X integer)"));
+        QSqlQuery who(blocker);
+        QVERIFY(who.exec("select current_connection from rdb$database") && who.next());
+        const qint64 blockerId = who.value(0).toLongLong();
+        bool cut = false;
+        std::unique_ptr<QThread> cutter(QThread::create([&] {
+            {
+                QSqlDatabase watch = ServerConnection("watch", path);
+                const QList<qint64> ids =
+                    watch.open() ? StuckConnections(watch, 1) : QList<qint64>();
+                if (ids.size() == 1 && ids.at(0) != blockerId) {
+                    QSqlQuery kill(watch);
+                    kill.prepare("delete from mon$attachments where mon$attachment_id = :A");
+                    kill.bindValue(":A", ids.at(0));
+                    cut = kill.exec();
+                }
+            }
+            QSqlDatabase::removeDatabase("watch");
+        }));
+        cutter->start();
+        TServerSession first;
+        QVERIFY(first.Start(FServer, path) != TDatabaseStartResult::dsOK);
+        QVERIFY(cutter->wait(60000));
+        QVERIFY(cut);
+        QVERIFY(blocker.rollback());
+        blocker.close();
+    }
+    QSqlDatabase::removeDatabase("blocker");
+    // Nothing of the broken-off start stayed: the next start makes the schema.
+    FMsgs->Shown.clear();
+    TServerSession next;
+    QCOMPARE(next.Start(FServer, path), TDatabaseStartResult::dsOK);
+    QVERIFY(MakeSum(1).DB_Insert(next.DB));
+    QCOMPARE(SumTitles(next.DB), QStringList{"记录1"});
+    QVERIFY(FMsgs->Shown.isEmpty());
+}
+
+void TestBackup::serverFirstStart_twoClientsAtOnceBothOpen()
+{
+    const QString path = FServer.DatabasePath("two-at-once.fdb");
+    QString out;
+    QVERIFY2(FServer.CreateDatabase(path, out), qPrintable(out));
+    TDatabaseStartResult results[2] = {TDatabaseStartResult::dsNoFile,
+                                       TDatabaseStartResult::dsNoFile};
+    {
+        // The schema's first statement held back, so that both clients stand
+        // at it; let go, they make the schema at the same moment.
+        QSqlDatabase blocker = ServerConnection("blocker", path);
+        QVERIFY(blocker.open());
+        QVERIFY(blocker.transaction());
+        QVERIFY(QSqlQuery(blocker).exec("create domain \"_INTEGER\" as integer"));
+        std::vector<std::unique_ptr<QThread>> clients;
+        for (TDatabaseStartResult& result : results) {
+            clients.emplace_back(QThread::create([this, &result, path] {
+                TServerSession s;
+                result = s.Start(FServer, path);
+            }));
+            clients.back()->start();
+        }
+        QSqlDatabase watch = ServerConnection("watch", path);
+        QVERIFY(watch.open());
+        QCOMPARE(StuckConnections(watch, 2).size(), 2); // both clients wait
+        watch.close();
+        QVERIFY(blocker.rollback());
+        blocker.close();
+        for (const auto& client : clients)
+            QVERIFY(client->wait(60000));
+    }
+    QSqlDatabase::removeDatabase("watch");
+    QSqlDatabase::removeDatabase("blocker");
+    QCOMPARE(results[0], TDatabaseStartResult::dsOK);
+    QCOMPARE(results[1], TDatabaseStartResult::dsOK);
+    QVERIFY(FMsgs->Shown.isEmpty());
+}
+
 // Run with "--backup-worker <data file> <backup> <count>" the program is a
 // copy of the program closing: it backs its open database up <count> times
 // to the same name, as two copies closing in one second do. Exit 0 when
@@ -803,8 +1067,30 @@ int RunBackupWorker(const QString& APath, const QString& ABak, int ACount)
     return 0;
 }
 
+// Run with "--restore-worker <data file> <replacement> <go-file>" the
+// program is a copy that restores: it holds the data file as a restore does,
+// says so on its output, and once the go-file appears swaps the
+// replacement in before it lets go.
+int RunRestoreWorker(const QString& APath, const QString& AReplacement, const QString& AGo)
+{
+    const TDataFileLock lock(APath, TDataFileLock::TPurpose::Restore);
+    if (!lock.Held())
+        return 2;
+    std::fputs("held\n", stdout);
+    std::fflush(stdout);
+    for (int i = 0; i < 600 && !QFile::exists(AGo); ++i)
+        QThread::msleep(50);
+    QThread::msleep(300); // the waiting copy must not slip in meanwhile
+    return QFile::remove(APath) && QFile::rename(AReplacement, APath) ? 0 : 3;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--restore-worker") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunRestoreWorker(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                QString::fromLocal8Bit(argv[4]));
+    }
     if (argc == 5 && std::strcmp(argv[1], "--backup-worker") == 0) {
         QCoreApplication app(argc, argv);
         return RunBackupWorker(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),

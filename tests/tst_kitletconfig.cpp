@@ -210,23 +210,34 @@ void TestKitletConfig::dataFolder_rule_data()
     QTest::addColumn<QString>("exeDir");       // under the test's folder
     QTest::addColumn<QString>("installedDir"); // under the test's folder; "" for none
     QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("dataFile"); // a data.fdb beside the program
     QTest::addColumn<bool>("installed");
-    QTest::newRow("a writable folder the user unpacked") << "portable"
-                                                         << "usr/lib/motong-sum" << true << false;
-    QTest::newRow("a folder the user cannot write") << "opt/motong"
-                                                    << "usr/lib/motong-sum" << false << true;
+    QTest::newRow("a writable folder the user unpacked")
+        << "portable"
+        << "usr/lib/motong-sum" << true << false << false;
+    QTest::newRow("a folder the user cannot write")
+        << "opt/motong"
+        << "usr/lib/motong-sum" << false << false << true;
+    QTest::newRow("a portable folder turned read-only, with its data.fdb")
+        << "opt/motong"
+        << "usr/lib/motong-sum" << false << true << false;
     QTest::newRow("the package's folder, even writable (root)")
         << "usr/lib/motong-sum"
-        << "usr/lib/motong-sum" << true << true;
+        << "usr/lib/motong-sum" << true << false << true;
+    QTest::newRow("the package's folder, even with a data.fdb")
+        << "usr/lib/motong-sum"
+        << "usr/lib/motong-sum" << false << true << true;
     QTest::newRow("the package's folder with a trailing slash")
         << "usr/lib/motong-sum/"
-        << "usr/lib/motong-sum" << true << true;
-    QTest::newRow("the package's folder through a link") << "link-to-lib"
-                                                         << "usr/lib/motong-sum" << true << true;
-    QTest::newRow("a folder beside the package's") << "usr/lib/motong-sum2"
-                                                   << "usr/lib/motong-sum" << true << false;
+        << "usr/lib/motong-sum" << true << false << true;
+    QTest::newRow("the package's folder through a link")
+        << "link-to-lib"
+        << "usr/lib/motong-sum" << true << false << true;
+    QTest::newRow("a folder beside the package's")
+        << "usr/lib/motong-sum2"
+        << "usr/lib/motong-sum" << true << false << false;
     QTest::newRow("a build without an install folder") << "portable"
-                                                       << "" << true << false;
+                                                       << "" << true << false << false;
 }
 
 void TestKitletConfig::dataFolder_rule()
@@ -234,6 +245,7 @@ void TestKitletConfig::dataFolder_rule()
     QFETCH(QString, exeDir);
     QFETCH(QString, installedDir);
     QFETCH(bool, writable);
+    QFETCH(bool, dataFile);
     QFETCH(bool, installed);
     QTemporaryDir root;
     for (const char* dir : {"portable", "opt/motong", "usr/lib/motong-sum", "usr/lib/motong-sum2"})
@@ -242,10 +254,11 @@ void TestKitletConfig::dataFolder_rule()
     const QString exe = root.filePath(exeDir);
     const QString pkg = installedDir.isEmpty() ? QString() : root.filePath(installedDir);
     const QString user = root.filePath("home/.local/share/motong/001_Sum");
-    QCOMPARE(TApp::IsInstalledDir(exe, pkg, writable), installed);
+    QCOMPARE(TApp::IsInstalledDir(exe, pkg, writable, dataFile), installed);
     const QString expected = installed ? user + "/" : QDir::cleanPath(exe) + "/";
-    QCOMPARE(QDir::cleanPath(TApp::ChooseDataDir(exe, pkg, writable, user)) + "/", expected);
-    QVERIFY(TApp::ChooseDataDir(exe, pkg, writable, user).endsWith('/'));
+    QCOMPARE(QDir::cleanPath(TApp::ChooseDataDir(exe, pkg, writable, user, dataFile)) + "/",
+             expected);
+    QVERIFY(TApp::ChooseDataDir(exe, pkg, writable, user, dataFile).endsWith('/'));
 }
 
 void TestKitletConfig::dataFolder_overrides()

@@ -5,6 +5,8 @@
 
 #include "app/startup_code.h"
 #include "appcore/global_objects.h"
+#include "appcore/shell_hooks.h"
+#include "backup/database_backup.h"
 #include "data/any_db.h"
 #include "gui_test_base.h"
 #include "shell/frames/frame_status_bar.h"
@@ -84,6 +86,8 @@ private slots:
     void firstTab_byLaunchCount();
     void missingTemplate_endsStartup();
     void unopenableDatabase_endsStartup();
+    void portableFolderTurnedReadOnly_saysSoAndEndsStartup();
+    void closeDuringABackup_waitsForItThenBacksUp();
     void windowSize_fromConfigurationAndOptions();
     void secondCopy_stepsAside_data();
     void secondCopy_stepsAside();
@@ -276,6 +280,79 @@ void TestShellMain::unopenableDatabase_endsStartup()
     // A run that did not start changes nothing.
     QCOMPARE(ReadText(F->Path("Options.ini")), QString("[Main]\r\nLaunchCount=4\r\n"));
     QCOMPARE(QFileInfo(F->Path("data.fdb")).size(), 4096);
+}
+
+namespace {
+
+// AFolder shown read-only at AMountPoint, as a write-protected stick shows
+// its files: even root cannot write there.
+struct TReadOnlyMount
+{
+    QString MountPoint;
+    QString Error;
+    TReadOnlyMount(const QString& AFolder, const QString& AMountPoint) : MountPoint(AMountPoint)
+    {
+        for (const QStringList& args : {QStringList{"--bind", AFolder, AMountPoint},
+                                        QStringList{"-o", "remount,bind,ro", AMountPoint}}) {
+            QProcess mount;
+            mount.setProcessChannelMode(QProcess::MergedChannels);
+            mount.start("mount", args);
+            if (!mount.waitForFinished(10000) || mount.exitCode() != 0) {
+                Error = "cannot mount read-only here: " + QString::fromLocal8Bit(mount.readAll());
+                return;
+            }
+        }
+    }
+    ~TReadOnlyMount() { QProcess::execute("umount", {MountPoint}); }
+};
+
+} // namespace
+
+void TestShellMain::portableFolderTurnedReadOnly_saysSoAndEndsStartup()
+{
+    const QString stick = F->Path("stick");
+    QVERIFY(QDir().mkpath(stick));
+    WriteText(stick + "/data.fdb", QByteArray(4096, 'z'));
+    const QString mounted = F->Path("stick-ro");
+    QVERIFY(QDir().mkpath(mounted));
+    const TReadOnlyMount mount(stick, mounted);
+    if (!mount.Error.isEmpty())
+        QSKIP(qPrintable(mount.Error));
+    TApp::SetExeDirOverride(mounted);
+    TMsgBoxSeam::SetNextAnswer(1);
+    {
+        TMainForm form;
+        QVERIFY(!form.IsStartupSuccess);
+        QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+        QCOMPARE(TMsgBoxSeam::Shown().first().Caption, QString("数据库不能写入"));
+        QCOMPARE(TMsgBoxSeam::Shown().first().Icon, QMessageBox::Critical);
+        const QString text = TMsgBoxSeam::Shown().first().Text;
+        QVERIFY2(text.startsWith("软件文件夹中的数据库不能写入：\r\n" + mounted), qPrintable(text));
+        QVERIFY(text.contains("软件不会改用别的数据库"));
+        form.close();
+    }
+    QCOMPARE(VarMan, nullptr);
+    QCOMPARE(QDir(mounted).entryList(QDir::Files), QStringList{"data.fdb"});
+}
+
+void TestShellMain::closeDuringABackup_waitsForItThenBacksUp()
+{
+    QStringList calls;
+    TShellHooks::Get().TryBackup_OnExit = [&calls]() { calls << "backup"; };
+    TShellHooks::Get().WhenBackupsIdle = [](std::function<void()> AThen) {
+        return TDatabaseBackupUtils::WhenIdle(std::move(AThen));
+    };
+    TMainForm form;
+    QVERIFY(ShowAndActivate(form));
+    {
+        // A backup copies; its progress window lets the close through.
+        const TBackupBusy copying;
+        form.close();
+        QVERIFY(form.isVisible());
+        QVERIFY(calls.isEmpty());
+    }
+    QTRY_VERIFY(!form.isVisible());
+    QCOMPARE(calls, QStringList{"backup"});
 }
 
 void TestShellMain::windowSize_fromConfigurationAndOptions()

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -44,8 +45,16 @@ void EndInOrderOnSignals(QWidget* AMainWindow)
         char c = 0;
         [[maybe_unused]] const ssize_t n = ::read(TermSignalFds[1], &c, 1);
         notifier->setEnabled(false);
-        AMainWindow->close();
-        QCoreApplication::quit();
+        const QPointer<QWidget> window(AMainWindow);
+        const auto end = [window] {
+            if (window)
+                window->close();
+            QCoreApplication::quit();
+        };
+        // Not in the middle of a backup: the program would end before the
+        // close's own backup ran.
+        if (!TShellHooks::Get().WhenBackupsIdle || !TShellHooks::Get().WhenBackupsIdle(end))
+            end();
     });
     struct sigaction sa = {};
     sa.sa_handler = OnTermSignal;

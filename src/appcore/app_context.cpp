@@ -69,7 +69,22 @@ QString TApp::GetDataDirWithSlant()
     // access() asks the kernel, so a read-only mount counts as well as the
     // folder's rights.
     const bool writable = ::access(QFile::encodeName(exeDir).constData(), W_OK) == 0;
-    return ChooseDataDir(exeDir, InstalledDir(), writable, UserDataDir());
+    return ChooseDataDir(exeDir, InstalledDir(), writable, UserDataDir(),
+                         QFileInfo::exists(exeDir + QStringLiteral("data.fdb")));
+}
+
+QString TApp::PortableDataProblem()
+{
+    if (IsInstalled())
+        return QString();
+    const QString dir = GetDataDirWithSlant();
+    const QString fdb = dir + QStringLiteral("data.fdb");
+    // The engine writes the file; replacing Options.ini and making backups
+    // beside it write the folder.
+    for (const QString& path : {dir, fdb})
+        if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+            return path;
+    return QString();
 }
 
 bool TApp::IsInstalled()
@@ -88,24 +103,26 @@ QString TApp::GetOptionsIniFilePath()
 }
 
 bool TApp::IsInstalledDir(const QString& AExeDir, const QString& AInstalledDir,
-                          bool AExeDirWritable)
+                          bool AExeDirWritable, bool ADataFileBeside)
 {
-    if (!AExeDirWritable)
-        return true;
-    if (AInstalledDir.isEmpty())
-        return false;
-    const QStringList installed = FolderNames(AInstalledDir);
-    for (const QString& name : FolderNames(AExeDir))
-        if (installed.contains(name))
-            return true;
-    return false;
+    if (!AInstalledDir.isEmpty()) {
+        const QStringList installed = FolderNames(AInstalledDir);
+        for (const QString& name : FolderNames(AExeDir))
+            if (installed.contains(name))
+                return true;
+    }
+    // A portable folder that turned read-only (a write-protected stick)
+    // stays portable: its records are in its data.fdb, not in an empty one
+    // of the user's folder.
+    return !AExeDirWritable && !ADataFileBeside;
 }
 
 QString TApp::ChooseDataDir(const QString& AExeDir, const QString& AInstalledDir,
-                            bool AExeDirWritable, const QString& AUserDataDir)
+                            bool AExeDirWritable, const QString& AUserDataDir, bool ADataFileBeside)
 {
-    return WithSlash(IsInstalledDir(AExeDir, AInstalledDir, AExeDirWritable) ? AUserDataDir
-                                                                             : AExeDir);
+    return WithSlash(IsInstalledDir(AExeDir, AInstalledDir, AExeDirWritable, ADataFileBeside)
+                         ? AUserDataDir
+                         : AExeDir);
 }
 
 QString TApp::InstalledDir()

@@ -40,12 +40,17 @@ public:
     static QString GetOptionsIniFilePath();
 
     // The rule: AExeDir is installed when it is AInstalledDir (both as
-    // given, and with links resolved) or when AExeDirWritable is false; then
-    // the data lie in AUserDataDir, else in AExeDir. Each answer ends in "/".
+    // given, and with links resolved), or when AExeDirWritable is false and
+    // no data.fdb lies beside the program (ADataFileBeside); then the data
+    // lie in AUserDataDir, else in AExeDir. Each answer ends in "/".
     static bool IsInstalledDir(const QString& AExeDir, const QString& AInstalledDir,
-                               bool AExeDirWritable);
+                               bool AExeDirWritable, bool ADataFileBeside = false);
     static QString ChooseDataDir(const QString& AExeDir, const QString& AInstalledDir,
-                                 bool AExeDirWritable, const QString& AUserDataDir);
+                                 bool AExeDirWritable, const QString& AUserDataDir,
+                                 bool ADataFileBeside = false);
+    // For a portable program: the folder or data.fdb that cannot be written
+    // (a write-protected stick, a read-only mount), else empty.
+    static QString PortableDataProblem();
     // Where the package installs the program, fixed when it is built.
     static QString InstalledDir();
     // $XDG_DATA_HOME/motong/001_Sum/ (~/.local/share/motong/001_Sum/).

@@ -36,6 +36,10 @@ struct TShellHooks
     // Closing after a successful start, when the kitlet uses the database.
     std::function<void()> TryBackup_OnExit;
     std::function<void()> TryDeleteExpiredBakFiles;
+    // While a backup or a restore runs (its progress window lets timers and
+    // signals through), AThen is queued until it ends and the answer is
+    // true; otherwise nothing is queued.
+    std::function<bool(std::function<void()> AThen)> WhenBackupsIdle;
     // The hourly timer at 8, 12, 16 and 20 o'clock.
     std::function<void(const QDateTime& AMoment)> TryBackup_OnTimer;
     // The update work-folder clean-up; it stops the timer when done.

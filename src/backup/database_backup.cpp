@@ -6,11 +6,13 @@
 #include "util/msg_seam.h"
 #include "util/text_utils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -124,15 +127,45 @@ bool CopyBytes(QFile& AIn, QFile& AOut, const std::function<void(qint64, qint64)
     return AOut.flush() && AOut.error() == QFileDevice::NoError && ::fsync(fdOut) == 0;
 }
 
-// Another program on the same file may hold the lock for a moment.
+// The engine's backup state of the database: 0 normal, 1 stalled (the main
+// file frozen, changes kept in the delta file), 2 merging the delta back;
+// -1 when it cannot be read. Each read is a snapshot of its own.
+int BackupState(TFdConnection& AConnection)
+{
+    QSqlQuery q(AConnection.Database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select mon$backup_state from mon$database")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+// Moves the database into backup mode for this copy, and answers whether
+// this call did: a BEGIN BACKUP on a database already in that mode does
+// nothing, and the END BACKUP of such a copy would merge while another still
+// reads. Only copies that hold the backup lock file begin or end the mode,
+// so a stalled state found here was left by a copy that ended before it
+// could end the mode; its main file lacks what was written since, so the
+// mode is ended first. A merge in progress is waited for.
 bool BeginBackupLock(TFdConnection& AConnection)
 {
     for (int attempt = 0; attempt < 10; ++attempt) {
-        if (DBHelper_ExecSql(AConnection, QStringLiteral("ALTER DATABASE BEGIN BACKUP")))
-            return true;
+        const int before = BackupState(AConnection);
+        if (before == 1)
+            DBHelper_ExecSql(AConnection, QStringLiteral("ALTER DATABASE END BACKUP"));
+        else if (before == 0 &&
+                 DBHelper_ExecSql(AConnection, QStringLiteral("ALTER DATABASE BEGIN BACKUP")))
+            return BackupState(AConnection) == 1;
         QThread::msleep(200);
     }
     return false;
+}
+
+// Live copies running in this process: a copy never starts inside another
+// (a progress window lets timers and signals run while one copies).
+int& LiveCopies()
+{
+    static int copies = 0;
+    return copies;
 }
 
 } // namespace
@@ -276,11 +309,14 @@ bool TDatabaseBackupUtils::BackupFile(const QString& ADestFilePath, QString* AEr
     // The server's file is not ours to lock or copy; its service makes the
     // backup consistent, and several backups of it never share a file name
     // while they are written.
-    if (IsServerDatabase(env))
+    if (IsServerDatabase(env)) {
+        const TBackupBusy busy;
         return BackupServerDatabase(ServerLogin(*env.Connection),
                                     env.Connection->Param(QStringLiteral("Database")),
                                     ADestFilePath, env.Progress, AError);
-    const TBackupFileLock lock(env.FdbFilePath);
+    }
+    const TBackupBusy busy;
+    const TDataFileLock lock(env.FdbFilePath, TDataFileLock::TPurpose::Backup);
     return lock.Held() &&
            CopyDatabaseFile(env.FdbFilePath, ADestFilePath, env.Connection, env.Progress);
 }
@@ -327,47 +363,57 @@ bool TDatabaseBackupUtils::BackupServerDatabase(
     return true;
 }
 
-// ----------------------------------------------------------- TBackupFileLock
+// --------------------------------------------------------------- TBackupBusy
 
-int TBackupFileLock::FDepth = 0;
-int TBackupFileLock::FFd = -1;
+namespace {
 
-TBackupFileLock::TBackupFileLock(const QString& AFdbFilePath)
+int& BusyDepth()
 {
-    // flock() locks per open file: a second lock in this process would wait
-    // for itself, so the outer one serves the inner ones.
-    if (FDepth > 0) {
-        ++FDepth;
-        FCounted = true;
-        return;
-    }
-    if (AFdbFilePath.isEmpty())
-        return;
-    const QByteArray path = QFile::encodeName(AFdbFilePath + QStringLiteral(".backup-lock"));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return;
-    int rc;
-    do
-        rc = ::flock(fd, LOCK_EX);
-    while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        ::close(fd);
-        return;
-    }
-    FFd = fd;
-    FDepth = 1;
-    FCounted = true;
+    static int depth = 0;
+    return depth;
 }
 
-TBackupFileLock::~TBackupFileLock()
+std::vector<std::function<void()>>& WhenIdleQueue()
 {
-    if (!FCounted)
+    static std::vector<std::function<void()>> queue;
+    return queue;
+}
+
+} // namespace
+
+TBackupBusy::TBackupBusy()
+{
+    ++BusyDepth();
+}
+
+TBackupBusy::~TBackupBusy()
+{
+    if (--BusyDepth() > 0 || WhenIdleQueue().empty())
         return;
-    if (--FDepth == 0) {
-        ::close(FFd); // closing the file releases the lock
-        FFd = -1;
-    }
+    // From the event loop: the caller of the ended backup finishes first.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            std::vector<std::function<void()>> queue;
+            queue.swap(WhenIdleQueue());
+            for (const auto& then : queue)
+                if (!TDatabaseBackupUtils::WhenIdle(then))
+                    then();
+        },
+        Qt::QueuedConnection);
+}
+
+bool TDatabaseBackupUtils::IsBusy()
+{
+    return BusyDepth() > 0;
+}
+
+bool TDatabaseBackupUtils::WhenIdle(std::function<void()> AThen)
+{
+    if (!IsBusy())
+        return false;
+    WhenIdleQueue().push_back(std::move(AThen));
+    return true;
 }
 
 bool TDatabaseBackupUtils::CopyDatabaseFile(const QString& ASource, const QString& ADest,
@@ -384,8 +430,16 @@ bool TDatabaseBackupUtils::CopyDatabaseFile(const QString& ASource, const QStrin
         return false;
     // A live database is copied only under the engine's backup lock.
     const bool live = AConnection && AConnection->Connected();
+    if (live && LiveCopies() > 0)
+        return false;
     if (live && !BeginBackupLock(*AConnection))
         return false;
+    struct TLiveCopy
+    {
+        bool Live;
+        explicit TLiveCopy(bool ALive) : Live(ALive) { LiveCopies() += Live ? 1 : 0; }
+        ~TLiveCopy() { LiveCopies() -= Live ? 1 : 0; }
+    } const liveCopy(live);
     const qint64 size = in.size();
     char firstByte = 0;
     if (size > 0 && (!in.getChar(&firstByte) || !in.seek(0))) {
@@ -419,6 +473,8 @@ bool TDatabaseBackupUtils::ClearBackupLockState(const QString& AFilePath)
 
 bool TDatabaseBackupUtils::TryBackup_OnTimer(const QDateTime& ARightDateTime)
 {
+    if (WhenIdle([ARightDateTime] { TryBackup_OnTimer(ARightDateTime); }))
+        return false;
     const TBackupEnv env = Env();
     if (!env.Settings.TimerBackupUsed)
         return false;

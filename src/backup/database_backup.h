@@ -23,6 +23,7 @@
 // settings, drive map, connection, clock) comes from an environment provider
 // that the application installs and tests replace.
 
+#include "data/data_file_lock.h"
 #include "data/fb_services.h"
 #include "options/options.h"
 
@@ -115,8 +116,16 @@ public:
                                      const QString& ADestFilePath,
                                      const std::function<void(qint64, qint64)>& AProgress,
                                      QString* AError);
+    // A timed backup asked for while another backup or a restore runs in
+    // this program (their progress windows let timers fire) waits until it
+    // has ended, then runs.
     static bool TryBackup_OnTimer(const QDateTime& ARightDateTime);
     static bool TryBackup_OnExit();
+    // Whether a backup or a restore runs in this program now.
+    static bool IsBusy();
+    // Runs AThen once no backup or restore runs: at once (false) or, when
+    // one runs now, from the event loop after it has ended (true).
+    static bool WhenIdle(std::function<void()> AThen);
     static bool TryDeleteExpiredBakFiles();
     static bool OpenFolder_ByDisk(const QString& ADisk);
 
@@ -134,22 +143,15 @@ public:
     static bool ClearBackupLockState(const QString& AFilePath);
 };
 
-// Backups of one data file, from every process, one at a time: an exclusive
-// lock on "<data file>.backup-lock", held for the life of this object (and
-// shared by the nested ones of the same process).
-class TBackupFileLock
+// Marks a backup or a restore as running in this program for the life of
+// the object; nested ones count.
+class TBackupBusy
 {
 public:
-    explicit TBackupFileLock(const QString& AFdbFilePath);
-    ~TBackupFileLock();
-    TBackupFileLock(const TBackupFileLock&) = delete;
-    TBackupFileLock& operator=(const TBackupFileLock&) = delete;
-    bool Held() const { return FCounted; }
-
-private:
-    static int FDepth;
-    static int FFd;
-    bool FCounted = false;
+    TBackupBusy();
+    ~TBackupBusy();
+    TBackupBusy(const TBackupBusy&) = delete;
+    TBackupBusy& operator=(const TBackupBusy&) = delete;
 };
 
 // Chooses the day folders of one backup root that have expired.

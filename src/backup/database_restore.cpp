@@ -79,8 +79,9 @@ TRestoreResult RestoreCopy(const QString& ABakPath, TAnyDB_Firedac_Firebird& ADB
     const QString fdb = env.FdbFilePath;
     if (TDatabaseRestore::CountRecords(ABakPath) < 0)
         return TRestoreResult::rrNotOurDatabase;
-    // No backup of this file starts or runs until the swap is over.
-    const TBackupFileLock lock(fdb);
+    // No backup of this file starts or runs, and no copy of the program
+    // opens it, until the swap is over.
+    const TDataFileLock lock(fdb, TDataFileLock::TPurpose::Restore);
     if (!lock.Held())
         return TRestoreResult::rrReplaceFailed;
     // Another running copy of the program would keep writing to the old file.
@@ -237,6 +238,7 @@ TRestoreResult TDatabaseRestore::Restore(const QString& ABakPath, TAnyDB_Firedac
     // local file is no business of a program that runs on the server.
     if (ADB.IsShared())
         return TRestoreResult::rrNotForServer;
+    const TBackupBusy busy;
     if (!IsServerBackupPath(ABakPath))
         return RestoreCopy(ABakPath, ADB, ABeforeRestore);
     // A server's backup becomes a database file first; that file is the
@@ -263,6 +265,7 @@ TRestoreResult TDatabaseRestore::RestoreServer(const QString& AFbkPath, const QS
     };
     if (!ADB.IsShared())
         return answer(TRestoreResult::rrReplaceFailed);
+    const TBackupBusy busy;
     TFbServiceLogin admin = TDatabaseBackupUtils::ServerLogin(*ADB.Connection());
     admin.User = AAdminUser;
     admin.Password = AAdminPassword;

@@ -1,6 +1,7 @@
 #include "data/db_file.h"
 
 #include "data/any_db_firedac.h"
+#include "data/data_file_lock.h"
 #include "data/fd_components.h"
 #include "data/sys_record.h"
 #include "util/msg_seam.h"
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <unistd.h>
 
 // ---------------------------------------------------------------------- TxRes
@@ -328,11 +330,15 @@ bool TDatabaseStartup::CreateSchema(TFdConnection& AConnection)
     static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"),
                                             QRegularExpression::DotMatchesEverythingOption);
     script.remove(comment);
-    for (const QString& piece : script.split(QLatin1Char(';'))) {
-        const QString statement = piece.trimmed();
-        if (!statement.isEmpty() && !DBHelper_ExecSql(AConnection, statement))
-            return false;
-    }
+    // Its first statement writes the database's one row of RDB$DATABASE: a
+    // second client that makes the schema at the same time waits there for
+    // this one's transaction to end, and then fails, where a clash of the
+    // new objects themselves would only show when both commit.
+    QStringList statements{QStringLiteral("COMMENT ON DATABASE IS NULL")};
+    for (const QString& piece : script.split(QLatin1Char(';')))
+        if (!piece.trimmed().isEmpty() &&
+            piece.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) != 0)
+            statements << piece.trimmed();
     // Trigger bodies hold semicolons: the upgrade scripts run piece by
     // piece, as the upgrade runs them.
     for (const char* name : {"SQL_003", "SQL_004"}) {
@@ -340,10 +346,30 @@ bool TDatabaseStartup::CreateSchema(TFdConnection& AConnection)
         if (upgrade.trimmed().isEmpty())
             return false;
         for (const QString& piece : upgrade.split(QStringLiteral("---")))
-            if (!piece.trimmed().isEmpty() && !DBHelper_ExecSql(AConnection, piece.trimmed()))
-                return false;
+            if (!piece.trimmed().isEmpty())
+                statements << piece.trimmed();
     }
-    return true;
+    // One transaction: a first start that breaks off leaves the database
+    // empty, not half made, and a client that makes the schema at the same
+    // time waits for this one to end.
+    QSqlDatabase db = AConnection.Database();
+    if (!AConnection.Connected() || !db.transaction())
+        return false;
+    for (const QString& statement : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(statement)) {
+            AConnection.NoteFailure(q.lastError());
+            db.rollback();
+            return false;
+        }
+    }
+    if (db.commit())
+        return true;
+    // The engine checks the new objects at the commit; a transaction whose
+    // commit failed is still open, and would keep its locks.
+    AConnection.NoteFailure(db.lastError());
+    db.rollback();
+    return false;
 }
 
 TDatabaseStartResult TDatabaseStartup::RunOnServer(TAnyDB_Firedac_Firebird& ADB,
@@ -359,9 +385,22 @@ TDatabaseStartResult TDatabaseStartup::RunOnServer(TAnyDB_Firedac_Firebird& ADB,
             ADB.DoSelect_StringList(QStringLiteral("select rdb$relation_name from rdb$relations "
                                                    "where coalesce(rdb$system_flag, 0) = 0"))
                 .isEmpty();
-        // A half-made schema (a failed first start) is finished by the
-        // upgrade; another program's tables are never touched.
-        if (!empty || !CreateSchema(*ADB.Connection()) || !HasOwnTables(*ADB.Connection())) {
+        // Another program's tables are never touched. When another client
+        // makes the schema at this moment, this one's attempt waits for it
+        // and then fails, and the tables are there; or the engine refuses
+        // one of two at the commit, which then tries again.
+        for (int attempt = 1; empty && attempt <= 3; ++attempt) {
+            if (CreateSchema(*ADB.Connection()))
+                break;
+            if (ADB.Connection()->IsLost()) {
+                ADB.CloseConnection();
+                return TDatabaseStartResult::dsConnectFailed;
+            }
+            if (HasOwnTables(*ADB.Connection()))
+                break;
+            QThread::msleep(100 * attempt);
+        }
+        if (!empty || !HasOwnTables(*ADB.Connection())) {
             ADB.CloseConnection();
             TMsgSeam::MsgBox(
                 QStringLiteral("%1#13#10#13#10这个数据库不是本软件的数据库（没有数据表T_001_SUM和"
@@ -381,6 +420,11 @@ TDatabaseStartResult TDatabaseStartup::Run(TAnyDB_Firedac_Firebird& ADB,
 {
     if (AReopened)
         *AReopened = false;
+    // Not while another copy restores the file: it would be replaced under
+    // this copy, whose saves would then go into a deleted file.
+    const TDataFileOpenLock hold(AFdbFilePath);
+    if (!hold.Held())
+        return TDatabaseStartResult::dsWaitGivenUp;
     if (!QFileInfo::exists(AFdbFilePath))
         TxRes::SaveToFile(QStringLiteral("res_data_fdb"), QStringLiteral("RES"), AFdbFilePath);
     if (!QFileInfo::exists(AFdbFilePath))

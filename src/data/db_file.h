@@ -83,7 +83,10 @@ enum class TDatabaseStartResult
     dsNoFile,
     dsConnectFailed,
     // A database without this program's tables; the user has been told.
-    dsForeignDatabase
+    dsForeignDatabase,
+    // Another copy of the program restored or backed up the file, and the
+    // wait for it was given up; nothing was opened.
+    dsWaitGivenUp
 };
 
 // A database on a Firebird server: "host" or "host/port", and the database's
@@ -119,8 +122,8 @@ public:
     static TDatabaseStartResult RunOnServer(TAnyDB_Firedac_Firebird& ADB,
                                             const TDatabaseServer& AServer, TSys& ASys,
                                             bool AShowError);
-    // Runs the schema script and the change trigger on an empty database;
-    // false when a statement fails.
+    // Runs the schema script and the change trigger on an empty database, in
+    // one transaction; false (and nothing made) when a statement fails.
     static bool CreateSchema(TFdConnection& AConnection);
     static TDatabaseStartResult Run(TAnyDB_Firedac_Firebird& ADB, const QString& AFdbFilePath,
                                     TSys& ASys, bool AShowError, bool* AReopened = nullptr);

@@ -31,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabBar>
@@ -107,7 +108,8 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
     // turns to it.
     TDatabaseServer shared;
     if (CurrentKitletConfig->UseFdb && !TStartupDatabase::ChosenServer(shared) &&
-        !TStartupDatabase::EnsureDatabaseFile(App->fdbFilePath))
+        (!TStartupDatabase::CheckPortableData() ||
+         !TStartupDatabase::EnsureDatabaseFile(App->fdbFilePath)))
         return;
     TShellHooks::Get().SwitchDatabase = [this](const TDatabaseServer& ATarget) {
         return SwitchDatabase(ATarget);
@@ -581,6 +583,17 @@ void TMainForm::resizeEvent(QResizeEvent* AEvent)
 
 void TMainForm::closeEvent(QCloseEvent* AEvent)
 {
+    // A close that comes while a backup copies (a log-out, the window's close
+    // box) waits for it: the closing backup must not start inside it.
+    const QPointer<TMainForm> self(this);
+    if (IsStartupSuccess && TShellHooks::Get().WhenBackupsIdle &&
+        TShellHooks::Get().WhenBackupsIdle([self] {
+            if (self)
+                self->close();
+        })) {
+        AEvent->ignore();
+        return;
+    }
     if (IsStartupSuccess) {
         if (CurrentKitletConfig->UseFdb) {
             if (TShellHooks::Get().TryBackup_OnExit)

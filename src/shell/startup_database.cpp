@@ -1,17 +1,23 @@
 #include "shell/startup_database.h"
 
+#include "appcore/app_context.h"
 #include "appcore/db_password.h"
 #include "appcore/global_objects.h"
 #include "data/any_db_firedac.h"
+#include "data/data_file_lock.h"
 #include "data/db_file.h"
 #include "data/fd_components.h"
 #include "data/sys_record.h"
 #include "options/options.h"
 #include "widgets/procedure.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressDialog>
 
 namespace {
 
@@ -85,6 +91,48 @@ TSharedStart OpenShared(TAnyDB_Firedac_Firebird& ADB, TDatabaseServer AServer)
     }
 }
 
+// While another copy of the program restores or backs up the data file, a
+// window says so and offers to give up; it goes when the wait ends.
+class TDataFileWaitWindow
+{
+public:
+    TDataFileWaitWindow()
+        : FPrevious(TDataFileOpenLock::SetWaitSeam(
+              [this](const TDataFileLock::THolder& AHolder) { return Tick(AHolder); }))
+    {
+    }
+    ~TDataFileWaitWindow()
+    {
+        TDataFileOpenLock::SetWaitSeam(std::move(FPrevious));
+        delete FDialog.data();
+    }
+    TDataFileWaitWindow(const TDataFileWaitWindow&) = delete;
+    TDataFileWaitWindow& operator=(const TDataFileWaitWindow&) = delete;
+
+private:
+    bool Tick(const TDataFileLock::THolder& AHolder)
+    {
+        if (!FDialog) {
+            FDialog = new QProgressDialog(QString(), QStringLiteral("退出"), 0, 0);
+            FDialog->setObjectName(QStringLiteral("dlgWaitForDataFile"));
+            FDialog->setWindowTitle(QStringLiteral("数据库"));
+            FDialog->setMinimumDuration(0);
+            FDialog->setAutoReset(false);
+            FDialog->setAutoClose(false);
+            FDialog->show();
+        }
+        // A restore writes its note a moment after it takes the lock.
+        const bool restoring = AHolder.Known && AHolder.Purpose == TDataFileLock::TPurpose::Restore;
+        FDialog->setLabelText(restoring ? QStringLiteral("正在恢复数据库，请稍候…")
+                                        : QStringLiteral("正在备份数据库，请稍候……"));
+        QCoreApplication::processEvents();
+        return FDialog && !FDialog->wasCanceled();
+    }
+
+    TDataFileOpenLock::TWaitSeam FPrevious;
+    QPointer<QProgressDialog> FDialog;
+};
+
 } // namespace
 
 bool TStartupDatabase::ChosenServer(TDatabaseServer& AServer)
@@ -122,8 +170,28 @@ void TStartupDatabase::CreateAnyDB(TVarMan& AVarMan)
     TAnyDB::SetGlobal(ProgramDB);
 }
 
+bool TStartupDatabase::CheckPortableData()
+{
+    const QString path = TApp::PortableDataProblem();
+    if (path.isEmpty())
+        return true;
+    TProcedure::MsgBox(
+        nullptr,
+        QStringLiteral("软件文件夹中的数据库不能写入：#13#10%1#13#10#13#10"
+                       "这个文件夹可能在写保护的U盘上，或者只能读取。请解除写保护，"
+                       "或者把整个软件文件夹复制到可以写入的地方，再启动本软件。#13#10#13#10"
+                       "您的记录都在这个文件夹的data.fdb中，软件不会改用别的数据库。")
+            .arg(QDir::toNativeSeparators(path)),
+        QStringLiteral("数据库不能写入"), 16);
+    return false;
+}
+
 bool TStartupDatabase::EnsureDatabaseFile(const QString& AFdbPath)
 {
+    const TDataFileWaitWindow window;
+    const TDataFileOpenLock hold(AFdbPath);
+    if (!hold.Held())
+        return false;
     if (!QFileInfo::exists(AFdbPath))
         TxRes::SaveToFile(QStringLiteral("res_data_fdb"), QStringLiteral("RES"), AFdbPath);
     if (QFileInfo::exists(AFdbPath))
@@ -149,6 +217,7 @@ bool TStartupDatabase::OpenDatabase(const QString& AFdbPath)
         }
     }
     // A failed reopen after an upgrade is reported, not used half-open.
+    const TDataFileWaitWindow window;
     switch (TDatabaseStartup::Run(*db, AFdbPath, *Sys, true)) {
     case TDatabaseStartResult::dsOK:
         return true;
@@ -157,6 +226,7 @@ bool TStartupDatabase::OpenDatabase(const QString& AFdbPath)
         return false;
     case TDatabaseStartResult::dsConnectFailed:
     case TDatabaseStartResult::dsForeignDatabase:
+    case TDatabaseStartResult::dsWaitGivenUp:
         break;
     }
     return false;
@@ -190,6 +260,7 @@ bool TStartupDatabase::SwitchTo(const TDatabaseServer& ATarget, const QString& A
                                    connection.Param(QStringLiteral("User_Name")),
                                    connection.Param(QStringLiteral("Password"))};
     db->CloseConnection();
+    const TDataFileWaitWindow window;
     const auto open = [&](const TDatabaseServer& ATo) {
         return ATo.Host.isEmpty() ? TDatabaseStartup::Run(*db, AFdbPath, *Sys, true)
                                   : TDatabaseStartup::RunOnServer(*db, ATo, *Sys, true);

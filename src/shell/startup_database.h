@@ -22,8 +22,13 @@ public:
     // transaction and makes it the program-wide one (TAnyDB::Global()).
     static void CreateAnyDB(TVarMan& AVarMan);
 
+    // For a portable program whose folder or data.fdb cannot be written:
+    // tells the user so and what to do, and answers false (start-up ends;
+    // no other database is opened in its place).
+    static bool CheckPortableData();
     // Writes the template when the file is missing; false when there is still
-    // no file (the user has been told). Quick: the engine is not loaded.
+    // no file (the user has been told) or the user gave up waiting for
+    // another copy that restores the file. Quick: the engine is not loaded.
     static bool EnsureDatabaseFile(const QString& AFdbPath);
     // Opens the shared database chosen in Options.ini, or else the local
     // file (writing the template when it is missing), upgrades it and loads

@@ -85,6 +85,9 @@ void TBackupShellLink::Install()
     };
     hooks.ShowDatabaseRestore = [](QWidget* AOwner) { TDlgDatabaseRestore_UI::Show(AOwner); };
     hooks.ShowDatabaseConnection = [](QWidget* AOwner) { TDlgDatabaseConnection_UI::Show(AOwner); };
+    hooks.WhenBackupsIdle = [](std::function<void()> AThen) {
+        return TDatabaseBackupUtils::WhenIdle(std::move(AThen));
+    };
     hooks.TryDeleteExpiredBakFiles = [] { TDatabaseBackupUtils::TryDeleteExpiredBakFiles(); };
     hooks.TryBackup_OnTimer = [](const QDateTime& AMoment) {
         TDatabaseBackupUtils::TryBackup_OnTimer(AMoment);

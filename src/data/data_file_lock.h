@@ -1,0 +1,75 @@
+#pragma once
+// Every copy of the program that uses one data file takes turns through
+// "<data file>.backup-lock" (flock, so a lock dies with its process):
+// backups and restores hold it exclusively, one at a time; a copy about to
+// create or open the file holds it shared, so it never opens a file that a
+// restore is about to replace. The exclusive holder writes what it does and
+// its process id into the file, for those who wait.
+
+#include <QString>
+#include <functional>
+
+class TDataFileLock
+{
+public:
+    enum class TPurpose
+    {
+        Backup,
+        Restore
+    };
+
+    // Waits for the exclusive hold, for the life of this object. Nested holds
+    // of this process share the outer one (flock() locks per open file: a
+    // second lock here would wait for itself) and keep its purpose.
+    TDataFileLock(const QString& AFdbFilePath, TPurpose APurpose);
+    ~TDataFileLock();
+    TDataFileLock(const TDataFileLock&) = delete;
+    TDataFileLock& operator=(const TDataFileLock&) = delete;
+    bool Held() const { return FCounted; }
+
+    // Whether this process holds the exclusive hold now.
+    static bool HeldHere() { return FDepth > 0; }
+    // "<data file>.backup-lock".
+    static QString LockFilePath(const QString& AFdbFilePath);
+    // What the exclusive holder wrote: its purpose and process id.
+    struct THolder
+    {
+        bool Known = false;
+        TPurpose Purpose = TPurpose::Backup;
+        qint64 Pid = 0;
+    };
+    static THolder ReadHolder(const QString& AFdbFilePath);
+
+private:
+    static int FDepth;
+    static int FFd;
+    bool FCounted = false;
+};
+
+// The shared hold of a copy that creates or opens the data file. While
+// another copy holds the file exclusively, the wait seam runs about every
+// 100 ms with what that copy does; it answers false to give up. Without a
+// seam the hold waits silently. A process that holds the exclusive hold
+// itself needs no shared one.
+class TDataFileOpenLock
+{
+public:
+    using TWaitSeam = std::function<bool(const TDataFileLock::THolder& AHolder)>;
+
+    explicit TDataFileOpenLock(const QString& AFdbFilePath);
+    ~TDataFileOpenLock();
+    TDataFileOpenLock(const TDataFileOpenLock&) = delete;
+    TDataFileOpenLock& operator=(const TDataFileOpenLock&) = delete;
+    // False when the wait was given up.
+    bool Held() const { return FHeld; }
+    // True when it had to wait for another copy.
+    bool Waited() const { return FWaited; }
+
+    // Installs ASeam and returns the one it replaces.
+    static TWaitSeam SetWaitSeam(TWaitSeam ASeam);
+
+private:
+    int FFd = -1;
+    bool FHeld = false;
+    bool FWaited = false;
+};
