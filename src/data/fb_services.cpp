@@ -134,6 +134,11 @@ public:
             !AddString(spb, isc_spb_password, ALogin.Password.toUtf8(), false, "The password",
                        AError))
             return false;
+        // The login methods of the program's own configuration, named here
+        // too so that they hold under an administrator's FIREBIRD as well.
+        if (!local && !AddString(spb, isc_spb_auth_plugin_list, TFirebirdEnv::ClientLogins(), false,
+                                 "The login methods", AError))
+            return false;
         // Paths in the service's parameters are UTF-8, whatever the locale.
         spb += char(isc_spb_utf8_filename);
         spb += char(0);
@@ -143,6 +148,8 @@ public:
                                spb.constData())) {
             FHandle = 0;
             AError = StatusText(status);
+            if (!local)
+                AError = TFirebirdEnv::ExplainLoginError(AError);
             return false;
         }
         TFirebirdEnv::NoteClientThreads();

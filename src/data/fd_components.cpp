@@ -168,6 +168,8 @@ bool TFdConnection::Open()
     if (opened)
         return true;
     FLastErrorText = ErrorText(db.lastError());
+    if (!Param(QStringLiteral("Server")).isEmpty())
+        FLastErrorText = TFirebirdEnv::ExplainLoginError(FLastErrorText);
     return false;
 }
 

@@ -23,7 +23,11 @@ const char* const kConfText =
     "# Connections to a database server are encrypted, or not made.\n"
     "WireCrypt = Required\n"
     "# A server that does not answer is given up after a few seconds.\n"
-    "ConnectionTimeout = 8\n";
+    "ConnectionTimeout = 8\n"
+    "# Only logins that never give the server anything derived from the\n"
+    "# password; the legacy one would hand over its hash before the wire\n"
+    "# encryption rule above could refuse the server.\n"
+    "AuthClient = Srp256, Srp\n";
 
 bool WriteIfDifferent(const QString& APath, const QByteArray& AContent)
 {
@@ -177,6 +181,24 @@ bool TFirebirdEnv::MayOpenLocalFile(const QString& APath)
     // this process does not see: opening their file too could corrupt it.
     const QFileInfo info(APath);
     return !info.exists() || info.ownerId() == ::getuid();
+}
+
+const char* TFirebirdEnv::ClientLogins()
+{
+    return "Srp256, Srp";
+}
+
+QString TFirebirdEnv::ExplainLoginError(const QString& AEngineText)
+{
+    // The engine's words when the server offers no login method the client
+    // does: a server that wants the legacy login gets this answer.
+    if (!AEngineText.contains(QLatin1String("Error occurred during login"), Qt::CaseInsensitive))
+        return AEngineText;
+    return QStringLiteral("数据库服务器不接受本软件的登录方式。本软件只用 Srp 登录，"
+                          "不用旧式的 Legacy_Auth（它会把密码的散列值交给对方）。"
+                          "请服务器管理员允许 Srp 登录（firebird.conf 的 AuthServer 含 Srp），"
+                          "并用 Srp 建立这个用户。\n") +
+           AEngineText;
 }
 
 QString TFirebirdEnv::Prepare()

@@ -24,6 +24,14 @@ public:
     // whose user cannot use the engine's shared lock folder (another user
     // made it) keeps its locks apart, and then opens only its user's files.
     static bool MayOpenLocalFile(const QString& APath);
+    // The login methods offered to a server ("Srp256, Srp"): the client's
+    // default would offer the legacy one too, which hands a server the
+    // password's hash before wire encryption is agreed on.
+    static const char* ClientLogins();
+    // AEngineText, the engine's reason for a failed connection to a server,
+    // with the program's explanation put first when the server accepts none
+    // of those login methods.
+    static QString ExplainLoginError(const QString& AEngineText);
     // The system's Firebird folder (plugins, intl, firebird.msg), or empty.
     static QString SystemRoot();
     // Call after a connection has opened. In builds with AddressSanitizer
