@@ -104,6 +104,9 @@ public:
     bool Attach(const TFbServiceLogin& ALogin, QString& AError)
     {
         const bool local = ALogin.Host.trimmed().isEmpty();
+        AError = local ? TFirebirdEnv::LocalFileRefusal() : TFirebirdEnv::ServerRefusal();
+        if (!AError.isEmpty())
+            return false;
         QByteArray name;
         if (local) {
             name = "service_mgr";
