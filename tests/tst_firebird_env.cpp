@@ -286,9 +286,17 @@ void TestFirebirdEnv::manyFirstStartsAtOnce_allPrepareTheFolder()
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
-        QCoreApplication app(argc, argv);
-        return RunChild(QString::fromLocal8Bit(argv[2]),
-                        argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+        int code = 0;
+        {
+            QCoreApplication app(argc, argv);
+            code = RunChild(QString::fromLocal8Bit(argv[2]),
+                            argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+        }
+        // Its answers are printed: a child ends without the exit handlers,
+        // since in sanitizer builds the leak check at exit can trip over the
+        // client library's threads (see data/firebird_env.cpp).
+        std::fflush(stdout);
+        ::_exit(code);
     }
     QCoreApplication app(argc, argv);
     TestFirebirdEnv test;
