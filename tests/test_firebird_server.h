@@ -26,7 +26,10 @@ public:
 
     // Empty when the server listens, else why it does not. AWireCrypt is
     // the server's WireCrypt setting (Disabled, Enabled, Required).
-    QString Start(const QString& AWireCrypt = QStringLiteral("Enabled"))
+    // ALegacyLoginOnly: the server accepts only the legacy login, and SYSDBA
+    // is a legacy user.
+    QString Start(const QString& AWireCrypt = QStringLiteral("Enabled"),
+                  bool ALegacyLoginOnly = false)
     {
         const QString system = TFirebirdEnv::SystemRoot();
         const QString security = QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb");
@@ -47,17 +50,23 @@ public:
                                       "RemoteBindAddress = 127.0.0.1\n"
                                       "ServerMode = Super\n"
                                       "SecurityDatabase = %2\n"
-                                      "WireCrypt = %3\n")
+                                      "WireCrypt = %3\n"
+                                      "%4")
                            .arg(FPort)
-                           .arg(Path("security3.fdb"), AWireCrypt)
+                           .arg(Path("security3.fdb"), AWireCrypt,
+                                ALegacyLoginOnly
+                                    ? QStringLiteral("AuthServer = Legacy_Auth\n"
+                                                     "UserManager = Legacy_UserManager\n")
+                                    : QString())
                            .toUtf8()) < 0)
             return QStringLiteral("cannot write firebird.conf");
         conf.close();
         // The password, set in the copy with the engine embedded.
         QString out;
-        if (!RunIsql(QStringLiteral("create or alter user SYSDBA password '%1' using plugin Srp;\n"
+        if (!RunIsql(QStringLiteral("create or alter user SYSDBA password '%1' using plugin %2;\n"
                                     "commit;\n")
-                         .arg(FPassword),
+                         .arg(FPassword, ALegacyLoginOnly ? QStringLiteral("Legacy_UserManager")
+                                                          : QStringLiteral("Srp")),
                      {QStringLiteral("-user"), QStringLiteral("SYSDBA"), Path("security3.fdb")},
                      out))
             return QStringLiteral("cannot set the SYSDBA password: %1").arg(out);
@@ -97,9 +106,10 @@ public:
     // Start and an empty database ADbName on the server, whose path APath
     // receives; empty when both worked, else why not.
     QString StartWithDatabase(const QString& ADbName, QString& APath,
-                              const QString& AWireCrypt = QStringLiteral("Enabled"))
+                              const QString& AWireCrypt = QStringLiteral("Enabled"),
+                              bool ALegacyLoginOnly = false)
     {
-        const QString why = Start(AWireCrypt);
+        const QString why = Start(AWireCrypt, ALegacyLoginOnly);
         if (!why.isEmpty())
             return why;
         APath = DatabasePath(ADbName);
@@ -145,7 +155,8 @@ public:
         return ok && !AOut.contains(QLatin1String("Statement failed"));
     }
 
-    // Makes an empty UTF8 database at APath on the server, through the network.
+    // Makes an empty UTF8 database at APath on the server, through the
+    // network, as a client with the engine's default login methods.
     bool CreateDatabase(const QString& APath, QString& AOut)
     {
         return RunIsql(QStringLiteral("create database '%1:%2' user 'SYSDBA' password '%3' "

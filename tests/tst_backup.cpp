@@ -116,6 +116,7 @@ private slots:
     void missingDriveFolder_isNotCreated();
     void clearingTheLockState_makesNoFile();
     void countingABackup_runsNoneOfItsTriggers();
+    void countingABackup_handsTheEngineToolNoPassword();
 
     void driveList_data();
     void driveList();
@@ -714,6 +715,47 @@ void TestBackup::countingABackup_runsNoneOfItsTriggers()
     QVERIFY(!TDatabaseRestore::IsqlProgram().isEmpty());
     QCOMPARE(TDatabaseRestore::CountRecords(bak), 3);
     QCOMPARE(TDatabaseRestore::CountRecords(FDir->filePath("b/none.bak")), -1);
+}
+
+void TestBackup::countingABackup_handsTheEngineToolNoPassword()
+{
+    const QString bak = FDir->filePath("b/count.bak");
+    {
+        TSession s;
+        QCOMPARE(s.Start(bak), TDatabaseStartResult::dsOK);
+        QVERIFY(MakeSum(1).DB_Insert(s.DB));
+    }
+    // An isql-fb first on PATH that notes its environment and then runs the
+    // engine's own tool.
+    const QString real = TDatabaseRestore::IsqlProgram();
+    QVERIFY(!real.isEmpty());
+    QTemporaryDir bin;
+    const QString seen = bin.filePath("environment.txt");
+    const QString fake = bin.filePath("isql-fb");
+    {
+        QFile f(fake);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            QStringLiteral("#!/bin/sh\nenv > '%1'\nexec '%2' \"$@\"\n").arg(seen, real).toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    qputenv("KITLET_DB_PASSWORD", "pw-of-the-program");
+    qputenv("ISC_PASSWORD", "pw-of-the-shell");
+    const int count = TDatabaseRestore::CountRecords(bak);
+    qputenv("PATH", path);
+    qunsetenv("KITLET_DB_PASSWORD");
+    qunsetenv("ISC_PASSWORD");
+    QCOMPARE(count, 1);
+    QFile f(seen);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray env = f.readAll();
+    QVERIFY(env.contains("\nHOME=") || env.startsWith("HOME="));
+    QVERIFY(env.contains("ISC_USER=SYSDBA\n"));
+    QVERIFY2(!env.contains("ISC_PASSWORD="), env.constData());
+    QVERIFY2(!env.contains("KITLET_DB_PASSWORD="), env.constData());
+    QVERIFY(!env.contains("pw-of-the"));
 }
 
 void TestBackup::failedCopy_stillEndsTheBackupLock()

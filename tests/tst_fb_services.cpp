@@ -1,10 +1,15 @@
 // Backups and restores through Firebird's service manager, against a real
 // server on 127.0.0.1 and the embedded engine: the backup stream and what
 // gbak makes of it, restores on the server and into a local file, failures
-// that leave no file, the server's version and a cancelled backup.
+// that leave no file, the server's version and a cancelled backup; and the
+// login methods offered to a server, seen by a fake server that reads the
+// first packet of a connection, and a real server that wants only the
+// legacy login.
 
 #include "data/fb_services.h"
+#include "data/fd_components.h"
 #include "data/firebird_env.h"
+#include "first_packet_server.h"
 #include "test_firebird_server.h"
 
 #include <QProcess>
@@ -124,6 +129,10 @@ private slots:
     void restore_failureKeepsWhatWasThere();
     void serverVersion_data();
     void serverVersion();
+    void login_offersNoLegacyLogin_data();
+    void login_offersNoLegacyLogin();
+    void login_legacyOnlyServerIsRefused_data();
+    void login_legacyOnlyServerIsRefused();
 
 private:
     TFbServiceLogin Login(bool ARemote) const
@@ -448,6 +457,88 @@ void TestFbServices::serverVersion()
         QVERIFY(!error.trimmed().isEmpty());
         QVERIFY2(ShowsNoPassword(error, {login.Password, FServer.Password()}), qPrintable(error));
     }
+}
+
+void TestFbServices::login_offersNoLegacyLogin_data()
+{
+    QTest::addColumn<bool>("serviceManager");
+    QTest::newRow("database connection") << false;
+    QTest::newRow("service manager") << true;
+}
+
+void TestFbServices::login_offersNoLegacyLogin()
+{
+    QFETCH(bool, serviceManager);
+    TFirstPacketServer fake;
+    const quint16 port = fake.Start();
+    QVERIFY(port != 0);
+    const QString password = QStringLiteral("Pw-for-the-fake-9");
+    QString error;
+    if (serviceManager) {
+        TFbServiceLogin login;
+        login.Host = QStringLiteral("127.0.0.1");
+        login.Port = port;
+        login.User = QStringLiteral("kasse");
+        login.Password = password;
+        QVERIFY(TFbServices::ServerVersion(login, &error).isEmpty());
+    } else {
+        TFdConnection connection;
+        connection.SetParam(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+        connection.SetParam(QStringLiteral("Port"), QString::number(port));
+        connection.SetParam(QStringLiteral("Database"), QStringLiteral("motong"));
+        connection.SetParam(QStringLiteral("User_Name"), QStringLiteral("kasse"));
+        connection.SetParam(QStringLiteral("Password"), password);
+        connection.SetParam(QStringLiteral("CharacterSet"), QStringLiteral("UTF8"));
+        QVERIFY(!connection.Open());
+        error = connection.LastErrorText();
+    }
+    QVERIFY(!error.isEmpty());
+    const QByteArray packet = fake.Packet();
+    QVERIFY2(packet.contains("Srp"), packet.toHex().constData());
+    QVERIFY2(!packet.contains("Legacy_Auth"), packet.toHex().constData());
+    QVERIFY(!packet.contains(password.toUtf8()));
+}
+
+void TestFbServices::login_legacyOnlyServerIsRefused_data()
+{
+    login_offersNoLegacyLogin_data();
+}
+
+void TestFbServices::login_legacyOnlyServerIsRefused()
+{
+    QFETCH(bool, serviceManager);
+    // The server's own tools log in with the legacy login: the database is
+    // made through the network.
+    TTestFirebirdServer legacy;
+    QString path;
+    const QString why = legacy.StartWithDatabase(QStringLiteral("legacy.fdb"), path,
+                                                 QStringLiteral("Enabled"), true);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QString error;
+    if (serviceManager) {
+        TFbServiceLogin login;
+        login.Host = QStringLiteral("127.0.0.1");
+        login.Port = legacy.Port();
+        login.User = QStringLiteral("SYSDBA");
+        login.Password = legacy.Password();
+        QVERIFY(TFbServices::ServerVersion(login, &error).isEmpty());
+    } else {
+        TFdConnection connection;
+        connection.SetParam(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+        connection.SetParam(QStringLiteral("Port"), QString::number(legacy.Port()));
+        connection.SetParam(QStringLiteral("Database"), path);
+        connection.SetParam(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
+        connection.SetParam(QStringLiteral("Password"), legacy.Password());
+        connection.SetParam(QStringLiteral("CharacterSet"), QStringLiteral("UTF8"));
+        QVERIFY(!connection.Open());
+        error = connection.LastErrorText();
+    }
+    QVERIFY2(error.startsWith(
+                 QStringLiteral("数据库服务器不接受本软件的登录方式。本软件只用 Srp 登录，")),
+             qPrintable(error));
+    // The engine's own reason follows.
+    QVERIFY2(error.contains(QLatin1String("Error occurred during login")), qPrintable(error));
+    QVERIFY2(ShowsNoPassword(error, {legacy.Password()}), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestFbServices)

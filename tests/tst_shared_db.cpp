@@ -91,6 +91,7 @@ private slots:
     void start_unreachableServer();
     void dialog_testsThenSwitchesOverAndBack();
     void dialog_refusedLoginKeepsTheOldDatabase();
+    void legacyLoginServer_isNamedAtStartAndInTheDialog();
     void dialog_withoutKeyringKeepsThePasswordForTheSession();
     void save_withTheServerStoppedFailsAndTheNextReconnects();
     void history_refreshesWhenAnotherProgramSaves_data();
@@ -310,6 +311,39 @@ void TestSharedDb::dialog_refusedLoginKeepsTheOldDatabase()
     QCOMPARE(TMsgBoxSeam::Shown().size(), 2);
     QVERIFY(TMsgBoxSeam::Shown().at(1).Text.startsWith("服务器地址“host/99999”不正确。"));
     dlg.reject();
+    form.close();
+}
+
+void TestSharedDb::legacyLoginServer_isNamedAtStartAndInTheDialog()
+{
+    TTestFirebirdServer legacy;
+    QString path;
+    const QString why =
+        legacy.StartWithDatabase("legacy.fdb", path, QStringLiteral("Enabled"), true);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString explanation = "数据库服务器不接受本软件的登录方式。本软件只用 Srp 登录，";
+    WriteOptions(legacy.Server(), path);
+    FKeyring.Entries.insert(TDbPassword::Key("SYSDBA", legacy.Server(), path), legacy.Password());
+    TMsgBoxSeam::SetNextAnswer(0); // 改用本机数据库
+    TMainForm form;
+    QVERIFY(form.IsStartupSuccess);
+    QVERIFY(ShowAndActivate(form));
+    QCOMPARE(ServerOfProgram(), QString());
+    // One box, naming the login method; the password is not asked again.
+    QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
+    const QString text = TMsgBoxSeam::Shown().first().Text;
+    QVERIFY2(text.startsWith("无法打开共享数据库 " + legacy.Server() + ":" + path + "\r\n\r\n" +
+                             explanation),
+             qPrintable(text));
+    QVERIFY(!text.contains(legacy.Password()));
+
+    TDlgDatabaseConnection dlg(&form);
+    QVERIFY(dlg.rbShared->isChecked());
+    QCOMPARE(dlg.edtPassword->text(), legacy.Password());
+    QTest::mouseClick(dlg.btnTest, Qt::LeftButton);
+    QVERIFY2(dlg.lblTestResult->text().startsWith("连接失败：" + explanation),
+             qPrintable(dlg.lblTestResult->text()));
+    QVERIFY(!dlg.lblTestResult->text().contains(legacy.Password()));
     form.close();
 }
 

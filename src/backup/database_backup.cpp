@@ -2,6 +2,7 @@
 
 #include "data/db_file.h"
 #include "data/fd_components.h"
+#include "util/child_environment.h"
 #include "util/clock.h"
 #include "util/msg_seam.h"
 #include "util/text_utils.h"
@@ -33,7 +34,11 @@ TDatabaseBackupUtils::TEnvProvider& Provider()
 std::function<bool(const QString&)>& FolderOpener()
 {
     static std::function<bool(const QString&)> opener = [](const QString& APath) {
-        return QProcess::startDetached(QStringLiteral("xdg-open"), {APath});
+        QProcess p;
+        p.setProgram(QStringLiteral("xdg-open"));
+        p.setArguments({APath});
+        p.setProcessEnvironment(TxChildEnvironment::Get());
+        return p.startDetached();
     };
     return opener;
 }

@@ -4,6 +4,7 @@
 #include "data/db_file.h"
 #include "data/fb_services.h"
 #include "data/firebird_env.h"
+#include "util/child_environment.h"
 #include "util/clock.h"
 
 #include <QDir>
@@ -139,9 +140,9 @@ int TDatabaseRestore::CountRecords(const QString& APath)
         return -1;
     TFirebirdEnv::Prepare();
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The embedded engine checks no password, so none is handed on.
+    QProcessEnvironment env = TxChildEnvironment::Get();
     env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-    env.insert(QStringLiteral("ISC_PASSWORD"), TAnyDB_Firedac_Firebird::DefaultPassword());
     p.setProcessEnvironment(env);
     p.start(isql, {QStringLiteral("-nodbtriggers"), QStringLiteral("-q"), QStringLiteral("-ch"),
                    QStringLiteral("UTF8"), APath});

@@ -104,6 +104,9 @@ public:
     bool Attach(const TFbServiceLogin& ALogin, QString& AError)
     {
         const bool local = ALogin.Host.trimmed().isEmpty();
+        AError = local ? TFirebirdEnv::LocalFileRefusal() : TFirebirdEnv::ServerRefusal();
+        if (!AError.isEmpty())
+            return false;
         QByteArray name;
         if (local) {
             name = "service_mgr";
@@ -134,6 +137,11 @@ public:
             !AddString(spb, isc_spb_password, ALogin.Password.toUtf8(), false, "The password",
                        AError))
             return false;
+        // The login methods of the program's own configuration, named here
+        // too so that they hold under an administrator's FIREBIRD as well.
+        if (!local && !AddString(spb, isc_spb_auth_plugin_list, TFirebirdEnv::ClientLogins(), false,
+                                 "The login methods", AError))
+            return false;
         // Paths in the service's parameters are UTF-8, whatever the locale.
         spb += char(isc_spb_utf8_filename);
         spb += char(0);
@@ -143,6 +151,8 @@ public:
                                spb.constData())) {
             FHandle = 0;
             AError = StatusText(status);
+            if (!local)
+                AError = TFirebirdEnv::ExplainLoginError(AError);
             return false;
         }
         TFirebirdEnv::NoteClientThreads();

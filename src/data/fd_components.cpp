@@ -141,8 +141,11 @@ bool TFdConnection::Open()
     }
     if (db.isOpen())
         return true;
-    if (Param(QStringLiteral("Server")).isEmpty() &&
-        !TFirebirdEnv::MayOpenLocalFile(Param(QStringLiteral("Database")))) {
+    const bool onServer = !Param(QStringLiteral("Server")).isEmpty();
+    FLastErrorText = onServer ? TFirebirdEnv::ServerRefusal() : TFirebirdEnv::LocalFileRefusal();
+    if (!FLastErrorText.isEmpty())
+        return false;
+    if (!onServer && !TFirebirdEnv::MayOpenLocalFile(Param(QStringLiteral("Database")))) {
         FLastErrorText = QStringLiteral("The database file belongs to another user of this "
                                         "computer, whose programs keep its locks where this "
                                         "user cannot see them");
@@ -168,6 +171,8 @@ bool TFdConnection::Open()
     if (opened)
         return true;
     FLastErrorText = ErrorText(db.lastError());
+    if (onServer)
+        FLastErrorText = TFirebirdEnv::ExplainLoginError(FLastErrorText);
     return false;
 }
 

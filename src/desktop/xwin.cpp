@@ -1,5 +1,6 @@
 #include "desktop/xwin.h"
 
+#include "util/child_environment.h"
 #include "util/msg_seam.h"
 #include "util/safe_file.h"
 
@@ -36,6 +37,7 @@ bool OpenUrlWithDesktop(const QString& AUrl, std::function<void()> AOnLateFailur
     if (xdgOpen.isEmpty())
         return QDesktopServices::openUrl(QUrl(AUrl));
     auto* p = new QProcess(qApp);
+    p->setProcessEnvironment(TxChildEnvironment::Get());
     auto failed = [p, AOnLateFailure]() {
         p->deleteLater();
         if (AOnLateFailure)
@@ -72,6 +74,11 @@ bool TxWin::Shell_OpenFolder(const QString& ADir)
         return false;
     if (Seam())
         return Seam()(TShellTarget::Folder, ADir);
+    // Qt's opener would hand the folder to xdg-open too, but with this
+    // process's whole environment.
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!xdgOpen.isEmpty())
+        return StartProgram(xdgOpen, {ADir});
     return QDesktopServices::openUrl(QUrl::fromLocalFile(ADir));
 }
 
@@ -145,7 +152,12 @@ bool TxWin::StartProgram(const QString& AProgram, const QStringList& AArguments,
 {
     if (Seam())
         return Seam()(TShellTarget::Program, (QStringList{AProgram} + AArguments).join(' '));
-    return QProcess::startDetached(AProgram, AArguments, AWorkDir);
+    QProcess p;
+    p.setProgram(AProgram);
+    p.setArguments(AArguments);
+    p.setWorkingDirectory(AWorkDir);
+    p.setProcessEnvironment(TxChildEnvironment::Get());
+    return p.startDetached();
 }
 
 QStringList TxWin::ToolCandidates(TTool ATool)

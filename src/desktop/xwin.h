@@ -4,7 +4,8 @@
 // so tests see what would be opened instead of starting programs.
 //
 // No helper here shows a message; callers that want to tell the user (see
-// TWebSite) do it themselves.
+// TWebSite) do it themselves. Every program started here gets the
+// environment of TxChildEnvironment: no database password, no ISC_* login.
 
 #include <QEventLoop>
 #include <QString>
