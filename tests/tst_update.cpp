@@ -57,6 +57,8 @@ private slots:
     void rules_serverVersion();
     void rules_actionName_data();
     void rules_actionName();
+    void releaseTool_versionTexts_data();
+    void releaseTool_versionTexts();
 
     void http_get_data();
     void http_get();
@@ -282,6 +284,72 @@ void TestUpdate::rules_actionName()
         const QString got = TMyIniUtils::GetActionName(text, current);
         TxNumberFormat::ResetDecimalSeparator();
         QCOMPARE(got, action);
+    }
+}
+
+void TestUpdate::releaseTool_versionTexts_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("result"); // the version file's number, or the refusal
+    QTest::newRow("three parts") << "1.0.6"
+                                 << "1.06";
+    QTest::newRow("the next of 1.0.9") << "1.1"
+                                       << "1.1";
+    QTest::newRow("four parts") << "1.2.3.4"
+                                << "1.234";
+    QTest::newRow("a whole number") << "2"
+                                    << "2";
+    QTest::newRow("below 1") << "0.0.1"
+                             << "0.01";
+    QTest::newRow("a part of two digits")
+        << "1.0.10"
+        << "version \"1.0.10\" reads as 1.01, the same number as 1.0.1;";
+    QTest::newRow("the number's own spelling")
+        << "1.06"
+        << "version \"1.06\" reads as 1.06, the same number as 1.0.6;";
+    QTest::newRow("a trailing 0") << "1.1.0"
+                                  << "version \"1.1.0\" reads as 1.1, the same number as 1.1;";
+    QTest::newRow("a trailing 0 in two parts")
+        << "1.10"
+        << "version \"1.10\" reads as 1.1, the same number as 1.1;";
+    QTest::newRow("a leading 0") << "01.0.6"
+                                 << "version \"01.0.6\" reads as 1.06, the same number as 1.0.6;";
+    QTest::newRow("letters are skipped")
+        << "1.0.6-rc1"
+        << "version \"1.0.6-rc1\" reads as 1.061, the same number as 1.0.6.1;";
+    QTest::newRow("an empty part") << "1..6"
+                                   << "version \"1..6\" reads as 1.6, the same number as 1.6;";
+    QTest::newRow("a point at the end") << "3."
+                                        << "version \"3.\" reads as 3, the same number as 3;";
+    QTest::newRow("zero") << "0.0"
+                          << "the version must be a number above 0";
+}
+
+void TestUpdate::releaseTool_versionTexts()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, result);
+    QTemporaryDir build;
+    QTemporaryDir site;
+    QVERIFY(WriteFile(build.filePath("Kitlets_001_Sum"), "#!/bin/sh\n"));
+    QProcess tool;
+    tool.start(KITLET_MAKE_UPDATE,
+               {"--program", build.filePath("Kitlets_001_Sum"), "--version", version, "--key",
+                SecretKey(), "--out", site.path(), "--minisign", Minisign()});
+    QVERIFY(tool.waitForFinished(60000));
+    const QString error = QString::fromUtf8(tool.readAllStandardError());
+    const QString txt = site.filePath("update/Kitlets/001_Sum/001_Sum.txt");
+    if (result.front().isDigit()) {
+        QVERIFY2(tool.exitCode() == 0, qPrintable(error));
+        QCOMPARE(QString::fromUtf8(ReadFile(txt)),
+                 QStringLiteral("[Version]\r\nVersion1=%1\r\nVersion2=%1\r\n").arg(result));
+        // The text and the number it reads as lead to each other.
+        QCOMPARE(TxVersionString::VersionText(TxVersionString::VersionStrToFloat(version)),
+                 version);
+    } else {
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY2(error.startsWith("make-update: " + result), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(site.filePath("update")));
     }
 }
 

@@ -81,7 +81,8 @@ int main(int argc, char* argv[])
     p.addOptions({
         {QStringLiteral("program"), QStringLiteral("The built program (becomes _Main.exe)."),
          QStringLiteral("file")},
-        {QStringLiteral("version"), QStringLiteral("The new version, e.g. 1.0.6 or 1.06."),
+        {QStringLiteral("version"),
+         QStringLiteral("The new version, e.g. 1.0.6: one digit per part after the first."),
          QStringLiteral("version")},
         {QStringLiteral("key"), QStringLiteral("minisign secret key file."),
          QStringLiteral("file")},
@@ -108,11 +109,22 @@ int main(int argc, char* argv[])
     const QString program = p.value(QStringLiteral("program"));
     if (!QFileInfo(program).isFile())
         return Fail(QStringLiteral("no program at %1").arg(program));
-    const double version = TxVersionString::VersionStrToFloat(p.value(QStringLiteral("version")));
+    const QString versionArg = p.value(QStringLiteral("version"));
+    const double version = TxVersionString::VersionStrToFloat(versionArg);
     if (!(version > 0))
         return Fail(QStringLiteral("the version must be a number above 0"));
+    // The program compares versions as the numbers they read as, so a text
+    // that reads as another's number ("1.0.10" as 1.0.1) or out of order
+    // would never be offered, or offered as older than it is.
+    const QString readAs = TxVersionString::VersionText(version);
+    const QString versionText = QString::number(version, 'f', QLocale::FloatingPointShortest);
+    if (versionArg != readAs)
+        return Fail(QStringLiteral("version \"%1\" reads as %2, the same number as %3; a version "
+                                   "is read as its first part followed by the digits of the "
+                                   "later parts as decimals, so each later part is one digit "
+                                   "and the last is not 0")
+                        .arg(versionArg, versionText, readAs));
     const QString kitlet = p.value(QStringLiteral("kitlet"));
-    const QString versionText = QString::number(version, 'g', QLocale::FloatingPointShortest);
     const QByteArray comment = TxMinisign::TrustedComment(kitlet, versionText);
     QString checkedKitlet;
     QString checkedVersion;
