@@ -6,7 +6,6 @@
 #include "update/update_zip.h"
 #include "util/msg_seam.h"
 #include "util/number_text.h"
-#include "util/text_utils.h"
 #include "util/url_text.h"
 
 #include <QCoreApplication>
