@@ -29,6 +29,10 @@ PACKAGES=(
   clang-format-14 git
   clang-14 libclang-rt-14-dev
   qt6-svg-dev file desktop-file-utils appstream lintian
+  # The package's APT repository: its key checked and converted at build
+  # time, its index made by dpkg-scanpackages and signed (make-update --apt),
+  # and served on 127.0.0.1 by the package test.
+  gnupg dpkg-dev python3
 )
 
 missing=()

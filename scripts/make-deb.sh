@@ -6,8 +6,12 @@
 #   scripts/make-deb.sh
 #
 # Environment: DEB_BUILD_DIR (default build/deb), KITLET_UPDATE_PUBLIC_KEY
-# (the release key the package's updates are checked with; without one the
-# package installs no updates).
+# (the minisign key portable copies check update archives with),
+# KITLET_APT_ARCHIVE_KEY (a file with the OpenPGP public key that signs the
+# vendor's APT repository; without one the package configures no repository
+# and installs no updates) and KITLET_FILES_ROOT_URL (the vendor's file
+# server, default https://files.motong.example; the repository is <root>/apt/).
+# The package's version is the project's (CMakeLists.txt, project(... VERSION)).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +30,9 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_P
   -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$PWD/$BUILD_DIR/bin" \
   -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
   -DCMAKE_MODULE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" \
-  -DKITLET_UPDATE_PUBLIC_KEY="${KITLET_UPDATE_PUBLIC_KEY:-}" >&2
+  -DKITLET_UPDATE_PUBLIC_KEY="${KITLET_UPDATE_PUBLIC_KEY:-}" \
+  -DKITLET_APT_ARCHIVE_KEY="${KITLET_APT_ARCHIVE_KEY:-}" \
+  -DKITLET_FILES_ROOT_URL="${KITLET_FILES_ROOT_URL:-https://files.motong.example}" >&2
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" >&2
 rm -f "$BUILD_DIR"/motong-sum_*.deb
 (cd "$BUILD_DIR" && cpack -G DEB >&2)

@@ -18,6 +18,7 @@
 #include "util/number_text.h"
 #include "util/url_text.h"
 
+#include <QCryptographicHash>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,6 +58,10 @@ private slots:
     void rules_serverVersion();
     void rules_actionName_data();
     void rules_actionName();
+    void releaseTool_versionTexts_data();
+    void releaseTool_versionTexts();
+    void releaseTool_aptRepository_data();
+    void releaseTool_aptRepository();
 
     void http_get_data();
     void http_get();
@@ -86,10 +91,8 @@ private slots:
     void check_withoutKeyAsksTheServerNothing();
     void archive_refusals_data();
     void archive_refusals();
-    void rules_packageFileName_data();
-    void rules_packageFileName();
-    void installed_takesOnlyTheSignedPackage_data();
-    void installed_takesOnlyTheSignedPackage();
+    void installed_upgradesFromTheRepository_data();
+    void installed_upgradesFromTheRepository();
     void cleanupTimer_elevenAttemptsAtMost();
 
     void popularKitlets_fromAnswer_data();
@@ -283,6 +286,176 @@ void TestUpdate::rules_actionName()
         TxNumberFormat::ResetDecimalSeparator();
         QCOMPARE(got, action);
     }
+}
+
+void TestUpdate::releaseTool_versionTexts_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("result"); // the version file's number, or the refusal
+    QTest::newRow("three parts") << "1.0.6"
+                                 << "1.06";
+    QTest::newRow("the next of 1.0.9") << "1.1"
+                                       << "1.1";
+    QTest::newRow("four parts") << "1.2.3.4"
+                                << "1.234";
+    QTest::newRow("a whole number") << "2"
+                                    << "2";
+    QTest::newRow("below 1") << "0.0.1"
+                             << "0.01";
+    QTest::newRow("a part of two digits")
+        << "1.0.10"
+        << "version \"1.0.10\" reads as 1.01, the same number as 1.0.1;";
+    QTest::newRow("the number's own spelling")
+        << "1.06"
+        << "version \"1.06\" reads as 1.06, the same number as 1.0.6;";
+    QTest::newRow("a trailing 0") << "1.1.0"
+                                  << "version \"1.1.0\" reads as 1.1, the same number as 1.1;";
+    QTest::newRow("a trailing 0 in two parts")
+        << "1.10"
+        << "version \"1.10\" reads as 1.1, the same number as 1.1;";
+    QTest::newRow("a leading 0") << "01.0.6"
+                                 << "version \"01.0.6\" reads as 1.06, the same number as 1.0.6;";
+    QTest::newRow("letters are skipped")
+        << "1.0.6-rc1"
+        << "version \"1.0.6-rc1\" reads as 1.061, the same number as 1.0.6.1;";
+    QTest::newRow("an empty part") << "1..6"
+                                   << "version \"1..6\" reads as 1.6, the same number as 1.6;";
+    QTest::newRow("a point at the end") << "3."
+                                        << "version \"3.\" reads as 3, the same number as 3;";
+    QTest::newRow("zero") << "0.0"
+                          << "the version must be a number above 0";
+}
+
+void TestUpdate::releaseTool_versionTexts()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, result);
+    QTemporaryDir build;
+    QTemporaryDir site;
+    QVERIFY(WriteFile(build.filePath("Kitlets_001_Sum"), "#!/bin/sh\n"));
+    QProcess tool;
+    tool.start(KITLET_MAKE_UPDATE,
+               {"--program", build.filePath("Kitlets_001_Sum"), "--version", version, "--key",
+                SecretKey(), "--out", site.path(), "--minisign", Minisign()});
+    QVERIFY(tool.waitForFinished(60000));
+    const QString error = QString::fromUtf8(tool.readAllStandardError());
+    const QString txt = site.filePath("update/Kitlets/001_Sum/001_Sum.txt");
+    if (result.front().isDigit()) {
+        QVERIFY2(tool.exitCode() == 0, qPrintable(error));
+        QCOMPARE(QString::fromUtf8(ReadFile(txt)),
+                 QStringLiteral("[Version]\r\nVersion1=%1\r\nVersion2=%1\r\n").arg(result));
+        // The text and the number it reads as lead to each other.
+        QCOMPARE(TxVersionString::VersionText(TxVersionString::VersionStrToFloat(version)),
+                 version);
+    } else {
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY2(error.startsWith("make-update: " + result), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(site.filePath("update")));
+    }
+}
+
+void TestUpdate::releaseTool_aptRepository_data()
+{
+    QTest::addColumn<QString>("packageVersion"); // empty: no --package
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("the release's package") << "1.0.6"
+                                           << "";
+    QTest::newRow("a package of another version")
+        << "1.0.5"
+        << "motong-sum_1.0.5_testarch.deb holds version 1.0.5, not the release's 1.0.6";
+    QTest::newRow("a repository without a package") << ""
+                                                    << "--apt and --package go together";
+}
+
+void TestUpdate::releaseTool_aptRepository()
+{
+    QFETCH(QString, packageVersion);
+    QFETCH(QString, refusal);
+    QTemporaryDir build;
+    QTemporaryDir site;
+    QTemporaryDir gnupg;
+    const auto gpg = [&](const QStringList& AArgs, QByteArray* AOutput = nullptr) {
+        QProcess p;
+        p.start("gpg", QStringList{"--homedir", gnupg.path(), "--batch", "--quiet"} + AArgs);
+        const bool ok = p.waitForFinished(60000) && p.exitCode() == 0;
+        if (AOutput)
+            *AOutput = p.readAllStandardOutput();
+        return ok;
+    };
+    QVERIFY(gpg({"--passphrase", "", "--quick-gen-key", "Archive <archive@motong.example>",
+                 "ed25519", "sign", "never"}));
+    QVERIFY(gpg({"--passphrase", "", "--quick-gen-key", "Stranger <stranger@motong.example>",
+                 "ed25519", "sign", "never"}));
+    QByteArray keyring;
+    QByteArray strangerKeyring;
+    QVERIFY(gpg({"--export", "archive@motong.example"}, &keyring));
+    QVERIFY(gpg({"--export", "stranger@motong.example"}, &strangerKeyring));
+    QVERIFY(WriteFile(build.filePath("archive.gpg"), keyring));
+    QVERIFY(WriteFile(build.filePath("stranger.gpg"), strangerKeyring));
+
+    const QString debName = "motong-sum_" + packageVersion + "_testarch.deb";
+    const QString deb = build.filePath(debName);
+    if (!packageVersion.isEmpty()) {
+        QVERIFY(WriteFile(build.filePath("pkg/DEBIAN/control"),
+                          "Package: motong-sum\nVersion: " + packageVersion.toUtf8() +
+                              "\nArchitecture: testarch\nMaintainer: Test <t@example.org>\n"
+                              "Description: test\n"));
+        QVERIFY(WriteFile(build.filePath("pkg/usr/share/doc/motong-sum/x"), "x"));
+        QCOMPARE(QProcess::execute("dpkg-deb",
+                                   {"--build", "--root-owner-group", build.filePath("pkg"), deb}),
+                 0);
+    }
+    QVERIFY(WriteFile(build.filePath("Kitlets_001_Sum"), "#!/bin/sh\n"));
+    QStringList args{"--program",    build.filePath("Kitlets_001_Sum"),
+                     "--version",    "1.0.6",
+                     "--key",        SecretKey(),
+                     "--out",        site.path(),
+                     "--minisign",   Minisign(),
+                     "--apt",        "archive@motong.example",
+                     "--gnupg-home", gnupg.path()};
+    if (!packageVersion.isEmpty())
+        args << "--package" << deb;
+    QProcess tool;
+    tool.start(KITLET_MAKE_UPDATE, args);
+    QVERIFY(tool.waitForFinished(60000));
+    QProcess::execute("gpgconf", {"--homedir", gnupg.path(), "--kill", "gpg-agent"});
+    const QString error = QString::fromUtf8(tool.readAllStandardError());
+    if (!refusal.isEmpty()) {
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY2(error.startsWith("make-update: ") && error.contains(refusal), qPrintable(error));
+        QCOMPARE(QDir(site.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        return;
+    }
+    QVERIFY2(tool.exitCode() == 0, qPrintable(error));
+    // The version file names no package: installed programs ask apt.
+    QCOMPARE(QString::fromUtf8(ReadFile(site.filePath("update/Kitlets/001_Sum/001_Sum.txt"))),
+             QStringLiteral("[Version]\r\nVersion1=1.06\r\nVersion2=1.06\r\n"));
+    const QString apt = site.filePath("apt/");
+    QCOMPARE(ReadFile(apt + debName), ReadFile(deb));
+    const QByteArray packages = ReadFile(apt + "Packages");
+    const QByteArray debHash =
+        QCryptographicHash::hash(ReadFile(deb), QCryptographicHash::Sha256).toHex();
+    for (const QByteArray& line : {QByteArray("Package: motong-sum"), QByteArray("Version: 1.0.6"),
+                                   "Filename: ./" + debName.toUtf8(), "SHA256: " + debHash})
+        QVERIFY2(packages.split('\n').contains(line), line.constData());
+    const QByteArray release = ReadFile(apt + "Release");
+    QVERIFY2(release.split('\n').contains(
+                 " " + QCryptographicHash::hash(packages, QCryptographicHash::Sha256).toHex() +
+                 " " + QByteArray::number(packages.size()) + " Packages"),
+             release.constData());
+    // InRelease is Release, signed by the archive key and by no other.
+    const auto verify = [&](const QString& AKeyring, QByteArray& ASigned) {
+        QProcess v;
+        v.start("gpgv", {"--keyring", AKeyring, "--output", "-", apt + "InRelease"});
+        const bool ok = v.waitForFinished(30000) && v.exitCode() == 0;
+        ASigned = v.readAllStandardOutput();
+        return ok;
+    };
+    QByteArray signedText;
+    QVERIFY(verify(build.filePath("archive.gpg"), signedText));
+    QCOMPARE(signedText, release);
+    QVERIFY(!verify(build.filePath("stranger.gpg"), signedText));
 }
 
 void TestUpdate::http_get_data()
@@ -1089,101 +1262,74 @@ void TestUpdate::archive_refusals()
     }
 }
 
-void TestUpdate::rules_packageFileName_data()
+void TestUpdate::installed_upgradesFromTheRepository_data()
 {
-    QTest::addColumn<QString>("section");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("the architecture's package")
-        << "amd64=motong-sum_1.0.6_amd64.deb\r\ni386=motong-sum_1.0.6_i386.deb"
-        << "motong-sum_1.0.6_amd64.deb";
-    QTest::newRow("blanks and case of the key") << " AMD64 = a+b~1_x.deb "
-                                                << "a+b~1_x.deb";
-    QTest::newRow("another architecture only") << "arm64=motong-sum_1.0.6_arm64.deb"
-                                               << "";
-    QTest::newRow("a path") << "amd64=../../bin/evil.deb"
-                            << "";
-    QTest::newRow("a folder") << "amd64=pool/motong-sum.deb"
-                              << "";
-    QTest::newRow("an address") << "amd64=https://x.example/a.deb"
-                                << "";
-    QTest::newRow("no package") << "amd64=motong-sum.zip"
-                                << "";
-    QTest::newRow("a blank inside") << "amd64=motong sum.deb"
-                                    << "";
-    QTest::newRow("only the ending") << "amd64=.deb"
-                                     << "";
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<QString>("computer"); // "source", "no source", "no pkexec", "pkexec fails"
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("messages"); // "caption|flag|text"
+    QTest::addColumn<bool>("pkexecAsked");
+    const QString offer = "发现新版本 V1.06|36|新版本软件 V1.06 "
+                          "已经发布，请立即升级到最新版本！#13#10升级会保留原有数据！";
+    const QString force = "发现新版本 V1.06|64|新版本软件 V1.06 "
+                          "已经发布，请立即升级到最新版本！#13#10升级会保留原有数据！";
+    const QString started = "升级|64|正在用系统的软件包管理器从墨桐软件源升级到新版本 V1.06，"
+                            "请在弹出的窗口中输入密码确认。#13#10升级完成后，请重新启动本软件。";
+    const QString updater = "不能在这里直接升级。#13#10新版本 V1.06 已经发布到墨桐软件源，"
+                            "系统的“软件更新”会提示您安装它；也可以打开终端，运行下面的命令升级："
+                            "#13#10#13#10sudo apt-get update && sudo apt-get install "
+                            "--only-upgrade motong-sum";
+    const QString noSource = "升级失败|16|此版本的软件安装包没有配置墨桐软件源，不能在线安装升级。"
+                             "#13#10请到官方网站下载新版本安装。";
+    QTest::newRow("manual, yes: pkexec runs the package's script")
+        << true << ""
+        << "source" << QList<int>{6} << QStringList{offer, started} << true;
+    QTest::newRow("manual, no: nothing runs")
+        << true << ""
+        << "source" << QList<int>{7} << QStringList{offer} << false;
+    QTest::newRow("auto, force: pkexec runs the package's script")
+        << false << "1.05=force"
+        << "source" << QList<int>{1} << QStringList{force, started} << true;
+    QTest::newRow("no pkexec: the software updater, and the commands")
+        << true << ""
+        << "no pkexec" << QList<int>{6, 1}
+        << QStringList{offer, "升级|48|本机没有系统的授权程序 pkexec，" + updater} << false;
+    QTest::newRow("pkexec does not start: the software updater")
+        << true << ""
+        << "pkexec fails" << QList<int>{6, 1}
+        << QStringList{offer, "升级|48|无法启动系统的授权程序 pkexec，" + updater} << true;
+    QTest::newRow("manual: a package without the vendor's source asks nothing")
+        << true << ""
+        << "no source" << QList<int>{1} << QStringList{noSource} << false;
+    QTest::newRow("auto: a package without the vendor's source is silent")
+        << false << "1.05=force"
+        << "no source" << QList<int>{} << QStringList{} << false;
 }
 
-void TestUpdate::rules_packageFileName()
+void TestUpdate::installed_upgradesFromTheRepository()
 {
-    QFETCH(QString, section);
-    QFETCH(QString, name);
-    const QString text = "[Version]\r\nVersion1=1.06\r\nVersion2=1.06\r\n[Debian]\r\n" + section;
-    QCOMPARE(TMyIniUtils::GetPackageFileName(text, "amd64"), name);
-    QCOMPARE(TMyIniUtils::GetPackageFileName(text, ""), QString());
-}
-
-void TestUpdate::installed_takesOnlyTheSignedPackage_data()
-{
-    using H = TUpdateEnvironment::THandOver;
-    QTest::addColumn<QString>("package"); // how the server's package is made
-    QTest::addColumn<int>("handOver");
-    QTest::addColumn<QString>("message");
-    const QString unsigned_ = "升级失败|16|升级包签名校验失败，已拒绝安装！#13#"
-                              "10升级包可能已被篡改，或者下载不完整，请稍后再试。";
-    const QString noPackage = "升级失败|16|服务器上没有适合本机（amd64）的新版本安装包，"
-                              "请稍后再试，或者到官方网站下载新版本安装。";
-    const QString done = "#13#10安装完成后，请重新启动本软件。#13#10#13#10安装包：%1";
-    QTest::newRow("to the software centre")
-        << "good" << int(H::SoftwareCentre)
-        << "升级|64|"
-           "新版本的安装包已经下载并校验，正在用软件中心打开它，请在软件中心里点击“安装”。" +
-               done;
-    QTest::newRow("to the package tool")
-        << "good" << int(H::PackageTool)
-        << "升级|64|新版本的安装包已经下载并校验，正在用系统的软件包管理器安装它，"
-           "请在弹出的窗口中输入密码确认。" +
-               done;
-    QTest::newRow("nothing installs it: the command and the folder")
-        << "good" << int(H::None)
-        << "升级|48|新版本的安装包已经下载并校验，但本机没有可以安装它的程序。#13#10"
-           "请打开终端，运行下面的命令安装：#13#10#13#10sudo apt install '%1'#13#10#13#10"
-           "安装包所在的文件夹：#13#10%2";
-    QTest::newRow("bad signature") << "badsig" << int(H::SoftwareCentre) << unsigned_;
-    QTest::newRow("missing signature") << "nosig" << int(H::SoftwareCentre) << unsigned_;
-    QTest::newRow("an older release announced as the new one")
-        << "comment:kitlet:001_Sum version:1.04" << int(H::SoftwareCentre) << unsigned_;
-    QTest::newRow("no package for this computer")
-        << "otherarch" << int(H::SoftwareCentre) << noPackage;
-    QTest::newRow("a package name that is a path") << "path" << int(H::SoftwareCentre) << noPackage;
-}
-
-void TestUpdate::installed_takesOnlyTheSignedPackage()
-{
-    QFETCH(QString, package);
-    QFETCH(int, handOver);
-    QFETCH(QString, message);
+    QFETCH(bool, manual);
+    QFETCH(QString, rules);
+    QFETCH(QString, computer);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, pkexecAsked);
     TMsgRecorder msgs;
+    msgs.Answers = answers;
     QTemporaryDir site;
     QTemporaryDir exe;
-    QTemporaryDir downloads;
+    QTemporaryDir system;
     TTestHttpServer server;
     server.Root = site.path();
     QVERIFY(server.Listen());
-    const QString name = "motong-sum_1.0.6_amd64.deb";
-    const QString deb = site.filePath("update/Kitlets/001_Sum/" + name);
-    QVERIFY(WriteFile(deb, "!<arch>\ndebian-binary"));
-    if (package.startsWith("comment:"))
-        QVERIFY(Sign(deb, SecretKey(), false, package.mid(8)));
-    else if (package != "nosig")
-        QVERIFY(Sign(deb));
-    if (package == "badsig")
-        QVERIFY(WriteFile(deb, "!<arch>\ndebian-binarY"));
-    QString versionText = "[Version]\r\nVersion1=1.06\r\nVersion2=1.06\r\n[Debian]\r\n";
-    versionText += package == "otherarch" ? "arm64=" + name
-                   : package == "path"    ? "amd64=../001_Sum/" + name
-                                          : "amd64=" + name;
-    // What the program folder holds before; an installed program never changes it.
+    // A version file of an earlier release tool still names a package for
+    // download; the program ignores it, and the package is never fetched.
+    const QString folder = "update/Kitlets/001_Sum/";
+    QVERIFY(WriteFile(site.filePath(folder + "001_Sum.txt"),
+                      "[Version]\r\nVersion1=1.06\r\nVersion2=1.06\r\n[Rules]\r\n" +
+                          rules.toUtf8() + "\r\n[Debian]\r\namd64=motong-sum_1.0.6_amd64.deb\r\n"));
+    QVERIFY(WriteFile(site.filePath(folder + "motong-sum_1.0.6_amd64.deb"), "!<arch>\n"));
     QVERIFY(WriteFile(exe.filePath("Kitlets_001_Sum"), "program"));
 
     TUpdateParamRecord r{TUpdateSettings::RemoteTxtUrl(server.RootUrl(), Kitlet),
@@ -1192,49 +1338,40 @@ void TestUpdate::installed_takesOnlyTheSignedPackage()
     TUpdateEnvironment e;
     e.ExeDir = exe.path() + "/";
     e.MasterExeName = "Kitlets_001_Sum";
-    e.PublicKey = PublicKeyText();
-    e.Installed = true;
-    e.PackageDir = downloads.path() + "/";
-    e.PackageArch = "amd64";
-    e.ShowDownloadDialog = [](const QString& AUrl, const QString& APath) {
-        TDownload d;
-        return d.Download(AUrl, APath);
+    e.Installed = true; // and no minisign key: apt checks the repository's signature
+    e.AptSourceFile = system.filePath("etc/apt/sources.list.d/motong-sum.sources");
+    e.UpgradeScript = system.filePath("usr/lib/motong-sum/apt-upgrade");
+    e.Pkexec = system.filePath("usr/bin/pkexec");
+    if (computer != "no source")
+        QVERIFY(WriteFile(e.AptSourceFile, "Types: deb\n"));
+    if (computer != "no pkexec") {
+        QVERIFY(WriteFile(e.Pkexec, "#!/bin/sh\n"));
+        QVERIFY(QFile::setPermissions(e.Pkexec, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    bool downloaded = false;
+    e.ShowDownloadDialog = [&](const QString&, const QString&) { return downloaded = true; };
+    QList<QStringList> run;
+    e.StartProgram = [&](const QString& AProgram, const QStringList& AArgs, const QString&) {
+        run << (QStringList{AProgram} + AArgs);
+        return computer != "pkexec fails";
     };
-    bool started = false;
-    e.StartProgram = [&](const QString&, const QStringList&, const QString&) {
-        return started = true;
-    };
-    QStringList handed;
-    e.InstallPackage = [&](const QString& APath) {
-        handed << APath + "|" + QString::fromLatin1(ReadFile(APath));
-        return TUpdateEnvironment::THandOver(handOver);
-    };
-    const bool result = TxFlashUpdateForMaster2019::InstallRelease(r, e, "1.06", versionText);
+    const bool result = manual ? TxFlashUpdateForMaster2019::Update_Manual(r, e)
+                               : TxFlashUpdateForMaster2019::Update_Auto(r, e);
 
     QStringList shown;
     for (const TMsg& m : msgs.Shown)
         shown << m.Caption + "|" + QString::number(m.Flag) + "|" + m.Text;
-    const QString saved = downloads.filePath(name);
-    QCOMPARE(shown, QStringList{message.arg(saved, downloads.path())});
-    QVERIFY(!started);
+    QCOMPARE(shown, messages);
+    // pkexec gets the package's script and nothing else, never a file of the user's.
+    const QList<QStringList> expected{QStringList{e.Pkexec, e.UpgradeScript}};
+    QCOMPARE(run, pkexecAsked ? expected : QList<QStringList>());
+    QCOMPARE(result, pkexecAsked && computer == "source");
+    QVERIFY(!downloaded);
+    QCOMPARE(server.Requests.size(), computer == "no source" ? 0 : 1);
+    if (!server.Requests.isEmpty())
+        QCOMPARE(server.Requests.first().PathOnly(), ("/" + folder + "001_Sum.txt").toUtf8());
     QCOMPARE(QDir(exe.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"Kitlets_001_Sum"});
-    QCOMPARE(ReadFile(exe.filePath("Kitlets_001_Sum")), QByteArray("program"));
-    const QStringList left =
-        QDir(downloads.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    if (message.contains("已经下载并校验")) {
-        QCOMPARE(handed, QStringList{saved + "|!<arch>\ndebian-binary"});
-        QCOMPARE(result, handOver != int(TUpdateEnvironment::THandOver::None));
-        QCOMPARE(left, QStringList{name});
-        // The signature was fetched beside the package.
-        QCOMPARE(
-            server.RequestsFor(("/update/Kitlets/001_Sum/" + name + ".minisig").toUtf8()).size(),
-            1);
-    } else {
-        QVERIFY(!result);
-        QCOMPARE(handed, QStringList());
-        QCOMPARE(left, QStringList());
-    }
 }
 
 void TestUpdate::cleanupTimer_elevenAttemptsAtMost()

@@ -1,7 +1,8 @@
 // The update's windows on the offscreen platform, and a whole update: a
 // program folder at version 1.0.5, a local vendor site with a signed 1.0.6
 // made by make-update, the manual check answered Yes, the download dialog,
-// the replacement window, the restart and the clean-up of "_TempUpdate".
+// the replacement window, the restart and the clean-up of "_TempUpdate";
+// and an installed program, which has pkexec run its package's upgrade.
 
 #include "app/startup_code.h"
 #include "gui_test_base.h"
@@ -30,7 +31,7 @@ private slots:
     void downloadDialog_failures();
     void wholeUpdate_manualCheck_data();
     void wholeUpdate_manualCheck();
-    void installedUpdate_handsTheSignedPackageOver();
+    void installedUpdate_startsThePackagesUpgradeThroughPkexec();
 
 private:
 };
@@ -255,41 +256,24 @@ void TestUpdateUi::wholeUpdate_manualCheck()
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(work), 6000);
 }
 
-void TestUpdateUi::installedUpdate_handsTheSignedPackageOver()
+void TestUpdateUi::installedUpdate_startsThePackagesUpgradeThroughPkexec()
 {
-    // The vendor's release 1.0.6 with its Debian package, made with the
-    // release tool; the package is a real one, of an architecture of its own.
+    // The vendor's release 1.0.6; its packages wait in the APT repository.
     QTemporaryDir site;
-    QTemporaryDir build;
-    QVERIFY(WriteFile(build.filePath("pkg/DEBIAN/control"),
-                      "Package: motong-sum\nVersion: 1.0.6\nArchitecture: testarch\n"
-                      "Maintainer: Test <t@example.org>\nDescription: test\n"));
-    QVERIFY(WriteFile(build.filePath("pkg/usr/share/doc/motong-sum/x"), "x"));
-    const QString deb = build.filePath("motong-sum_1.0.6_testarch.deb");
-    QCOMPARE(QProcess::execute("dpkg-deb",
-                               {"--build", "--root-owner-group", build.filePath("pkg"), deb}),
-             0);
-    QVERIFY(WriteFile(build.filePath("Kitlets_001_Sum"), "#!/bin/sh\n"));
-    QProcess tool;
-    tool.start(KITLET_MAKE_UPDATE,
-               {"--program", build.filePath("Kitlets_001_Sum"), "--version", "1.0.6", "--key",
-                SecretKey(), "--out", site.path(), "--deb", deb, "--minisign", Minisign()});
-    QVERIFY(tool.waitForFinished(60000));
-    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
-    const QString published = site.filePath("update/Kitlets/001_Sum/");
-    QCOMPARE(QString::fromUtf8(ReadFile(published + "001_Sum.txt")),
-             QStringLiteral("[Version]\r\nVersion1=1.06\r\nVersion2=1.06\r\n\r\n[Debian]\r\n"
-                            "testarch=motong-sum_1.0.6_testarch.deb\r\n"));
-    QVERIFY(QFileInfo::exists(published + "motong-sum_1.0.6_testarch.deb.minisig"));
-
+    QVERIFY(WriteFile(site.filePath("update/Kitlets/001_Sum/001_Sum.txt"),
+                      "[Version]\r\nVersion1=1.06\r\nVersion2=1.06\r\n"));
     TTestHttpServer server;
     server.Root = site.path();
     QVERIFY(server.Listen());
     qputenv("KITLET_FILES_ROOT_URL", server.RootUrl().toUtf8());
-    // Installed: the data apart from the program folder.
+    // Installed: the data apart from the program folder; the computer has
+    // the package's source and pkexec.
     TApp::SetDataDirOverride(F->Path("home/.local/share/motong/001_Sum"));
-    const QString downloads = F->Path("home/Downloads");
-    QStringList handed;
+    const QString source = F->Path("etc/apt/sources.list.d/motong-sum.sources");
+    const QString pkexec = F->Path("usr/bin/pkexec");
+    QVERIFY(WriteFile(source, "Types: deb\n"));
+    QVERIFY(WriteStandIn(pkexec, "pkexec", F->Path("pkexec.log")));
+    QString script;
     {
         TMainForm form;
         QVERIFY(form.IsStartupSuccess);
@@ -298,33 +282,32 @@ void TestUpdateUi::installedUpdate_handsTheSignedPackageOver()
         const QStringList programFolder = QDir(F->Dir.path()).entryList(QDir::Files);
         TUpdateEnvironment e = TUpdate_UI::GetEnvironment();
         QVERIFY(e.Installed);
-        e.PublicKey = PublicKeyText();
-        e.PackageDir = downloads + "/";
-        e.PackageArch = "testarch";
-        e.StartProgram = [](const QString&, const QStringList&, const QString&) { return false; };
-        e.InstallPackage = [&](const QString& APath) {
-            handed << APath;
-            return TUpdateEnvironment::THandOver::SoftwareCentre;
-        };
+        // Where the package puts them, fixed when the program was built.
+        QCOMPARE(e.AptSourceFile, QStringLiteral("/etc/apt/sources.list.d/motong-sum.sources"));
+        QCOMPARE(e.UpgradeScript, TApp::InstalledDir() + "/apt-upgrade");
+        QCOMPARE(e.Pkexec, QStringLiteral("/usr/bin/pkexec"));
+        QVERIFY(QFileInfo(e.UpgradeScript).isAbsolute());
+        script = e.UpgradeScript;
+        e.AptSourceFile = source;
+        e.Pkexec = pkexec;
         TMsgBoxSeam::SetNextAnswer(6); // the new version: yes
-        TMsgBoxSeam::SetNextAnswer(1); // what happens with the package: OK
-        F->Watchdog.Expecting = true;  // the download dialog is modal
+        TMsgBoxSeam::SetNextAnswer(1); // the upgrade started: OK
         QVERIFY(TxFlashUpdateForMaster2019::Update_Manual(TUpdate_UI::GetUpdateParams(), e));
-        F->Watchdog.Expecting = false;
         QVERIFY(form.isVisible()); // the program goes on
         QCOMPARE(QDir(F->Dir.path()).entryList(QDir::Files), programFolder);
         QVERIFY(!QFileInfo::exists(F->Path("_TempUpdate")));
     }
     qunsetenv("KITLET_FILES_ROOT_URL");
     TApp::SetDataDirOverride(QString());
-    const QString saved = downloads + "/motong-sum_1.0.6_testarch.deb";
-    QCOMPARE(handed, QStringList{saved});
-    QCOMPARE(ReadFile(saved), ReadFile(deb));
+    // pkexec went through the desktop's launcher with the package's script alone.
+    QCOMPARE(F->StartedPrograms, QStringList{pkexec + " " + script});
+    QCOMPARE(server.Requests.size(), 1);
+    QCOMPARE(server.Requests.first().PathOnly(), QByteArray("/update/Kitlets/001_Sum/001_Sum.txt"));
     QCOMPARE(TMsgBoxSeam::Shown().size(), 2);
     QCOMPARE(TMsgBoxSeam::Shown().at(1).Text,
-             "新版本的安装包已经下载并校验，正在用软件中心打开它，请在软件中心里点击“安装”。"
-             "\r\n安装完成后，请重新启动本软件。\r\n\r\n安装包：" +
-                 saved);
+             QStringLiteral("正在用系统的软件包管理器从墨桐软件源升级到新版本 V1.06，"
+                            "请在弹出的窗口中输入密码确认。\r\n升级完成后，请重新启动本软件。"));
+    QCOMPARE(TMsgBoxSeam::Shown().at(1).Caption, QStringLiteral("升级"));
 }
 
 QTEST_MAIN(TestUpdateUi)

@@ -25,7 +25,7 @@ TCopyright::TCopyright()
       CompanyWebsite(FromEnv("KITLET_WEBSITE", QStringLiteral(KITLET_VENDOR_WEBSITE))),
       ClientRootUrl(
           FromEnv("KITLET_CLIENT_ROOT_URL", QStringLiteral("https://client.motong.example/api"))),
-      FilesRootUrl(FromEnv("KITLET_FILES_ROOT_URL", QStringLiteral("https://files.motong.example")))
+      FilesRootUrl(FromEnv("KITLET_FILES_ROOT_URL", QStringLiteral(KITLET_FILES_ROOT_URL)))
 {
 }
 

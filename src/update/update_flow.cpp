@@ -6,15 +6,12 @@
 #include "update/update_zip.h"
 #include "util/msg_seam.h"
 #include "util/number_text.h"
-#include "util/text_utils.h"
 #include "util/url_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -27,6 +24,9 @@ const QString kFailedCaption = QStringLiteral("升级失败");
 const QString kUpdateCaption = QStringLiteral("升级");
 const QString kNoKeyText =
     QStringLiteral("此版本的软件没有内置升级签名公钥，不能在线安装升级。#13#10"
+                   "请到官方网站下载新版本安装。");
+const QString kNoSourceText =
+    QStringLiteral("此版本的软件安装包没有配置墨桐软件源，不能在线安装升级。#13#10"
                    "请到官方网站下载新版本安装。");
 const QString kUnsignedText = QStringLiteral("升级包签名校验失败，已拒绝安装！#13#10"
                                              "升级包可能已被篡改，或者下载不完整，请稍后再试。");
@@ -46,19 +46,12 @@ TUpdateEnvironment TUpdateEnvironment::Default()
     e.ExeDir = TApp::GetExeDirWithSlant();
     e.MasterExeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     e.PublicKey = TxMinisign::BuiltInPublicKey();
-    e.StartProgram = [](const QString& AProgram, const QStringList& AArguments,
-                        const QString& AWorkingDir) {
-        return QProcess::startDetached(AProgram, AArguments, AWorkingDir);
-    };
     e.Terminate = []() { QCoreApplication::quit(); };
     e.Installed = TApp::IsInstalled();
-    QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (downloads.isEmpty())
-        downloads = QDir::homePath();
-    e.PackageDir = downloads + QLatin1Char('/');
-#ifdef KITLET_PACKAGE_ARCH
-    e.PackageArch = QStringLiteral(KITLET_PACKAGE_ARCH);
-#endif
+    // Fixed where the package puts them: nothing a user sets reaches pkexec.
+    e.AptSourceFile = QStringLiteral(KITLET_APT_SOURCE_FILE);
+    e.UpgradeScript = TApp::InstalledDir() + QStringLiteral("/apt-upgrade");
+    e.Pkexec = QStringLiteral("/usr/bin/pkexec");
     return e;
 }
 
@@ -74,10 +67,15 @@ QString TxFlashUpdateForMaster2019::NewVersionText(const QString& AVersion)
         .arg(AVersion);
 }
 
+bool TxFlashUpdateForMaster2019::CanInstallUpdates(const TUpdateEnvironment& E)
+{
+    return E.Installed ? QFileInfo::exists(E.AptSourceFile) : !E.PublicKey.trimmed().isEmpty();
+}
+
 bool TxFlashUpdateForMaster2019::Update_Auto(const TUpdateParamRecord& R,
                                              const TUpdateEnvironment& E)
 {
-    if (E.PublicKey.trimmed().isEmpty())
+    if (!CanInstallUpdates(E))
         return false;
     QString body;
     if (!FetchVersionFile(R, body) || body.isEmpty())
@@ -94,14 +92,14 @@ bool TxFlashUpdateForMaster2019::Update_Auto(const TUpdateParamRecord& R,
         TMsgSeam::MsgBox(NewVersionText(version), NewVersionCaption(version), 64);
         accepted = true;
     }
-    return accepted && InstallRelease(R, E, version, body);
+    return accepted && InstallRelease(R, E, version);
 }
 
 bool TxFlashUpdateForMaster2019::Update_Manual(const TUpdateParamRecord& R,
                                                const TUpdateEnvironment& E)
 {
-    if (E.PublicKey.trimmed().isEmpty()) {
-        TMsgSeam::MsgBox(kNoKeyText, kFailedCaption, 16);
+    if (!CanInstallUpdates(E)) {
+        TMsgSeam::MsgBox(E.Installed ? kNoSourceText : kNoKeyText, kFailedCaption, 16);
         return false;
     }
     QString body;
@@ -132,7 +130,7 @@ bool TxFlashUpdateForMaster2019::Update_Manual(const TUpdateParamRecord& R,
     }
     if (TMsgSeam::MsgBox(NewVersionText(version), NewVersionCaption(version), 36) != 6)
         return false;
-    return InstallRelease(R, E, version, body);
+    return InstallRelease(R, E, version);
 }
 
 QString TxFlashUpdateForMaster2019::UpdateDir(const QString& AExeDir)
@@ -149,19 +147,10 @@ QString TxFlashUpdateForMaster2019::SignatureUrl(const QString& AZipUrl)
     return AZipUrl.left(q) + QStringLiteral(".minisig") + AZipUrl.mid(q);
 }
 
-QString TxFlashUpdateForMaster2019::PackageUrl(const QString& AZipUrl, const QString& AName)
+QString TxFlashUpdateForMaster2019::UpgradeCommand()
 {
-    const qsizetype q = AZipUrl.indexOf(QLatin1Char('?'));
-    const QString path = q < 0 ? AZipUrl : AZipUrl.left(q);
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + AName;
-}
-
-QString TxFlashUpdateForMaster2019::InstallCommand(const QString& APackagePath)
-{
-    // Quoted for the shell, so a folder with blanks or quotes pastes as it is.
-    QString quoted = APackagePath;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QStringLiteral("sudo apt install '%1'").arg(quoted);
+    return QStringLiteral("sudo apt-get update && sudo apt-get install --only-upgrade %1")
+        .arg(QStringLiteral(KITLET_PACKAGE_NAME));
 }
 
 bool TxFlashUpdateForMaster2019::IsWantedRelease(const QByteArray& ATrustedComment,
@@ -218,88 +207,37 @@ bool TxFlashUpdateForMaster2019::DownloadZip_UnZip_WinExec(const TUpdateParamRec
 
 bool TxFlashUpdateForMaster2019::InstallRelease(const TUpdateParamRecord& R,
                                                 const TUpdateEnvironment& E,
-                                                const QString& AServerVersion,
-                                                const QString& AVersionText)
+                                                const QString& AServerVersion)
 {
-    if (!E.Installed)
-        return DownloadZip_UnZip_WinExec(R, E, AServerVersion);
-    const QString name = TMyIniUtils::GetPackageFileName(AVersionText, E.PackageArch);
-    if (name.isEmpty()) {
-        TMsgSeam::MsgBox(QStringLiteral("服务器上没有适合本机（%1）的新版本安装包，"
-                                        "请稍后再试，或者到官方网站下载新版本安装。")
-                             .arg(E.PackageArch),
-                         kFailedCaption, 16);
-        return false;
-    }
-    return DownloadPackage_AndHandOver(R, E, AServerVersion, name);
+    return E.Installed ? UpgradeFromRepository(E, AServerVersion)
+                       : DownloadZip_UnZip_WinExec(R, E, AServerVersion);
 }
 
-bool TxFlashUpdateForMaster2019::DownloadPackage_AndHandOver(const TUpdateParamRecord& R,
-                                                             const TUpdateEnvironment& E,
-                                                             const QString& AServerVersion,
-                                                             const QString& APackageName)
+bool TxFlashUpdateForMaster2019::UpgradeFromRepository(const TUpdateEnvironment& E,
+                                                       const QString& AServerVersion)
 {
-    if (E.PublicKey.trimmed().isEmpty()) {
-        TMsgSeam::MsgBox(kNoKeyText, kFailedCaption, 16);
+    if (!QFileInfo::exists(E.AptSourceFile)) {
+        TMsgSeam::MsgBox(kNoSourceText, kFailedCaption, 16);
         return false;
     }
-    if (!QDir().mkpath(E.PackageDir)) {
-        TMsgSeam::MsgBox(QStringLiteral("无法创建下载文件夹，请稍后再试！#13#10%1")
-                             .arg(CutForMessage(QDir::toNativeSeparators(E.PackageDir))),
-                         kFailedCaption, 16);
-        return false;
-    }
-    const QString url = PackageUrl(R.RemoteZipUrl, APackageName);
-    const QString path = E.PackageDir + APackageName;
-    // The file keeps a name no installer takes until its signature is checked.
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!E.ShowDownloadDialog || !E.ShowDownloadDialog(url, part)) {
-        QFile::remove(part);
-        return false;
-    }
-    QByteArray signature;
-    QByteArray comment;
-    QString error;
-    const bool verified = TxIdHttp::HttpGet_GetResponseBytes(TxUrl::AddRand(SignatureUrl(url)),
-                                                             signature, error, kSignatureTimeOut) &&
-                          TxMinisign::VerifyFile(part, signature, E.PublicKey, error, &comment) &&
-                          IsWantedRelease(comment, R, AServerVersion);
-    if (!verified || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(part, path)) {
-        QFile::remove(part);
-        TMsgSeam::MsgBox(verified ? QStringLiteral("无法保存安装包，请稍后再试！#13#10%1")
-                                        .arg(CutForMessage(QDir::toNativeSeparators(path)))
-                                  : kUnsignedText,
-                         kFailedCaption, 16);
-        return false;
-    }
-
-    const QString shown = CutForMessage(QDir::toNativeSeparators(path));
-    const TUpdateEnvironment::THandOver how =
-        E.InstallPackage ? E.InstallPackage(path) : TUpdateEnvironment::THandOver::None;
-    const QString restart =
-        QStringLiteral("#13#10安装完成后，请重新启动本软件。#13#10#13#10安装包：");
-    switch (how) {
-    case TUpdateEnvironment::THandOver::SoftwareCentre:
-        TMsgSeam::MsgBox(QStringLiteral("新版本的安装包已经下载并校验，正在用软件中心打开它，"
-                                        "请在软件中心里点击“安装”。") +
-                             restart + shown,
+    // apt checks the repository's signature with the vendor's key the
+    // package installed; the program hands root no file and no argument.
+    const bool hasPkexec = QFileInfo(E.Pkexec).isExecutable();
+    if (hasPkexec && E.StartProgram && E.StartProgram(E.Pkexec, {E.UpgradeScript}, QString())) {
+        TMsgSeam::MsgBox(QStringLiteral("正在用系统的软件包管理器从墨桐软件源升级到新版本 V%1，"
+                                        "请在弹出的窗口中输入密码确认。#13#10"
+                                        "升级完成后，请重新启动本软件。")
+                             .arg(AServerVersion),
                          kUpdateCaption, 64);
         return true;
-    case TUpdateEnvironment::THandOver::PackageTool:
-        TMsgSeam::MsgBox(QStringLiteral("新版本的安装包已经下载并校验，正在用系统的软件包管理器"
-                                        "安装它，请在弹出的窗口中输入密码确认。") +
-                             restart + shown,
-                         kUpdateCaption, 64);
-        return true;
-    case TUpdateEnvironment::THandOver::None:
-        break;
     }
-    TMsgSeam::MsgBox(QStringLiteral("新版本的安装包已经下载并校验，但本机没有可以安装它的程序。"
-                                    "#13#10请打开终端，运行下面的命令安装：#13#10#13#10%1"
-                                    "#13#10#13#10安装包所在的文件夹：#13#10%2")
-                         .arg(InstallCommand(path), CutForMessage(QDir::toNativeSeparators(
-                                                        QDir::cleanPath(E.PackageDir)))),
+    const QString why = hasPkexec ? QStringLiteral("无法启动系统的授权程序 pkexec，")
+                                  : QStringLiteral("本机没有系统的授权程序 pkexec，");
+    TMsgSeam::MsgBox(why + QStringLiteral("不能在这里直接升级。#13#10"
+                                          "新版本 V%1 已经发布到墨桐软件源，系统的“软件更新”"
+                                          "会提示您安装它；也可以打开终端，运行下面的命令升级："
+                                          "#13#10#13#10%2")
+                               .arg(AServerVersion, UpgradeCommand()),
                      kUpdateCaption, 48);
     return false;
 }

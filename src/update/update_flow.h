@@ -34,25 +34,23 @@ struct TUpdateEnvironment
     // Asks the application to end.
     std::function<void()> Terminate;
 
-    // An installed program takes the release's Debian package instead: it
-    // is downloaded into PackageDir (ending in "/"), checked like the
-    // archive, and handed to InstallPackage; the program folder is never
-    // written and no replacement step runs. PackageArch is the architecture
-    // as dpkg names it.
+    // An installed program (the Debian package) is upgraded from the
+    // vendor's APT repository, which its package configured in
+    // AptSourceFile together with the vendor's archive key: on a yes, Pkexec
+    // runs UpgradeScript, a root-owned script of the package that takes no
+    // arguments, refreshes that one source and upgrades that one package.
+    // The program downloads nothing itself and never writes its folder, so no
+    // file of the user's passes to root. Without Pkexec the system's
+    // software updater offers the upgrade, as it reads the same source.
     bool Installed = false;
-    QString PackageDir;
-    QString PackageArch;
-    enum class THandOver
-    {
-        SoftwareCentre, // the desktop's opener shows it in the software centre
-        PackageTool,    // the system's package tool installs it, asking for a password
-        None            // nothing on this computer can install it
-    };
-    std::function<THandOver(const QString& APackagePath)> InstallPackage;
+    QString AptSourceFile;
+    QString UpgradeScript;
+    QString Pkexec;
 
-    // The running program's: its folder, name and built-in key, a detached
-    // start, quitting the event loop, and whether it runs installed (with
-    // the Downloads folder for packages and the architecture it was built for).
+    // The running program's: its folder, name and built-in key, quitting the
+    // event loop, and whether it runs installed (with the package's source,
+    // its upgrade script and pkexec). Programs are started by whoever fills
+    // in StartProgram (the update UI: the desktop's launcher).
     static TUpdateEnvironment Default();
 };
 
@@ -60,17 +58,17 @@ class TxFlashUpdateForMaster2019
 {
 public:
     // True only when the replacement step was started and the program ends,
-    // or, installed, when the package went to an installer.
+    // or, installed, when the upgrade was started.
     static bool Update_Auto(const TUpdateParamRecord& R, const TUpdateEnvironment& E);
     static bool Update_Manual(const TUpdateParamRecord& R, const TUpdateEnvironment& E);
+    // Whether this copy can take an update at all: a portable one needs the
+    // built-in key, an installed one the vendor's source its package set up.
+    static bool CanInstallUpdates(const TUpdateEnvironment& E);
     // What follows the user's yes: the archive for a portable program, the
-    // package named in the version file AVersionText for an installed one.
+    // vendor's repository for an installed one.
     static bool InstallRelease(const TUpdateParamRecord& R, const TUpdateEnvironment& E,
-                               const QString& AServerVersion, const QString& AVersionText);
-    static bool DownloadPackage_AndHandOver(const TUpdateParamRecord& R,
-                                            const TUpdateEnvironment& E,
-                                            const QString& AServerVersion,
-                                            const QString& APackageName);
+                               const QString& AServerVersion);
+    static bool UpgradeFromRepository(const TUpdateEnvironment& E, const QString& AServerVersion);
     // AServerVersion is the version file's: the archive's signed comment
     // must name it, and it must be newer than R.CurrentVersion.
     static bool DownloadZip_UnZip_WinExec(const TUpdateParamRecord& R, const TUpdateEnvironment& E,
@@ -86,10 +84,8 @@ public:
     static QString UpdateDir(const QString& AExeDir);
     // The signature file's address for an archive address.
     static QString SignatureUrl(const QString& AZipUrl);
-    // The address of the file AName in the archive's folder.
-    static QString PackageUrl(const QString& AZipUrl, const QString& AName);
-    // The one command that installs the package at APackagePath.
-    static QString InstallCommand(const QString& APackagePath);
+    // The commands a user types where the program cannot start the upgrade.
+    static QString UpgradeCommand();
 
     // Whether the verified trusted comment ATrustedComment names the kitlet
     // of R and AServerVersion, and that version is newer than the running one.

@@ -5,8 +5,6 @@
 #include "util/text_utils.h"
 #include "util/url_text.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 // The version file is the vendor's, written with "." whatever the user's
@@ -119,19 +117,4 @@ QString TMyIniUtils::GetActionName(const QString& AResponseText, double ACurrent
             return right;
     }
     return QString();
-}
-
-QString TMyIniUtils::GetPackageFileName(const QString& AResponseText, const QString& AArch)
-{
-    if (AArch.isEmpty())
-        return QString();
-    TIniFile ini{QString()};
-    ini.SetText(AResponseText);
-    const QString name = ini.ReadString(QStringLiteral("Debian"), AArch, QString()).trimmed();
-    // The characters of Debian package file names, and no "..".
-    static const QRegularExpression plain(
-        QStringLiteral("^[A-Za-z0-9][A-Za-z0-9.+~_-]{0,200}\\.deb$"));
-    return plain.match(name).hasMatch() && !name.contains(QLatin1String(".."), Qt::CaseSensitive)
-               ? name
-               : QString();
 }

@@ -7,12 +7,13 @@
 //   _Main.exe: wait, rename old files aside, copy new ones, restore on
 //     failure, start the master again; the master removes _TempUpdate.
 //
-// An installed program (a Debian package) takes the release's package
-// instead: the [Debian] line of its architecture names the file beside the
-// archive, signed the same way, which the desktop's package installer gets.
+// An installed program (a Debian package) reads the same version file and
+// rules, then has the system's package tool upgrade it from the vendor's
+// signed APT repository (see TUpdateEnvironment); sections the program does
+// not know, such as an old [Debian], are ignored.
 //
 // This header holds the parameters of one check and the reading of the
-// version file: [Version] Version1/Version2, the [Rules] lines and [Debian].
+// version file: [Version] Version1/Version2 and the [Rules] lines.
 
 #include <QString>
 
@@ -49,9 +50,4 @@ public:
     static QString GetRuleStringsText(const QString& AResponseText);
     // The action of the first rule that applies to ACurrentVersion, else empty.
     static QString GetActionName(const QString& AResponseText, double ACurrentVersion);
-    // The Debian package of the release for the architecture AArch (as dpkg
-    // names it): the [Debian] key of that name, e.g. "amd64=motong-sum_1.0.6_amd64.deb".
-    // Empty when there is none or the value is no plain ".deb" file name
-    // (it becomes part of an address and of a path).
-    static QString GetPackageFileName(const QString& AResponseText, const QString& AArch);
 };

@@ -173,6 +173,19 @@ double TxVersionString::VersionStrToFloat(const QString& S)
     return StrToFloat_Def(intPart + TxNumberFormat::DecimalSeparator() + fracPart, 0);
 }
 
+QString TxVersionString::VersionText(double AVersion)
+{
+    // The shortest decimal text that gives AVersion back, never in exponent form.
+    const QString number = QString::number(AVersion, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return number;
+    QString text = number.left(point);
+    for (const QChar digit : number.mid(point + 1))
+        text += QLatin1Char('.') + digit;
+    return text;
+}
+
 bool TxMath::IsInMinMax(double d, double dMin, double dMax, bool AllowEqualMin, bool AllowEqualMax)
 {
     if (AllowEqualMin && d == dMin)

@@ -90,10 +90,17 @@ double StrToFloat_Def(const QString& S, double ADefault);
 QString IntToStr_ZeroLeft(int AValue, int AWidth);
 bool IsDigitChar(QChar C);
 
+// A version text is read as a number: the first part is the whole number
+// and the digits of the later parts, one after another, are its decimals
+// ("1.0.6" reads 1.06, "1.0.10" reads 1.010 = 1.01).
 class TxVersionString
 {
 public:
     static double VersionStrToFloat(const QString& S);
+    // The one text that reads as AVersion and keeps the order of versions:
+    // the whole number, then one part per decimal digit, the last not 0
+    // (1.06 gives "1.0.6", 1.1 gives "1.1", 2 gives "2").
+    static QString VersionText(double AVersion);
 };
 
 class TxMath

@@ -3,56 +3,13 @@
 #include "appcore/global_objects.h"
 #include "appcore/shell_hooks.h"
 #include "desktop/xwin.h"
-#include "options/ini_file.h"
 #include "update/ui/dlg_download_update_zip_file.h"
 #include "update/ui/dlg_replace_master.h"
 #include "util/number_text.h"
 #include "widgets/main_form_instance.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
-#include <QUrl>
 #include <QWidget>
-
-namespace {
-
-// Whether the desktop entry ADesktopId (as xdg-mime names it) is a package
-// installer: archive managers open Debian packages too, as archives.
-bool IsPackageInstallerEntry(const QString& ADesktopId)
-{
-    const QString file =
-        QStandardPaths::locate(QStandardPaths::ApplicationsLocation, ADesktopId.trimmed());
-    if (file.isEmpty())
-        return false;
-    const TIniFile entry(file);
-    const QStringList categories =
-        entry.ReadString(QStringLiteral("Desktop Entry"), QStringLiteral("Categories"), QString())
-            .split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    return categories.contains(QStringLiteral("PackageManager"));
-}
-
-TUpdateEnvironment::THandOver HandOverPackage(const QString& APackagePath)
-{
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"),
-                {QStringLiteral("query"), QStringLiteral("default"),
-                 QStringLiteral("application/vnd.debian.binary-package")});
-    const bool answered = query.waitForFinished(3000) &&
-                          query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0;
-    if (answered && IsPackageInstallerEntry(QString::fromUtf8(query.readAllStandardOutput())) &&
-        TxWin::Shell_OpenUrl_WithDefaultBrowser(QUrl::fromLocalFile(APackagePath).toString()))
-        return TUpdateEnvironment::THandOver::SoftwareCentre;
-    if (!QStandardPaths::findExecutable(QStringLiteral("pkexec")).isEmpty() &&
-        !QStandardPaths::findExecutable(QStringLiteral("apt-get")).isEmpty() &&
-        TxWin::StartProgram(QStringLiteral("pkexec"),
-                            {QStringLiteral("apt-get"), QStringLiteral("install"),
-                             QStringLiteral("-y"), APackagePath}))
-        return TUpdateEnvironment::THandOver::PackageTool;
-    return TUpdateEnvironment::THandOver::None;
-}
-
-} // namespace
 
 TUpdateParamRecord TUpdate_UI::GetUpdateParams()
 {
@@ -72,12 +29,17 @@ TUpdateParamRecord TUpdate_UI::GetUpdateParams()
 TUpdateEnvironment TUpdate_UI::GetEnvironment()
 {
     TUpdateEnvironment e = TUpdateEnvironment::Default();
+    // Every program the update starts (the replacement step, pkexec) goes
+    // through the desktop's launcher.
+    e.StartProgram = [](const QString& AProgram, const QStringList& AArguments,
+                        const QString& AWorkingDir) {
+        return TxWin::StartProgram(AProgram, AArguments, AWorkingDir);
+    };
     e.ShowDownloadDialog = &TDlgDownloadUpdateZipFile::ShowDownloadDialog;
     e.CloseMainWindow = []() {
         if (MainFormInstance && MainFormInstance->Form)
             MainFormInstance->Form->close();
     };
-    e.InstallPackage = HandOverPackage;
     return e;
 }
 

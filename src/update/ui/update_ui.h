@@ -11,8 +11,8 @@ class TUpdate_UI
 public:
     // The addresses of the running kitlet, its version and the zip password.
     static TUpdateParamRecord GetUpdateParams();
-    // The running program's environment with the download dialog and the
-    // main window's closing.
+    // The running program's environment with the download dialog, the
+    // main window's closing and the desktop's launcher for what it starts.
     static TUpdateEnvironment GetEnvironment();
     static bool Update_Auto();
     static bool Update_Manual();
