@@ -4,6 +4,9 @@
 // packet, which names the login methods the client offers), then drops the
 // connection, as a hostile server could.
 
+#include "data/fb_services.h"
+#include "data/fd_components.h"
+
 #include <QByteArray>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -77,3 +80,29 @@ private:
     QByteArray FPacket;
     bool FConnected = false;
 };
+
+// A login of the user "kasse" with APassword at 127.0.0.1:APort, through the
+// service manager or as a database connection; the error it ended with.
+inline QString TryLoginAt(quint16 APort, const QString& APassword, bool AServiceManager)
+{
+    QString error;
+    if (AServiceManager) {
+        TFbServiceLogin login;
+        login.Host = QStringLiteral("127.0.0.1");
+        login.Port = APort;
+        login.User = QStringLiteral("kasse");
+        login.Password = APassword;
+        TFbServices::ServerVersion(login, &error);
+        return error;
+    }
+    TFdConnection connection;
+    connection.SetParam(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+    connection.SetParam(QStringLiteral("Port"), QString::number(APort));
+    connection.SetParam(QStringLiteral("Database"), QStringLiteral("motong"));
+    connection.SetParam(QStringLiteral("User_Name"), QStringLiteral("kasse"));
+    connection.SetParam(QStringLiteral("Password"), APassword);
+    connection.SetParam(QStringLiteral("CharacterSet"), QStringLiteral("UTF8"));
+    if (connection.Open())
+        return QString();
+    return connection.LastErrorText();
+}

@@ -473,25 +473,7 @@ void TestFbServices::login_offersNoLegacyLogin()
     const quint16 port = fake.Start();
     QVERIFY(port != 0);
     const QString password = QStringLiteral("Pw-for-the-fake-9");
-    QString error;
-    if (serviceManager) {
-        TFbServiceLogin login;
-        login.Host = QStringLiteral("127.0.0.1");
-        login.Port = port;
-        login.User = QStringLiteral("kasse");
-        login.Password = password;
-        QVERIFY(TFbServices::ServerVersion(login, &error).isEmpty());
-    } else {
-        TFdConnection connection;
-        connection.SetParam(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-        connection.SetParam(QStringLiteral("Port"), QString::number(port));
-        connection.SetParam(QStringLiteral("Database"), QStringLiteral("motong"));
-        connection.SetParam(QStringLiteral("User_Name"), QStringLiteral("kasse"));
-        connection.SetParam(QStringLiteral("Password"), password);
-        connection.SetParam(QStringLiteral("CharacterSet"), QStringLiteral("UTF8"));
-        QVERIFY(!connection.Open());
-        error = connection.LastErrorText();
-    }
+    const QString error = TryLoginAt(port, password, serviceManager);
     QVERIFY(!error.isEmpty());
     const QByteArray packet = fake.Packet();
     QVERIFY2(packet.contains("Srp"), packet.toHex().constData());

@@ -62,23 +62,7 @@ int RunChild(const QString& AAction, const QString& AArgument)
     }
     TFirstPacketServer fake;
     const quint16 port = fake.Start(3000);
-    if (AAction == QLatin1String("service")) {
-        TFbServiceLogin login;
-        login.Host = QStringLiteral("127.0.0.1");
-        login.Port = port;
-        login.User = QStringLiteral("kasse");
-        login.Password = QStringLiteral("pw");
-        TFbServices::ServerVersion(login, &error);
-    } else {
-        TFdConnection connection;
-        connection.SetParam(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-        connection.SetParam(QStringLiteral("Port"), QString::number(port));
-        connection.SetParam(QStringLiteral("Database"), QStringLiteral("motong"));
-        connection.SetParam(QStringLiteral("User_Name"), QStringLiteral("kasse"));
-        connection.SetParam(QStringLiteral("Password"), QStringLiteral("pw"));
-        connection.Open();
-        error = connection.LastErrorText();
-    }
+    error = TryLoginAt(port, QStringLiteral("pw"), AAction == QLatin1String("service"));
     Print("error", error);
     Print("connected", fake.Connected() ? QStringLiteral("1") : QStringLiteral("0"));
     return 0;
