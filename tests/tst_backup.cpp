@@ -887,6 +887,7 @@ void TestBackup::startDuringARestore_waitsForTheSwap()
     // This time the copy waits: the restore goes on meanwhile.
     TDataFileOpenLock::SetWaitSeam([&](const TDataFileLock::THolder&) {
         QFile(go).open(QIODevice::WriteOnly);
+        QThread::msleep(50);
         return true;
     });
     TSession s;

@@ -311,16 +311,14 @@ bool TDatabaseBackupUtils::BackupFile(const QString& ADestFilePath, QString* AEr
     if (!QFileInfo(ADestFilePath).absoluteDir().mkpath(QStringLiteral(".")))
         return false;
     const TBackupEnv env = Env();
+    const TBackupBusy busy;
     // The server's file is not ours to lock or copy; its service makes the
     // backup consistent, and several backups of it never share a file name
     // while they are written.
-    if (IsServerDatabase(env)) {
-        const TBackupBusy busy;
+    if (IsServerDatabase(env))
         return BackupServerDatabase(ServerLogin(*env.Connection),
                                     env.Connection->Param(QStringLiteral("Database")),
                                     ADestFilePath, env.Progress, AError);
-    }
-    const TBackupBusy busy;
     const TDataFileLock lock(env.FdbFilePath, TDataFileLock::TPurpose::Backup);
     return lock.Held() &&
            CopyDatabaseFile(env.FdbFilePath, ADestFilePath, env.Connection, env.Progress);

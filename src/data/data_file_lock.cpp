@@ -1,7 +1,6 @@
 #include "data/data_file_lock.h"
 
 #include <QFile>
-#include <QThread>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -142,7 +141,6 @@ TDataFileOpenLock::TDataFileOpenLock(const QString& AFdbFilePath)
         }
         if (!WaitSeam()(TDataFileLock::ReadHolder(AFdbFilePath)))
             break;
-        QThread::msleep(100);
     }
     ::close(FFd);
     FFd = -1;

@@ -47,10 +47,10 @@ private:
 };
 
 // The shared hold of a copy that creates or opens the data file. While
-// another copy holds the file exclusively, the wait seam runs about every
-// 100 ms with what that copy does; it answers false to give up. Without a
-// seam the hold waits silently. A process that holds the exclusive hold
-// itself needs no shared one.
+// another copy holds the file exclusively, the wait seam runs with what that
+// copy does, waits a moment, and answers false to give up; the hold is tried
+// again after each call. Without a seam the hold waits silently. A process that holds the exclusive
+// hold itself needs no shared one.
 class TDataFileOpenLock
 {
 public:

@@ -14,7 +14,6 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
 #include <unistd.h>
 
 // ---------------------------------------------------------------------- TxRes
@@ -387,18 +386,10 @@ TDatabaseStartResult TDatabaseStartup::RunOnServer(TAnyDB_Firedac_Firebird& ADB,
                 .isEmpty();
         // Another program's tables are never touched. When another client
         // makes the schema at this moment, this one's attempt waits for it
-        // and then fails, and the tables are there; or the engine refuses
-        // one of two at the commit, which then tries again.
-        for (int attempt = 1; empty && attempt <= 3; ++attempt) {
-            if (CreateSchema(*ADB.Connection()))
-                break;
-            if (ADB.Connection()->IsLost()) {
-                ADB.CloseConnection();
-                return TDatabaseStartResult::dsConnectFailed;
-            }
-            if (HasOwnTables(*ADB.Connection()))
-                break;
-            QThread::msleep(100 * attempt);
+        // and then fails: what counts is whether the tables are there.
+        if (empty && !CreateSchema(*ADB.Connection()) && ADB.Connection()->IsLost()) {
+            ADB.CloseConnection();
+            return TDatabaseStartResult::dsConnectFailed;
         }
         if (!empty || !HasOwnTables(*ADB.Connection())) {
             ADB.CloseConnection();

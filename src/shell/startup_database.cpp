@@ -8,10 +8,11 @@
 #include "data/db_file.h"
 #include "data/fd_components.h"
 #include "data/sys_record.h"
+#include "desktop/xwin.h"
 #include "options/options.h"
+#include "util/msg_seam.h"
 #include "widgets/procedure.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -123,9 +124,11 @@ private:
         }
         // A restore writes its note a moment after it takes the lock.
         const bool restoring = AHolder.Known && AHolder.Purpose == TDataFileLock::TPurpose::Restore;
-        FDialog->setLabelText(restoring ? QStringLiteral("正在恢复数据库，请稍候…")
-                                        : QStringLiteral("正在备份数据库，请稍候……"));
-        QCoreApplication::processEvents();
+        const QString text = restoring ? QStringLiteral("正在恢复数据库，请稍候…")
+                                       : QStringLiteral("正在备份数据库，请稍候……");
+        FDialog->setLabelText(text);
+        FDialog->setAccessibleName(text);
+        TxWin::Delayms_WithProcessMessages(100);
         return FDialog && !FDialog->wasCanceled();
     }
 
@@ -182,7 +185,7 @@ bool TStartupDatabase::CheckPortableData()
                        "或者把整个软件文件夹复制到可以写入的地方，再启动本软件。#13#10#13#10"
                        "您的记录都在这个文件夹的data.fdb中，软件不会改用别的数据库。")
             .arg(QDir::toNativeSeparators(path)),
-        QStringLiteral("数据库不能写入"), 16);
+        QStringLiteral("数据库不能写入"), TMsgSeam::mbError);
     return false;
 }
 

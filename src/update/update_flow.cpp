@@ -99,7 +99,8 @@ bool TxFlashUpdateForMaster2019::Update_Manual(const TUpdateParamRecord& R,
                                                const TUpdateEnvironment& E)
 {
     if (!CanInstallUpdates(E)) {
-        TMsgSeam::MsgBox(E.Installed ? kNoSourceText : kNoKeyText, kFailedCaption, 16);
+        TMsgSeam::MsgBox(E.Installed ? kNoSourceText : kNoKeyText, kFailedCaption,
+                         TMsgSeam::mbError);
         return false;
     }
     QString body;
@@ -216,10 +217,6 @@ bool TxFlashUpdateForMaster2019::InstallRelease(const TUpdateParamRecord& R,
 bool TxFlashUpdateForMaster2019::UpgradeFromRepository(const TUpdateEnvironment& E,
                                                        const QString& AServerVersion)
 {
-    if (!QFileInfo::exists(E.AptSourceFile)) {
-        TMsgSeam::MsgBox(kNoSourceText, kFailedCaption, 16);
-        return false;
-    }
     // apt checks the repository's signature with the vendor's key the
     // package installed; the program hands root no file and no argument.
     const bool hasPkexec = QFileInfo(E.Pkexec).isExecutable();

@@ -12,6 +12,17 @@
 class TMsgSeam
 {
 public:
+    // The flags above by name, and the answer Yes.
+    enum TFlag : int
+    {
+        mbError = 16,
+        mbWarning = 48,
+        mbInformation = 64,
+        mbQuestion = 36,
+        mbInformationQuestion = 68
+    };
+    static constexpr int kYes = 6;
+
     using THandler = std::function<int(const QString& AText, const QString& ACaption, int AFlag)>;
 
     static int MsgBox(const QString& AText, const QString& ACaption, int AFlag);
