@@ -10,6 +10,7 @@
 #include "data/fd_components.h"
 #include "data/firebird_env.h"
 #include "first_packet_server.h"
+#include "tcp_relay.h"
 #include "test_firebird_server.h"
 
 #include <QProcess>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -123,6 +125,14 @@ private slots:
     void backup_failureLeavesNoFile();
     void backup_cancelledLeavesNoFile_data();
     void backup_cancelledLeavesNoFile();
+    void backup_stopsAtTheCapOfTheDatabaseSize_data();
+    void backup_stopsAtTheCapOfTheDatabaseSize();
+    void backup_linkAtTheNameIsReplacedNotFollowed();
+    void cancel_endsACallToAServerThatStoppedAnswering_data();
+    void cancel_endsACallToAServerThatStoppedAnswering();
+    void restore_lostConnectionLeavesTheOutcomeUnknown_data();
+    void restore_lostConnectionLeavesTheOutcomeUnknown();
+    void restore_makesNoShadowFile();
     void restore_givesEveryRow_data();
     void restore_givesEveryRow();
     void restore_failureKeepsWhatWasThere_data();
@@ -345,6 +355,172 @@ void TestFbServices::backup_cancelledLeavesNoFile()
     QCOMPARE(FilesIn(FDir->path()), QStringList());
     // The service manager serves the next caller.
     QVERIFY(TFbServices::BackupToFile(Login(true), FSource, File("b.fbk"), &error));
+}
+
+void TestFbServices::backup_stopsAtTheCapOfTheDatabaseSize_data()
+{
+    QTest::addColumn<bool>("remote");
+    QTest::addColumn<double>("factor"); // of the database's size
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("server, a hundredth of the database") << true << 0.01 << true;
+    QTest::newRow("server, four times the database") << true << 4.0 << false;
+    QTest::newRow("local file, a hundredth of the file") << false << 0.01 << true;
+}
+
+void TestFbServices::backup_stopsAtTheCapOfTheDatabaseSize()
+{
+    QFETCH(bool, remote);
+    QFETCH(double, factor);
+    QFETCH(bool, stopped);
+    const QString fbk = File(QStringLiteral("a.fbk"));
+    qint64 received = 0;
+    QString error;
+    const bool ok = TFbServices::BackupToFile(
+        Login(remote), remote ? FSource : FLocalSource, fbk, &error,
+        [&received](qint64 ABytes) {
+            received = ABytes;
+            return true;
+        },
+        nullptr, factor);
+    QCOMPARE(ok, !stopped);
+    if (stopped) {
+        QVERIFY2(error.contains(QLatin1String("more than")), qPrintable(error));
+        // Stopped at the cap, not at the stream's end: the goods database
+        // backs up into more than a hundredth of its size.
+        QVERIFY(received <= QFileInfo(FLocalSource).size() / 100);
+        QCOMPARE(FilesIn(FDir->path()), QStringList());
+    } else {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(FilesIn(FDir->path()), QStringList{QStringLiteral("a.fbk")});
+    }
+}
+
+void TestFbServices::backup_linkAtTheNameIsReplacedNotFollowed()
+{
+    const QString outside = File(QStringLiteral("outside.txt"));
+    QFile f(outside);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a backup");
+    f.close();
+    const QString fbk = File(QStringLiteral("a.fbk"));
+    QVERIFY(QFile::link(outside, fbk));
+    QString error;
+    QVERIFY2(TFbServices::BackupToFile(Login(true), FSource, fbk, &error), qPrintable(error));
+    QVERIFY(!QFileInfo(fbk).isSymLink());
+    QVERIFY(QFileInfo(fbk).size() > 1000);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("not a backup"));
+    QCOMPARE(FilesIn(FDir->path()),
+             (QStringList{QStringLiteral("a.fbk"), QStringLiteral("outside.txt")}));
+}
+
+void TestFbServices::cancel_endsACallToAServerThatStoppedAnswering_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("atAttach"); // else in the middle of its answers
+    QTest::newRow("backup, server silent from the start") << "backup" << true;
+    QTest::newRow("backup, server silent in the stream") << "backup" << false;
+    QTest::newRow("backup capped, silent from the start") << "capped" << true;
+    QTest::newRow("restore, server silent in the stream") << "restore" << false;
+    QTest::newRow("version, server silent from the start") << "version" << true;
+}
+
+void TestFbServices::cancel_endsACallToAServerThatStoppedAnswering()
+{
+    QFETCH(QString, call);
+    QFETCH(bool, atAttach);
+    TTcpRelay relay(quint16(FServer.Port()));
+    QVERIFY(relay.Port() != 0);
+    TFbServiceLogin login = Login(true);
+    login.Port = relay.Port();
+    relay.StallNew(atAttach);
+    TFbServiceControl control;
+    const QString fbk = File(QStringLiteral("a.fbk"));
+    const QString target = FServer.DatabasePath(QStringLiteral("cancelled.fdb"));
+    QString error;
+    std::future<bool> result = std::async(std::launch::async, [&] {
+        if (call == QLatin1String("version"))
+            return !TFbServices::ServerVersion(login, &error, &control).isEmpty();
+        if (call == QLatin1String("restore"))
+            return TFbServices::RestoreFromFile(login, FFbk, target, false, &error, &control);
+        return TFbServices::BackupToFile(login, FSource, fbk, &error, {}, &control,
+                                         call == QLatin1String("capped") ? 4.0 : 0.0);
+    });
+    if (!atAttach) {
+        // Some of the stream has passed, then the server falls silent.
+        QTRY_VERIFY_WITH_TIMEOUT(control.Done > 0, 20000);
+        relay.StallAll();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(relay.Stalled() > 0, 20000);
+    // Waiting for a silent server: nothing ends the call by itself.
+    QCOMPARE(result.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    control.Cancel();
+    // Well before the relay's own cut after 30 s.
+    QCOMPARE(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    QVERIFY(!result.get());
+    QVERIFY2(error.contains(QLatin1String("cancelled")), qPrintable(error));
+    QCOMPARE(FilesIn(FDir->path()), QStringList());
+}
+
+void TestFbServices::restore_lostConnectionLeavesTheOutcomeUnknown_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("unknown");
+    QTest::newRow("cut once the whole file went") << "cut" << true;
+    QTest::newRow("refused: wrong password") << "password" << false;
+    QTest::newRow("refused: the database exists") << "exists" << false;
+}
+
+void TestFbServices::restore_lostConnectionLeavesTheOutcomeUnknown()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, unknown);
+    TTcpRelay relay(quint16(FServer.Port()));
+    QVERIFY(relay.Port() != 0);
+    TFbServiceLogin login = Login(true);
+    login.Port = relay.Port();
+    const QString target = FServer.DatabasePath(QStringLiteral("lost.fdb"));
+    QFile::remove(target);
+    if (how == QLatin1String("cut"))
+        relay.CutAfterUpload(QFileInfo(FFbk).size());
+    else if (how == QLatin1String("password"))
+        login.Password = QStringLiteral("Wrong-password-7");
+    else
+        QVERIFY(MakeOtherDatabase(OnServer(target)).isEmpty());
+    QString error;
+    bool lost = !unknown;
+    QVERIFY(!TFbServices::RestoreFromFile(login, FFbk, target, false, &error, nullptr, &lost));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(lost, unknown);
+}
+
+void TestFbServices::restore_makesNoShadowFile()
+{
+    // A local database with a shadow file, and its backup, which names the
+    // shadow's path.
+    const QString db = File(QStringLiteral("shadowed.fdb"));
+    const QString shadow = File(QStringLiteral("shadowed.shd"));
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral(KITLET_ISQL), {QStringLiteral("-q")});
+    isql.write(QStringLiteral("create database '%1' user 'SYSDBA';\n"
+                              "create table T (A integer);\ncommit;\n"
+                              "create shadow 1 '%2';\ncommit;\nquit;\n")
+                   .arg(db, shadow)
+                   .toUtf8());
+    isql.closeWriteChannel();
+    QVERIFY(isql.waitForFinished(60000));
+    QVERIFY2(isql.exitCode() == 0, isql.readAll().constData());
+    QVERIFY(QFile::exists(shadow));
+    const QString fbk = File(QStringLiteral("shadowed.fbk"));
+    QString error;
+    QVERIFY2(TFbServices::BackupToFile(Login(false), db, fbk, &error), qPrintable(error));
+    QVERIFY(QFile::remove(db) && QFile::remove(shadow));
+    const QString restored = File(QStringLiteral("restored.fdb"));
+    QVERIFY2(TFbServices::RestoreFromFile(Login(false), fbk, restored, false, &error),
+             qPrintable(error));
+    QVERIFY(QFile::exists(restored));
+    QVERIFY(!QFile::exists(shadow));
 }
 
 void TestFbServices::restore_givesEveryRow_data()

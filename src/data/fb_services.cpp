@@ -3,12 +3,20 @@
 #include "data/firebird_env.h"
 #include "data/keep_term_signals.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QThread>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <dirent.h>
 #include <ibase.h>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +40,30 @@ QString StatusText(const ISC_STATUS* AStatus)
         lines << QString::fromUtf8(buffer);
     return lines.isEmpty() ? QStringLiteral("The service manager failed without a reason")
                            : lines.join(QLatin1Char('\n'));
+}
+
+// Whether a failure means the connection to the server went: the service
+// may have gone on without this program.
+bool IsLostConnection(const ISC_STATUS* AStatus)
+{
+    for (const ISC_STATUS* p = AStatus; p[0] == isc_arg_gds && p[1] != 0;) {
+        switch (p[1]) {
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_conn_lost:
+        case isc_lost_db_connection:
+        case isc_att_shutdown:
+            return true;
+        default:
+            break;
+        }
+        // Skip this code's arguments to the next isc_arg_gds.
+        p += 2;
+        while (p[0] != isc_arg_end && p[0] != isc_arg_gds)
+            p += 2;
+    }
+    return false;
 }
 
 void AddInt(QByteArray& ABlock, char ATag, quint32 AValue)
@@ -87,19 +119,75 @@ struct TAnswer
 };
 
 // One service attachment, detached with the object.
+const QString& CancelledText()
+{
+    static const QString text = QStringLiteral("The service was cancelled");
+    return text;
+}
+
+// "host", or "host/port" for any port but the default one, as everywhere
+// in the program; empty with AError set when the port is none.
+QByteArray ServerAddress(const TFbServiceLogin& ALogin, QString& AError)
+{
+    if (ALogin.Port < 1 || ALogin.Port > 65535) {
+        AError = QStringLiteral("The server's port %1 is not a port").arg(ALogin.Port);
+        return QByteArray();
+    }
+    QByteArray name = ALogin.Host.trimmed().toUtf8();
+    if (ALogin.Port != 3050)
+        name += '/' + QByteArray::number(ALogin.Port);
+    return name;
+}
+
+// Marks the connection an attachment opens for the control, for its life.
+class TWatchedAttach
+{
+public:
+    TWatchedAttach(TFbServiceControl* AControl, const TFbServiceLogin& ALogin)
+        : FControl(ALogin.Host.trimmed().isEmpty() ? nullptr : AControl)
+    {
+        if (FControl)
+            FControl->Watch(ALogin.Port);
+    }
+    ~TWatchedAttach() { Release(); }
+    TWatchedAttach(const TWatchedAttach&) = delete;
+    TWatchedAttach& operator=(const TWatchedAttach&) = delete;
+    void Attached()
+    {
+        if (FControl)
+            FControl->Attached();
+    }
+    // Before the detach: the socket closes there, and its number may be
+    // given to another connection at once.
+    void Release()
+    {
+        if (FControl)
+            FControl->Unwatch();
+        FControl = nullptr;
+    }
+
+private:
+    TFbServiceControl* FControl;
+};
+
 class TService
 {
 public:
-    TService() = default;
+    explicit TService(TFbServiceControl* AControl = nullptr) : FControl(AControl) {}
     TService(const TService&) = delete;
     TService& operator=(const TService&) = delete;
     ~TService()
     {
+        if (FWatch)
+            FWatch->Release();
         if (FHandle) {
             ISC_STATUS_ARRAY status;
             isc_service_detach(status, &FHandle);
         }
     }
+
+    // Whether the last failure was the loss of the connection.
+    bool Lost() const { return FLost; }
 
     bool Attach(const TFbServiceLogin& ALogin, QString& AError)
     {
@@ -107,19 +195,17 @@ public:
         AError = local ? TFirebirdEnv::LocalFileRefusal() : TFirebirdEnv::ServerRefusal();
         if (!AError.isEmpty())
             return false;
+        if (FControl && FControl->Cancelled()) {
+            AError = CancelledText();
+            return false;
+        }
         QByteArray name;
         if (local) {
             name = "service_mgr";
         } else {
-            if (ALogin.Port < 1 || ALogin.Port > 65535) {
-                AError = QStringLiteral("The server's port %1 is not a port").arg(ALogin.Port);
+            name = ServerAddress(ALogin, AError);
+            if (name.isEmpty())
                 return false;
-            }
-            // Written as everywhere in the program: "host", or "host/port"
-            // for any port but the default one.
-            name = ALogin.Host.trimmed().toUtf8();
-            if (ALogin.Port != 3050)
-                name += '/' + QByteArray::number(ALogin.Port);
             name += ":service_mgr";
             if (name.size() > kMaxAttachString) {
                 AError = QStringLiteral("The server's name is too long");
@@ -146,15 +232,18 @@ public:
         spb += char(isc_spb_utf8_filename);
         spb += char(0);
         ISC_STATUS_ARRAY status;
+        FWatch = std::make_unique<TWatchedAttach>(FControl, ALogin);
         if (isc_service_attach(status, static_cast<unsigned short>(name.size()), name.constData(),
                                &FHandle, static_cast<unsigned short>(spb.size()),
                                spb.constData())) {
             FHandle = 0;
-            AError = StatusText(status);
-            if (!local)
+            FWatch.reset();
+            AError = Failed(status);
+            if (!local && !FLost)
                 AError = TFirebirdEnv::ExplainLoginError(AError);
             return false;
         }
+        FWatch->Attached();
         TFirebirdEnv::NoteClientThreads();
         return true;
     }
@@ -164,7 +253,7 @@ public:
         ISC_STATUS_ARRAY status;
         if (isc_service_start(status, &FHandle, nullptr, static_cast<unsigned short>(ABlock.size()),
                               ABlock.constData())) {
-            AError = StatusText(status);
+            AError = Failed(status);
             return false;
         }
         return true;
@@ -177,7 +266,7 @@ public:
         if (isc_service_query(status, &FHandle, nullptr, static_cast<unsigned short>(ASend.size()),
                               ASend.constData(), static_cast<unsigned short>(AItems.size()),
                               AItems.constData(), kAnswerSize, buffer.data())) {
-            AError = StatusText(status);
+            AError = Failed(status);
             return false;
         }
         if (!Parse(buffer, AAnswer)) {
@@ -188,6 +277,13 @@ public:
     }
 
 private:
+    QString Failed(const ISC_STATUS* AStatus)
+    {
+        FLost = IsLostConnection(AStatus);
+        // A cut connection is the cancel's doing, not the server's.
+        return FControl && FControl->Cancelled() ? CancelledText() : StatusText(AStatus);
+    }
+
     static bool Parse(const QByteArray& ABuffer, TAnswer& AAnswer)
     {
         AAnswer = TAnswer();
@@ -242,6 +338,9 @@ private:
     }
 
     isc_svc_handle FHandle = 0;
+    TFbServiceControl* FControl;
+    std::unique_ptr<TWatchedAttach> FWatch;
+    bool FLost = false;
 };
 
 // After the output has ended and the service says it no longer runs, one
@@ -266,8 +365,78 @@ void PauseIfIdle(const TAnswer& AAnswer)
         QThread::msleep(10);
 }
 
+// The size the server reports for the database: its allocated pages times
+// the page size (a local file's size for the embedded engine); -1 with
+// AError when it cannot be asked.
+qint64 DatabaseBytes(const TFbServiceLogin& ALogin, const QString& ADatabase,
+                     TFbServiceControl* AControl, QString& AError)
+{
+    if (ALogin.Host.trimmed().isEmpty())
+        return QFileInfo(ADatabase).size();
+    QByteArray name = ServerAddress(ALogin, AError);
+    if (name.isEmpty())
+        return -1;
+    name += ':' + ADatabase.toUtf8();
+    QByteArray dpb(1, char(isc_dpb_version1));
+    if (!AddString(dpb, isc_dpb_user_name, ALogin.User.toUtf8(), false, "The user name", AError) ||
+        !AddString(dpb, isc_dpb_password, ALogin.Password.toUtf8(), false, "The password",
+                   AError) ||
+        !AddString(dpb, isc_dpb_auth_plugin_list, TFirebirdEnv::ClientLogins(), false,
+                   "The login methods", AError))
+        return -1;
+    dpb += char(isc_dpb_utf8_filename);
+    dpb += char(0);
+    if (name.size() > 0x7FFF) {
+        AError = QStringLiteral("The database name is too long");
+        return -1;
+    }
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    TWatchedAttach watch(AControl, ALogin);
+    if (isc_attach_database(status, short(name.size()), name.constData(), &db, short(dpb.size()),
+                            dpb.constData())) {
+        AError = AControl && AControl->Cancelled()
+                     ? CancelledText()
+                     : TFirebirdEnv::ExplainLoginError(StatusText(status));
+        return -1;
+    }
+    watch.Attached();
+    const char items[] = {isc_info_page_size, isc_info_allocation, isc_info_end};
+    char answer[64] = {};
+    const bool asked = isc_database_info(status, &db, short(sizeof items), items,
+                                         short(sizeof answer), answer) == 0;
+    const QString failure = asked ? QString() : StatusText(status);
+    watch.Release();
+    isc_detach_database(status, &db);
+    if (!asked) {
+        AError = AControl && AControl->Cancelled() ? CancelledText() : failure;
+        return -1;
+    }
+    qint64 pageSize = 0;
+    qint64 pages = 0;
+    for (const char* p = answer; p + 3 <= answer + sizeof answer && *p != isc_info_end;) {
+        const char item = *p;
+        const int length = int(LittleEndian(p + 1, 2));
+        p += 3;
+        if (length > 4 || p + length > answer + sizeof answer)
+            break;
+        const qint64 value = LittleEndian(p, length);
+        p += length;
+        if (item == isc_info_page_size)
+            pageSize = value;
+        else if (item == isc_info_allocation)
+            pages = value;
+    }
+    if (pageSize <= 0 || pages <= 0) {
+        AError = QStringLiteral("The server did not tell the size of the database");
+        return -1;
+    }
+    return pageSize * pages;
+}
+
 bool Backup(const TFbServiceLogin& ALogin, const QString& ADatabase, const QString& AFbkPath,
-            const std::function<bool(qint64)>& AProgress, QString& AError)
+            const std::function<bool(qint64)>& AProgress, TFbServiceControl* AControl,
+            double ASizeFactor, QString& AError)
 {
     QByteArray start(1, char(isc_action_svc_backup));
     if (!AddString(start, isc_spb_dbname, ADatabase.toUtf8(), true, "The database name", AError) ||
@@ -277,22 +446,23 @@ bool Backup(const TFbServiceLogin& ALogin, const QString& ADatabase, const QStri
         AError = QStringLiteral("The database file belongs to another user of this computer");
         return false;
     }
-    // Unbuffered: a write the disk cuts short is seen at once, never
-    // committed as a shorter file.
-    QSaveFile file(AFbkPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    qint64 limit = 0;
+    if (ASizeFactor > 0) {
+        const qint64 databaseBytes = DatabaseBytes(ALogin, ADatabase, AControl, AError);
+        if (databaseBytes < 0)
+            return false;
+        limit = qMax<qint64>(1, qint64(double(databaseBytes) * ASizeFactor));
+    }
+    // A name of its own, created exclusively (and readable by its owner
+    // only: a backup holds every record); renamed over AFbkPath once whole.
+    QTemporaryFile file(AFbkPath + QStringLiteral(".XXXXXX.part"));
+    if (!file.open()) {
         AError = QStringLiteral("Cannot write %1: %2").arg(AFbkPath, file.errorString());
         return false;
     }
-    // A backup holds every record: for its owner's eyes only.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const auto fail = [&file] {
-        file.cancelWriting();
-        return false;
-    };
-    TService service;
+    TService service(AControl);
     if (!service.Attach(ALogin, AError) || !service.Start(start, AError))
-        return fail();
+        return false;
     // No timeout: with one the service answers in pieces of 1 KB.
     const QByteArray send;
     QByteArray items;
@@ -302,43 +472,59 @@ bool Backup(const TFbServiceLogin& ALogin, const QString& ADatabase, const QStri
     for (;;) {
         TAnswer answer;
         if (!service.Query(send, items, answer, AError))
-            return fail();
+            return false;
         if (!answer.Data.isEmpty()) {
+            if (limit > 0 && received + answer.Data.size() > limit) {
+                AError = QStringLiteral("The server sent more than %1 bytes, more than a backup "
+                                        "of this database can hold; the backup was stopped")
+                             .arg(limit);
+                return false;
+            }
             if (file.write(answer.Data) != answer.Data.size()) {
                 AError = QStringLiteral("Cannot write %1: %2").arg(AFbkPath, file.errorString());
-                return fail();
+                return false;
             }
             received += answer.Data.size();
+            if (AControl)
+                AControl->Done = received;
         }
-        if (AProgress && !AProgress(received)) {
+        if ((AProgress && !AProgress(received)) || (AControl && AControl->Cancelled())) {
             AError = QStringLiteral("The backup was cancelled");
-            return fail();
+            return false;
         }
         if (answer.Data.isEmpty() && !answer.More && !answer.Running)
             break;
         PauseIfIdle(answer);
     }
     if (!CheckFinished(service, AError))
-        return fail();
+        return false;
     if (received == 0) {
         AError = QStringLiteral("The server sent no backup data");
-        return fail();
+        return false;
     }
-    if (!file.commit()) {
+    // A backup that says it is whole must be on the disk; rename() replaces
+    // AFbkPath in one step, a link at that name included.
+    if (!file.flush() || ::fsync(file.handle()) != 0 ||
+        ::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(AFbkPath).constData()) != 0) {
         AError = QStringLiteral("Cannot write %1: %2").arg(AFbkPath, file.errorString());
         return false;
     }
+    file.setAutoRemove(false);
     return true;
 }
 
 bool Restore(const TFbServiceLogin& ALogin, const QString& AFbkPath, const QString& ADatabase,
-             bool AReplace, QString& AError)
+             bool AReplace, TFbServiceControl* AControl, bool& AOutcomeUnknown, QString& AError)
 {
     QByteArray start(1, char(isc_action_svc_restore));
     if (!AddString(start, isc_spb_bkp_file, "stdin", true, "The backup file", AError) ||
         !AddString(start, isc_spb_dbname, ADatabase.toUtf8(), true, "The database name", AError))
         return false;
-    AddInt(start, isc_spb_options, AReplace ? isc_spb_res_replace : isc_spb_res_create);
+    // A backup names its shadow files with their full paths: restored, they
+    // would be made wherever that is on the server.
+    AddInt(start, isc_spb_options,
+           (AReplace ? isc_spb_res_replace : isc_spb_res_create) | isc_spb_res_no_shadow);
     QFile in(AFbkPath);
     if (!in.open(QIODevice::ReadOnly)) {
         AError = QStringLiteral("Cannot read %1: %2").arg(AFbkPath, in.errorString());
@@ -349,20 +535,32 @@ bool Restore(const TFbServiceLogin& ALogin, const QString& AFbkPath, const QStri
         AError = QStringLiteral("The database file belongs to another user of this computer");
         return false;
     }
-    TService service;
+    TService service(AControl);
     if (!service.Attach(ALogin, AError) || !service.Start(start, AError))
         return false;
+    // From here on the server works on the database.
+    const auto failed = [&service, &AOutcomeUnknown] {
+        AOutcomeUnknown = service.Lost();
+        return false;
+    };
     QByteArray items;
     items += char(isc_info_svc_stdin);
     items += char(isc_info_svc_line);
     items += char(isc_info_svc_running);
     QByteArray send;
     int askedAfterEnd = 0;
+    qint64 sent = 0;
     for (;;) {
         TAnswer answer;
         if (!service.Query(send, items, answer, AError))
-            return false;
+            return failed();
         send.clear();
+        if (AControl && AControl->Cancelled()) {
+            // The server ends the restore when its connection goes.
+            AError = CancelledText();
+            AOutcomeUnknown = true;
+            return false;
+        }
         if (answer.Wanted > 0) {
             // An empty piece tells the service that the file has ended.
             const QByteArray piece = in.read(qMin<qint64>(answer.Wanted, kStdinChunk));
@@ -378,25 +576,29 @@ bool Restore(const TFbServiceLogin& ALogin, const QString& AFbkPath, const QStri
             send += char(piece.size() & 0xFF);
             send += char((piece.size() >> 8) & 0xFF);
             send += piece;
+            sent += piece.size();
+            if (AControl)
+                AControl->Done = sent;
             continue;
         }
         if (answer.Data.isEmpty() && !answer.More && !answer.NotReady && !answer.Running)
             break;
         PauseIfIdle(answer);
     }
-    return CheckFinished(service, AError);
+    return CheckFinished(service, AError) || failed();
 }
 
 } // namespace
 
-QString TFbServices::ServerVersion(const TFbServiceLogin& ALogin, QString* AError)
+QString TFbServices::ServerVersion(const TFbServiceLogin& ALogin, QString* AError,
+                                   TFbServiceControl* AControl)
 {
     TFirebirdEnv::Prepare();
     const TKeepTermSignals keep;
     QString error;
     QString version;
     {
-        TService service;
+        TService service(AControl);
         TAnswer answer;
         if (service.Attach(ALogin, error) &&
             service.Query(QByteArray(), QByteArray(1, char(isc_info_svc_server_version)), answer,
@@ -413,26 +615,31 @@ QString TFbServices::ServerVersion(const TFbServiceLogin& ALogin, QString* AErro
 
 bool TFbServices::BackupToFile(const TFbServiceLogin& ALogin, const QString& ADatabase,
                                const QString& AFbkPath, QString* AError,
-                               const std::function<bool(qint64)>& AProgress)
+                               const std::function<bool(qint64)>& AProgress,
+                               TFbServiceControl* AControl, double ASizeFactor)
 {
     TFirebirdEnv::Prepare();
     const TKeepTermSignals keep;
     QString error;
-    const bool ok = Backup(ALogin, ADatabase, AFbkPath, AProgress, error);
+    const bool ok = Backup(ALogin, ADatabase, AFbkPath, AProgress, AControl, ASizeFactor, error);
     if (AError)
         *AError = ok ? QString() : error;
     return ok;
 }
 
 bool TFbServices::RestoreFromFile(const TFbServiceLogin& ALogin, const QString& AFbkPath,
-                                  const QString& ADatabase, bool AReplace, QString* AError)
+                                  const QString& ADatabase, bool AReplace, QString* AError,
+                                  TFbServiceControl* AControl, bool* AOutcomeUnknown)
 {
     TFirebirdEnv::Prepare();
     const TKeepTermSignals keep;
     const bool local = ALogin.Host.trimmed().isEmpty();
     const bool existed = local && QFileInfo::exists(ADatabase);
     QString error;
-    const bool ok = Restore(ALogin, AFbkPath, ADatabase, AReplace, error);
+    bool unknown = false;
+    const bool ok = Restore(ALogin, AFbkPath, ADatabase, AReplace, AControl, unknown, error);
+    if (AOutcomeUnknown)
+        *AOutcomeUnknown = !ok && unknown && !local;
     // A local file that the failed restore made is no database to keep. The
     // service has detached by now, so the engine no longer holds it.
     if (!ok && local && !existed)
@@ -440,4 +647,111 @@ bool TFbServices::RestoreFromFile(const TFbServiceLogin& ALogin, const QString& 
     if (AError)
         *AError = ok ? QString() : error;
     return ok;
+}
+
+// --------------------------------------------------------- TFbServiceControl
+
+namespace {
+
+QByteArray LinkOfFd(int AFd)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", AFd);
+    char target[128];
+    const ssize_t n = ::readlink(path, target, sizeof target);
+    return n > 0 ? QByteArray(target, int(n)) : QByteArray();
+}
+
+int PeerPort(int AFd)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(AFd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+    return 0;
+}
+
+} // namespace
+
+std::vector<TFbServiceControl::TSocket> TFbServiceControl::SocketsTo(int APort)
+{
+    std::vector<TSocket> sockets;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return sockets;
+    while (const dirent* entry = ::readdir(dir)) {
+        bool ok = false;
+        const int fd = QByteArray(entry->d_name).toInt(&ok);
+        if (!ok || fd == ::dirfd(dir))
+            continue;
+        const QByteArray link = LinkOfFd(fd);
+        if (link.startsWith("socket:") && PeerPort(fd) == APort)
+            sockets.push_back({fd, link});
+    }
+    ::closedir(dir);
+    return sockets;
+}
+
+void TFbServiceControl::Watch(int APort)
+{
+    const std::lock_guard<std::mutex> lock(FMutex);
+    FPort = APort;
+    FBefore = SocketsTo(APort);
+    FSockets.clear();
+    FAttached = false;
+    FWatching = true;
+}
+
+void TFbServiceControl::Attached()
+{
+    const std::lock_guard<std::mutex> lock(FMutex);
+    FSockets.clear();
+    for (const TSocket& s : SocketsTo(FPort)) {
+        const bool old = std::any_of(FBefore.cbegin(), FBefore.cend(),
+                                     [&s](const TSocket& B) { return B.Inode == s.Inode; });
+        if (!old)
+            FSockets.push_back(s);
+    }
+    FAttached = true;
+    if (FCancelled)
+        CutLocked();
+}
+
+void TFbServiceControl::Unwatch()
+{
+    const std::lock_guard<std::mutex> lock(FMutex);
+    FWatching = false;
+    FSockets.clear();
+    FBefore.clear();
+}
+
+void TFbServiceControl::Cancel()
+{
+    FCancelled = true;
+    const std::lock_guard<std::mutex> lock(FMutex);
+    if (FWatching)
+        CutLocked();
+}
+
+void TFbServiceControl::CutLocked()
+{
+    // While the attachment is made, its connection is a new one to the
+    // server's port (the waiting thread opens none meanwhile).
+    std::vector<TSocket> targets = FSockets;
+    if (!FAttached)
+        for (const TSocket& s : SocketsTo(FPort)) {
+            const bool old = std::any_of(FBefore.cbegin(), FBefore.cend(),
+                                         [&s](const TSocket& B) { return B.Inode == s.Inode; });
+            if (!old)
+                targets.push_back(s);
+        }
+    // Only the very socket seen: a number closed meanwhile may name
+    // another file now.
+    for (const TSocket& s : targets)
+        if (LinkOfFd(s.Fd) == s.Inode)
+            ::shutdown(s.Fd, SHUT_RDWR);
 }
