@@ -18,12 +18,18 @@ struct TServerSession
     TSys Sys;
     TDatabaseStartResult Start(const TTestFirebirdServer& AServer, const QString& APath)
     {
+        return StartAt(AServer.Server(), AServer.Password(), APath);
+    }
+    // Through AAddress ("host/port"), such as a relay in front of the server.
+    TDatabaseStartResult StartAt(const QString& AAddress, const QString& APassword,
+                                 const QString& APath)
+    {
         DB.BindConnection(&Dm.FDConnection1, &Dm.FDTransaction1);
         TDatabaseServer s;
-        s.SetAddress(AServer.Server());
+        s.SetAddress(AAddress);
         s.Database = APath;
         s.User = QStringLiteral("SYSDBA");
-        s.Password = AServer.Password();
+        s.Password = APassword;
         return TDatabaseStartup::RunOnServer(DB, s, Sys, false);
     }
 };

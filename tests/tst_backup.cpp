@@ -21,6 +21,7 @@
 #include "history/sum_record.h"
 #include "msg_recorder.h"
 #include "server_session.h"
+#include "tcp_relay.h"
 #include "util/clock.h"
 
 #include <QDirIterator>
@@ -143,12 +144,14 @@ private slots:
     void backupAskedForDuringACopy_waitsUntilItEnds();
     void leftoverBackupMode_isEndedBeforeTheCopy();
     void startDuringARestore_waitsForTheSwap();
+    void backupWhileAnotherCopyHangsWithTheLock_givesUpNamingIt();
 
     void serverDatabase_backupsAreStreamedIntoFbkFiles_data();
     void serverDatabase_backupsAreStreamedIntoFbkFiles();
     void serverDatabase_failedBackupIsReportedAndLeavesNoFile_data();
     void serverDatabase_failedBackupIsReportedAndLeavesNoFile();
     void expiry_takesServerBackupsWithTheirDays();
+    void exitBackup_serverThatStopsAnsweringIsGivenUpAtTheLimit();
 
     void serverFirstStart_brokenOffLeavesTheDatabaseEmpty();
     void serverFirstStart_twoClientsAtOnceBothOpen();
@@ -900,6 +903,61 @@ void TestBackup::startDuringARestore_waitsForTheSwap()
     QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 4);
 }
 
+void TestBackup::backupWhileAnotherCopyHangsWithTheLock_givesUpNamingIt()
+{
+    MakeDummyDb();
+    // Another copy holds the lock as a restore does, and hangs there.
+    const QString go = FDir->filePath("go");
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {"--restore-worker", FEnv.FdbFilePath, FDir->filePath("none.fdb"), go});
+    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForReadyRead(30000));
+    const qint64 pid = holder.processId();
+    const int previous = TDataFileLock::WaitLimitMs();
+    TDataFileLock::SetWaitLimitMs(1000);
+    TDatabaseBackupUtils::TryBackup_OnExit();
+    TDataFileLock::SetWaitLimitMs(previous);
+    QFile(go).open(QIODevice::WriteOnly);
+    QVERIFY(holder.waitForFinished(30000));
+    // Given up, naming the copy that holds the lock and what it does.
+    QCOMPARE(FMsgs->Shown.size(), 1);
+    const QString text = FMsgs->Shown.at(0).Text;
+    QVERIFY2(text.startsWith("数据库备份失败！"), qPrintable(text));
+    QVERIFY2(text.contains(
+                 QString("另一个正在运行的本软件（进程号 %1）正在恢复数据库，等待1秒后仍未完成。")
+                     .arg(pid)),
+             qPrintable(text));
+    QCOMPARE(FilesUnder(RootOf(Home())), QStringList());
+}
+
+void TestBackup::exitBackup_serverThatStopsAnsweringIsGivenUpAtTheLimit()
+{
+    TTcpRelay relay(quint16(FServer.Port()));
+    QVERIFY(relay.Port() != 0);
+    TServerSession s;
+    QCOMPARE(s.StartAt(QString("127.0.0.1/%1").arg(relay.Port()), FServer.Password(), FServerDb),
+             TDatabaseStartResult::dsOK);
+    FEnv.Connection = s.DB.Connection();
+    FEnv.FdbFilePath = FDir->filePath("exe/data.fdb");
+    FEnv.Settings.ExitBackupTimeLimit = 2;
+    // The program's own connection keeps working; the backup's connections
+    // get no answer (a stream that stops midway is cut alike: see the
+    // service tests).
+    relay.StallNew(true);
+    TDatabaseBackupUtils::TryBackup_OnExit();
+    QVERIFY(relay.Stalled() > 0);
+    QCOMPARE(FMsgs->Shown.size(), 1);
+    const QString text = FMsgs->Shown.at(0).Text;
+    QVERIFY2(text.contains("备份在2秒内没有完成，已放弃这次备份，软件照常退出。"),
+             qPrintable(text));
+    // No backup, whole or partial, and the close's backups have ended.
+    QCOMPARE(FilesUnder(FDir->path()), QStringList());
+    QVERIFY(TDatabaseBackupUtils::ExitDeadline().isForever());
+    QVERIFY(!TDatabaseBackupUtils::IsBusy());
+}
+
 void TestBackup::serverDatabase_backupsAreStreamedIntoFbkFiles_data()
 {
     QTest::addColumn<bool>("timed");
@@ -979,13 +1037,18 @@ void TestBackup::serverDatabase_failedBackupIsReportedAndLeavesNoFile()
     const QString dest =
         TDatabaseBackupUtils::GetCurrentAppBackupFullPath("D:", "退出时备份", TClock::Now());
     QVERIFY(dest.endsWith(".fbk"));
-    // The box of a failed copy, line for line.
+    // The box of a failed copy, with the server's reason in place of the
+    // advice on disk space.
     QCOMPARE(FMsgs->Shown.size(), 1);
     QCOMPARE(FMsgs->Shown.at(0).Caption, QString("数据备份失败"));
     QCOMPARE(FMsgs->Shown.at(0).Flag, 16);
-    QCOMPARE(FMsgs->Shown.at(0).Text.split("#13#10"),
-             QStringList({"数据库备份失败！", "", "目标文件：", dest, "",
-                          "请检查磁盘剩余空间，如果磁盘剩余空间不足，请删除一些无用的文件！", ""}));
+    const QStringList lines = FMsgs->Shown.at(0).Text.split("#13#10");
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.mid(0, 5), QStringList({"数据库备份失败！", "", "目标文件：", dest, ""}));
+    QVERIFY2(lines.at(5).contains(param == "Database" ? "gone.fdb" : "password"),
+             qPrintable(lines.at(5)));
+    QVERIFY(!lines.at(5).contains("Wrong-password-7"));
+    QCOMPARE(lines.at(6), QString());
     QCOMPARE(FilesUnder(FDir->path()), QStringList());
 }
 

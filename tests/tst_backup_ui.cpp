@@ -19,6 +19,7 @@
 #include "server_session.h"
 #include "shell/main_form.h"
 #include "shell/right_timer.h"
+#include "tcp_relay.h"
 #include "util/clock.h"
 
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -117,12 +119,15 @@ private slots:
     void restore_serverBackupIntoALocalFile_data();
     void restore_serverBackupIntoALocalFile();
     void restore_serverBackupOverTheLocalFile();
+    void serverBackup_cancelInItsWindowEndsASilentServer();
+    void restore_connectionLostWhileTheServerRestoresIsNoRefusal();
 
 private:
     // The program on a new shared database of the test's server, with three
     // sums of Monday, their timed backup of Monday 18:00 on D: (a .fbk) and
     // an older copy of a local data.fdb with two sums; then one more sum.
-    void StartShared(TServerSession& ASession);
+    // AAddress: the server's, or a relay's in front of it.
+    void StartShared(TServerSession& ASession, const QString& AAddress = QString());
     // Answers the administrator's login the next "恢复" asks for with the
     // password, or Cancel; AHint receives the dialog's hint.
     void AnswerLogin(const QString& APassword, bool ACancel = false, QString* AHint = nullptr);
@@ -391,12 +396,18 @@ void TestBackupUi::restore_bringsBackTheChosenDay()
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.lstBackups->rowCount(), 2);
-    // Newest first, with day, time, kind and the sums each holds.
+    // Newest first, with day, time, kind and the sums each holds; the list
+    // is there at once, the counts (the engine's tool, off this thread)
+    // follow.
     QCOMPARE(dlg.lstBackups->item(0, 0)->text(), QString("2019年03月12日"));
     QCOMPARE(dlg.lstBackups->item(0, 2)->text(), QString("定时备份"));
-    QCOMPARE(dlg.lstBackups->item(0, 4)->text(), QString("7"));
+    QCOMPARE(dlg.lstBackups->item(0, 4)->text(), QString("统计中…"));
+    QCOMPARE(dlg.lstBackups->item(1, 4)->text(), QString("统计中…"));
+    QVERIFY(dlg.IsCounting());
+    QTRY_COMPARE(dlg.lstBackups->item(0, 4)->text(), QString("7"));
     QCOMPARE(dlg.lstBackups->item(1, 1)->text(), QString("18:00:00"));
-    QCOMPARE(dlg.lstBackups->item(1, 4)->text(), QString("3"));
+    QTRY_COMPARE(dlg.lstBackups->item(1, 4)->text(), QString("3"));
+    QCOMPARE(dlg.Backups().at(1).Records, 3);
     dlg.lstBackups->selectRow(1);
     TMsgBoxSeam::SetNextAnswer(1);
     QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
@@ -440,7 +451,7 @@ void TestBackupUi::restore_refusesAFileOfAnotherKind()
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.lstBackups->rowCount(), 1);
-    QCOMPARE(dlg.lstBackups->item(0, 4)->text(), QString("无法读取"));
+    QTRY_COMPARE(dlg.lstBackups->item(0, 4)->text(), QString("无法读取"));
     TMsgBoxSeam::SetNextAnswer(1);
     QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
     QVERIFY(dlg.isVisible()); // the user may choose another copy
@@ -453,13 +464,15 @@ void TestBackupUi::restore_refusesAFileOfAnotherKind()
     dlg.reject();
 }
 
-void TestBackupUi::StartShared(TServerSession& ASession)
+void TestBackupUi::StartShared(TServerSession& ASession, const QString& AAddress)
 {
     const QString path = FServer.DatabasePath(QString("shared%1.fdb").arg(++FDatabases));
     QString error;
     QVERIFY2(TFbServices::RestoreFromFile(FAdmin, FEmptyFbk, path, false, &error),
              qPrintable(error));
-    QCOMPARE(ASession.Start(FServer, path), TDatabaseStartResult::dsOK);
+    QCOMPARE(ASession.StartAt(AAddress.isEmpty() ? FServer.Server() : AAddress, FServer.Password(),
+                              path),
+             TDatabaseStartResult::dsOK);
     {
         // A copy of the local file from before the switch to the server.
         TSession local;
@@ -520,7 +533,7 @@ void TestBackupUi::restore_serverBackupOverTheSharedDatabase()
     QCOMPARE(dlg.lstBackups->item(0, 4)->text(), QString("未统计"));
     QCOMPARE(dlg.lstBackups->item(0, 5)->text(), MondayFbk());
     QCOMPARE(dlg.lstBackups->item(1, 0)->text(), QString("2019年03月10日"));
-    QCOMPARE(dlg.lstBackups->item(1, 4)->text(), QString("2"));
+    QTRY_COMPARE(dlg.lstBackups->item(1, 4)->text(), QString("2"));
     QVERIFY(dlg.btnRestoreToFile->isEnabled());
     dlg.lstBackups->selectRow(1);
     QVERIFY(!dlg.btnRestoreToFile->isEnabled()); // a copy is a database file already
@@ -681,7 +694,7 @@ void TestBackupUi::restore_serverBackupOverTheLocalFile()
     TFbServiceLogin embedded;
     embedded.User = "SYSDBA";
     QString error;
-    QVERIFY2(TDatabaseBackupUtils::BackupServerDatabase(embedded, fdb, MondayFbk(), {}, &error),
+    QVERIFY2(TDatabaseBackupUtils::BackupServerDatabase(FEnv, embedded, fdb, MondayFbk(), &error),
              qPrintable(error));
     QVERIFY(InsertSums(s.DB, "本机", 2));
 
@@ -698,6 +711,79 @@ void TestBackupUi::restore_serverBackupOverTheLocalFile()
     QCOMPARE(SumTitles(s.DB), (QStringList{"服务器-0", "服务器-1", "服务器-2"}));
     const QString before = F->Path("d") + Root + "/2019年03月17日/09时30分00秒 恢复前备份.bak";
     QCOMPARE(TDatabaseRestore::CountRecords(before), 5);
+}
+
+void TestBackupUi::serverBackup_cancelInItsWindowEndsASilentServer()
+{
+    TTcpRelay relay(quint16(FServer.Port()));
+    QVERIFY(relay.Port() != 0);
+    const QString path = FServer.DatabasePath(QString("shared%1.fdb").arg(++FDatabases));
+    QString error;
+    QVERIFY2(TFbServices::RestoreFromFile(FAdmin, FEmptyFbk, path, false, &error),
+             qPrintable(error));
+    TServerSession s;
+    QCOMPARE(s.StartAt(QString("127.0.0.1/%1").arg(relay.Port()), FServer.Password(), path),
+             TDatabaseStartResult::dsOK);
+    FEnv.Connection = s.DB.Connection();
+    TBackupShellLink::AddProgressWindow(FEnv);
+    relay.StallNew(true); // the server no longer answers the backup
+    // The window comes after a second, with 取消, while this thread goes on.
+    QString label;
+    QString button;
+    F->Watchdog.Expecting = true;
+    OnNextModal([&](QWidget* AModal) {
+        auto* progress = qobject_cast<QProgressDialog*>(AModal);
+        QVERIFY(progress);
+        label = progress->labelText();
+        QCOMPARE(progress->accessibleName(), label);
+        auto* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        button = cancel->text();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    const QString dest = TDatabaseBackupUtils::GetCurrentAppBackupFullPath(
+        "D:", "定时备份", QDateTime(QDate(2019, 3, 17), QTime(12, 0)));
+    QVERIFY(!TDatabaseBackupUtils::BackupFile(dest, &error));
+    F->Watchdog.Expecting = false;
+    QCOMPARE(label, QString("正在备份数据库，请稍候……"));
+    QCOMPARE(button, QString("取消"));
+    QCOMPARE(error, TDatabaseBackupUtils::CancelledReason());
+    QVERIFY(relay.Stalled() > 0);
+    QCOMPARE(BackupCount(F->Path("d")), 0);
+    QVERIFY(QDir(QFileInfo(dest).path()).entryList(QDir::Files).isEmpty()); // no part left
+    QVERIFY(!TDatabaseBackupUtils::IsBusy());
+    // The program's own connection was never touched.
+    QVERIFY(InsertSums(s.DB, "之后", 1));
+}
+
+void TestBackupUi::restore_connectionLostWhileTheServerRestoresIsNoRefusal()
+{
+    TTcpRelay relay(quint16(FServer.Port()));
+    QVERIFY(relay.Port() != 0);
+    TServerSession s;
+    StartShared(s, QString("127.0.0.1/%1").arg(relay.Port()));
+    QVERIFY(!QTest::currentTestFailed());
+    TDlgDatabaseRestore dlg(nullptr);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.lstBackups->selectRow(0);
+    AnswerLogin(FServer.Password());
+    // The reopen's own box comes first when the database does not open.
+    TMsgBoxSeam::SetNextAnswer(1);
+    TMsgBoxSeam::SetNextAnswer(1);
+    // Every connection goes about when the backup file has reached the
+    // server: the restore may have ended there or not.
+    relay.CutAfterUpload(QFileInfo(MondayFbk()).size());
+    QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+    QVERIFY(!TMsgBoxSeam::Shown().isEmpty());
+    const TMsgBoxSeam::TShown shown = TMsgBoxSeam::Shown().last();
+    QCOMPARE(shown.Icon, QMessageBox::Warning);
+    QVERIFY2(shown.Text.startsWith("无法确定恢复是否完成"), qPrintable(shown.Text));
+    QVERIFY2(!shown.Text.contains("未做任何改动"), qPrintable(shown.Text));
+    const QString before = F->Path("d") + Root + "/2019年03月17日/09时30分00秒 恢复前备份.fbk";
+    QVERIFY2(shown.Text.contains(before), qPrintable(shown.Text));
+    QVERIFY(QFileInfo(before).size() > 0);
+    dlg.reject();
 }
 
 QTEST_MAIN(TestBackupUi)

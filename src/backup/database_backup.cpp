@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,9 +17,12 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <sys/file.h>
 #include <unistd.h>
 #include <vector>
@@ -164,6 +168,28 @@ bool BeginBackupLock(TFdConnection& AConnection)
     }
     return false;
 }
+
+// The end of the close's backups while they run.
+QDeadlineTimer& CloseDeadline()
+{
+    static QDeadlineTimer deadline(QDeadlineTimer::Forever);
+    return deadline;
+}
+
+// What a service job's worker and the waiting thread share; it lives as
+// long as either needs it, so a worker that still hangs when the wait gave
+// up finds it there.
+struct TServiceJobState
+{
+    TFbServiceControl Control;
+    std::atomic<bool> Finished{false};
+    std::mutex Mutex;
+    bool Ok = false;
+    QString Error;
+};
+
+// How long a cut job may take to notice before the wait gives it up.
+constexpr int kCutGraceMs = 5000;
 
 // Live copies running in this process: a copy never starts inside another
 // (a progress window lets timers and signals run while one copies).
@@ -316,12 +342,20 @@ bool TDatabaseBackupUtils::BackupFile(const QString& ADestFilePath, QString* AEr
     // backup consistent, and several backups of it never share a file name
     // while they are written.
     if (IsServerDatabase(env))
-        return BackupServerDatabase(ServerLogin(*env.Connection),
+        return BackupServerDatabase(env, ServerLogin(*env.Connection),
                                     env.Connection->Param(QStringLiteral("Database")),
-                                    ADestFilePath, env.Progress, AError);
-    const TDataFileLock lock(env.FdbFilePath, TDataFileLock::TPurpose::Backup);
-    return lock.Held() &&
-           CopyDatabaseFile(env.FdbFilePath, ADestFilePath, env.Connection, env.Progress);
+                                    ADestFilePath, AError, CloseDeadline());
+    const int wait =
+        CloseDeadline().isForever()
+            ? -1
+            : int(qMin<qint64>(CloseDeadline().remainingTime(), TDataFileLock::WaitLimitMs()));
+    const TDataFileLock lock(env.FdbFilePath, TDataFileLock::TPurpose::Backup, wait);
+    if (!lock.Held()) {
+        if (AError)
+            *AError = lock.Refusal();
+        return false;
+    }
+    return CopyDatabaseFile(env.FdbFilePath, ADestFilePath, env.Connection, env.Progress);
 }
 
 bool TDatabaseBackupUtils::DriveIsThere(const QString& ADisk)
@@ -342,9 +376,11 @@ bool TDatabaseBackupUtils::BackupToDisk(const QString& ADisk, const QString& ABa
     return DriveIsThere(ADisk) && BackupFile(dest, AError);
 }
 
-bool TDatabaseBackupUtils::BackupServerDatabase(
-    const TFbServiceLogin& ALogin, const QString& ADatabase, const QString& ADestFilePath,
-    const std::function<void(qint64, qint64)>& AProgress, QString* AError)
+bool TDatabaseBackupUtils::BackupServerDatabase(const TBackupEnv& AEnv,
+                                                const TFbServiceLogin& ALogin,
+                                                const QString& ADatabase,
+                                                const QString& ADestFilePath, QString* AError,
+                                                QDeadlineTimer ADeadline)
 {
     if (ADestFilePath.isEmpty() || !QDir::isAbsolutePath(ADestFilePath) ||
         !QFileInfo(ADestFilePath).absoluteDir().mkpath(QStringLiteral("."))) {
@@ -352,18 +388,98 @@ bool TDatabaseBackupUtils::BackupServerDatabase(
             *AError = QStringLiteral("Cannot make the folder of %1").arg(ADestFilePath);
         return false;
     }
-    const auto received = [&AProgress](qint64 ABytes) {
-        if (AProgress)
-            AProgress(ABytes, -1);
-        return true;
+    const double factor = qMax(1, AEnv.Settings.ServerBackupSizeFactor);
+    const auto job = [ALogin, ADatabase, ADestFilePath, factor](TFbServiceControl& AControl,
+                                                                QString& AJobError) {
+        return TFbServices::BackupToFile(ALogin, ADatabase, ADestFilePath, &AJobError, {},
+                                         &AControl, factor);
     };
-    if (!TFbServices::BackupToFile(ALogin, ADatabase, ADestFilePath, AError, received))
+    if (RunServiceJob(AEnv, QStringLiteral("正在备份数据库，请稍候……"), job, AError, ADeadline) !=
+        TServiceJobEnd::Done)
         return false;
-    if (AProgress) {
+    if (AEnv.Progress) {
         const qint64 size = QFileInfo(ADestFilePath).size();
-        AProgress(size, size);
+        AEnv.Progress(size, size);
     }
     return true;
+}
+
+TServiceJobEnd
+TDatabaseBackupUtils::RunServiceJob(const TBackupEnv& AEnv, const QString& AWhat,
+                                    std::function<bool(TFbServiceControl&, QString&)> AJob,
+                                    QString* AError, QDeadlineTimer ADeadline)
+{
+    auto state = std::make_shared<TServiceJobState>();
+    // A QThread, not a bare thread: a job may start processes (the engine's
+    // tool), which want a thread of Qt's. A worker that still hangs when
+    // the wait gives up is left to end on its own.
+    QThread* worker = QThread::create([state, job = std::move(AJob)] {
+        QString error;
+        const bool ok = job(state->Control, error);
+        {
+            const std::lock_guard<std::mutex> lock(state->Mutex);
+            state->Ok = ok;
+            state->Error = error;
+        }
+        state->Finished = true;
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+    // Polled: the worker cannot safely wake a loop that may have ended.
+    TServiceJobEnd end = TServiceJobEnd::Done;
+    QDeadlineTimer grace(QDeadlineTimer::Forever);
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(50);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (state->Finished || grace.hasExpired()) {
+            loop.quit();
+            return;
+        }
+        bool goOn = true;
+        if (AEnv.ServiceWait)
+            goOn = AEnv.ServiceWait(AWhat, state->Control.Done, -1);
+        else if (AEnv.Progress)
+            AEnv.Progress(state->Control.Done, -1);
+        if (end != TServiceJobEnd::Done)
+            return; // cut already; waiting for the worker to notice
+        if (!goOn)
+            end = TServiceJobEnd::Cancelled;
+        else if (ADeadline.hasExpired())
+            end = TServiceJobEnd::TimedOut;
+        else
+            return;
+        state->Control.Cancel();
+        grace.setRemainingTime(kCutGraceMs);
+    });
+    tick.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QString error;
+    bool ok = false;
+    if (state->Finished) {
+        const std::lock_guard<std::mutex> lock(state->Mutex);
+        ok = state->Ok;
+        error = state->Error;
+    }
+    if (end == TServiceJobEnd::Done && !ok)
+        end = TServiceJobEnd::Failed;
+    if (end == TServiceJobEnd::Cancelled)
+        error = CancelledReason();
+    else if (end == TServiceJobEnd::TimedOut)
+        error = QStringLiteral("数据库服务器在规定的时间内没有完成，已放弃。");
+    if (AError)
+        *AError = error;
+    return end;
+}
+
+int TDatabaseBackupUtils::ExitBackupLimitSeconds(const TBackupEnv& AEnv)
+{
+    return AEnv.Settings.ExitBackupTimeLimit > 0 ? AEnv.Settings.ExitBackupTimeLimit : 60;
+}
+
+QDeadlineTimer TDatabaseBackupUtils::ExitDeadline()
+{
+    return CloseDeadline();
 }
 
 // --------------------------------------------------------------- TBackupBusy
@@ -495,15 +611,38 @@ bool TDatabaseBackupUtils::TryBackup_OnExit()
     QStringList drives{QStringLiteral("D:")};
     if (env.Settings.ExitingBackupUsed)
         drives << env.Settings.ExitingBackupDisk1 << env.Settings.ExitingBackupDisk2;
+    // The close must end: its backups together get a limited time.
+    const int limit = ExitBackupLimitSeconds(env);
+    CloseDeadline() = QDeadlineTimer(qint64(limit) * 1000);
+    struct TEndOfClose
+    {
+        ~TEndOfClose() { CloseDeadline() = QDeadlineTimer(QDeadlineTimer::Forever); }
+    } const endOfClose;
     for (const QString& disk : TxBackupDrives::MakeList(drives)) {
         QString dest;
-        if (BackupToDisk(disk, BackupKindExit(), now, &dest))
+        QString reason;
+        if (CloseDeadline().hasExpired()) {
+            dest = GetCurrentAppBackupFullPath(disk, BackupKindExit(), now);
+        } else if (BackupToDisk(disk, BackupKindExit(), now, &dest, &reason)) {
             continue;
-        TMsgSeam::MsgBox(QStringLiteral("数据库备份失败！#13#10#13#10目标文件：#13#10%1#13#10#13#10"
-                                        "请检查磁盘剩余空间，如果磁盘剩余空间不足，"
-                                        "请删除一些无用的文件！#13#10")
-                             .arg(CutForMessage(dest)),
-                         QStringLiteral("数据备份失败"), 16);
+        }
+        if (reason == CancelledReason())
+            continue; // the user's own choice needs no message
+        QString advice = QStringLiteral("请检查磁盘剩余空间，如果磁盘剩余空间不足，"
+                                        "请删除一些无用的文件！#13#10");
+        if (CloseDeadline().hasExpired())
+            advice = QStringLiteral("备份在%1秒内没有完成，已放弃这次备份，软件照常退出。"
+                                    "#13#10请检查与数据库服务器的连接，下次退出时会再备份。#13#10")
+                         .arg(limit);
+        else if (!reason.isEmpty())
+            advice = reason + QStringLiteral("#13#10");
+        TMsgSeam::MsgBox(
+            QStringLiteral("数据库备份失败！#13#10#13#10目标文件：#13#10%1#13#10#13#10")
+                    .arg(CutForMessage(dest)) +
+                advice,
+            QStringLiteral("数据备份失败"), TMsgSeam::mbError);
+        if (CloseDeadline().hasExpired())
+            break; // one message for the close
     }
     return false;
 }

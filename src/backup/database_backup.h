@@ -28,6 +28,7 @@
 #include "options/options.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,20 @@ struct TBackupEnv
     // Called while a copy runs, bytes done and total. A server's backup does
     // not know its size before it ends: ATotal is -1 until the last call.
     std::function<void(qint64 ADone, qint64 ATotal)> Progress;
+    // Called about every 100 ms while a job of the server's services runs
+    // on its worker (a backup, a restore, a login): what runs, for the
+    // window's text, and the bytes done of ATotal (-1: unknown). Answers
+    // false when the user cancels. Without it, Progress sees the bytes.
+    std::function<bool(const QString& AWhat, qint64 ADone, qint64 ATotal)> ServiceWait;
+};
+
+// How a job of the server's services ended.
+enum class TServiceJobEnd
+{
+    Done,
+    Failed,
+    Cancelled,
+    TimedOut
 };
 
 // Drive texts and where they lie.
@@ -111,11 +126,28 @@ public:
     // Whether a drive's folder is there to make backup folders in.
     static bool DriveIsThere(const QString& ADisk);
     // The server's backup of ADatabase, as ALogin, streamed into
-    // ADestFilePath (its folder made); no file is left when it fails.
-    static bool BackupServerDatabase(const TFbServiceLogin& ALogin, const QString& ADatabase,
-                                     const QString& ADestFilePath,
-                                     const std::function<void(qint64, qint64)>& AProgress,
-                                     QString* AError);
+    // ADestFilePath (its folder made) on a worker, capped at the settings'
+    // multiple of the database's size; no file is left when it fails, is
+    // cancelled or runs out of time (ADeadline).
+    static bool BackupServerDatabase(const TBackupEnv& AEnv, const TFbServiceLogin& ALogin,
+                                     const QString& ADatabase, const QString& ADestFilePath,
+                                     QString* AError,
+                                     QDeadlineTimer ADeadline = QDeadlineTimer::Forever);
+    // Runs AJob on a worker thread, with a control that ends its service
+    // calls, while this thread goes on with its events (user input only
+    // through the window ServiceWait shows). When the user cancels or
+    // ADeadline passes, the job's connection is cut and the wait ends soon
+    // after, should the job still hang. *AError: the job's reason.
+    static TServiceJobEnd RunServiceJob(const TBackupEnv& AEnv, const QString& AWhat,
+                                        std::function<bool(TFbServiceControl&, QString&)> AJob,
+                                        QString* AError,
+                                        QDeadlineTimer ADeadline = QDeadlineTimer::Forever);
+    // The limit of a backup at close, and the end of the close's backups
+    // while they run (forever otherwise).
+    static int ExitBackupLimitSeconds(const TBackupEnv& AEnv);
+    // The reason of a job the user cancelled.
+    static QString CancelledReason() { return QStringLiteral("已取消。"); }
+    static QDeadlineTimer ExitDeadline();
     // A timed backup asked for while another backup or a restore runs in
     // this program (their progress windows let timers fire) waits until it
     // has ended, then runs.

@@ -6,6 +6,7 @@
 #include "data/firebird_env.h"
 #include "util/child_environment.h"
 #include "util/clock.h"
+#include "util/msg_seam.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -61,20 +64,27 @@ QString ReadError(TAnyDB_Firedac_Firebird& ADB)
 // A server's backup restored into a file of ADir that is checked to be a
 // database of this program. Before a database is replaced, this proves the
 // backup whole: the server drops the old database before it reads the file.
-bool RestoreScratch(const QString& AFbkPath, const QTemporaryDir& ADir, QString& APath,
-                    QString& AReason)
+// Runs on a worker, with the window of the environment.
+TServiceJobEnd RestoreScratch(const QString& AFbkPath, const QTemporaryDir& ADir, QString& APath,
+                              QString& AReason)
 {
     if (!ADir.isValid()) {
         AReason = ADir.errorString();
-        return false;
+        return TServiceJobEnd::Failed;
     }
     APath = ADir.filePath(QStringLiteral("restored.fdb"));
-    return TDatabaseRestore::RestoreToFile(AFbkPath, APath, &AReason) &&
-           TDatabaseRestore::CountRecords(APath) >= 0;
+    const QString path = APath;
+    return TDatabaseBackupUtils::RunServiceJob(
+        TDatabaseBackupUtils::Env(), QStringLiteral("正在检查备份文件，请稍候……"),
+        [AFbkPath, path](TFbServiceControl& AControl, QString& AError) {
+            return TDatabaseRestore::RestoreToFile(AFbkPath, path, &AError, &AControl) &&
+                   TDatabaseRestore::CountRecords(path) >= 0;
+        },
+        &AReason);
 }
 
 TRestoreResult RestoreCopy(const QString& ABakPath, TAnyDB_Firedac_Firebird& ADB,
-                           QString* ABeforeRestore)
+                           QString* ABeforeRestore, QString* AReason)
 {
     const TBackupEnv env = TDatabaseBackupUtils::Env();
     const QString fdb = env.FdbFilePath;
@@ -83,8 +93,11 @@ TRestoreResult RestoreCopy(const QString& ABakPath, TAnyDB_Firedac_Firebird& ADB
     // No backup of this file starts or runs, and no copy of the program
     // opens it, until the swap is over.
     const TDataFileLock lock(fdb, TDataFileLock::TPurpose::Restore);
-    if (!lock.Held())
+    if (!lock.Held()) {
+        if (AReason)
+            *AReason = lock.Refusal();
         return TRestoreResult::rrReplaceFailed;
+    }
     // Another running copy of the program would keep writing to the old file.
     if (OthersAttached(ADB))
         return TRestoreResult::rrInUse;
@@ -182,7 +195,7 @@ QString TDatabaseRestore::IsqlProgram()
     return QString();
 }
 
-QList<TBackupFileInfo> TDatabaseRestore::ListBackups()
+QList<TBackupFileInfo> TDatabaseRestore::ListBackups(bool ACountRecords)
 {
     static const QRegularExpression name(
         QStringLiteral("^(\\d\\d)时(\\d\\d)分(\\d\\d)秒 (.+)\\.(bak|fbk)$"));
@@ -222,7 +235,7 @@ QList<TBackupFileInfo> TDatabaseRestore::ListBackups()
                          return QDateTime(A.Day, A.Time) > QDateTime(B.Day, B.Time);
                      });
     for (TBackupFileInfo& info : list)
-        if (!info.IsServerBackup)
+        if (ACountRecords && !info.IsServerBackup)
             info.Records = CountRecords(info.Path);
     return list;
 }
@@ -241,16 +254,19 @@ TRestoreResult TDatabaseRestore::Restore(const QString& ABakPath, TAnyDB_Firedac
         return TRestoreResult::rrNotForServer;
     const TBackupBusy busy;
     if (!IsServerBackupPath(ABakPath))
-        return RestoreCopy(ABakPath, ADB, ABeforeRestore);
+        return RestoreCopy(ABakPath, ADB, ABeforeRestore, AReason);
     // A server's backup becomes a database file first; that file is the
     // copy put in place.
     const QTemporaryDir scratch;
     QString restored;
     QString reason;
-    const bool ok = RestoreScratch(ABakPath, scratch, restored, reason);
+    const TServiceJobEnd end = RestoreScratch(ABakPath, scratch, restored, reason);
     if (AReason)
         *AReason = reason;
-    return ok ? RestoreCopy(restored, ADB, ABeforeRestore) : TRestoreResult::rrNotOurDatabase;
+    if (end == TServiceJobEnd::Cancelled)
+        return TRestoreResult::rrCancelled;
+    return end == TServiceJobEnd::Done ? RestoreCopy(restored, ADB, ABeforeRestore, AReason)
+                                       : TRestoreResult::rrNotOurDatabase;
 }
 
 TRestoreResult TDatabaseRestore::RestoreServer(const QString& AFbkPath, const QString& AAdminUser,
@@ -271,12 +287,24 @@ TRestoreResult TDatabaseRestore::RestoreServer(const QString& AFbkPath, const QS
     admin.User = AAdminUser;
     admin.Password = AAdminPassword;
     const QString database = ADB.Connection()->Param(QStringLiteral("Database"));
-    if (TFbServices::ServerVersion(admin, &reason).isEmpty())
+    const TBackupEnv env = TDatabaseBackupUtils::Env();
+    const TServiceJobEnd login = TDatabaseBackupUtils::RunServiceJob(
+        env, QStringLiteral("正在登录数据库服务器，请稍候……"),
+        [admin](TFbServiceControl& AControl, QString& AError) {
+            return !TFbServices::ServerVersion(admin, &AError, &AControl).isEmpty();
+        },
+        &reason);
+    if (login == TServiceJobEnd::Cancelled)
+        return answer(TRestoreResult::rrCancelled);
+    if (login != TServiceJobEnd::Done)
         return answer(TRestoreResult::rrLoginFailed);
     {
         const QTemporaryDir scratch;
         QString restored;
-        if (!RestoreScratch(AFbkPath, scratch, restored, reason))
+        const TServiceJobEnd checked = RestoreScratch(AFbkPath, scratch, restored, reason);
+        if (checked == TServiceJobEnd::Cancelled)
+            return answer(TRestoreResult::rrCancelled);
+        if (checked != TServiceJobEnd::Done)
             return answer(TRestoreResult::rrNotOurDatabase);
     }
     // The database as it is now, beside the other backups of D:, made as the
@@ -285,21 +313,37 @@ TRestoreResult TDatabaseRestore::RestoreServer(const QString& AFbkPath, const QS
         TDatabaseBackupUtils::GetCurrentAppBackupRootDir(QStringLiteral("D:")),
         TDatabaseBackupUtils::BackupKindBeforeRestore(), TClock::Now(), QStringLiteral("fbk"));
     if (!TDatabaseBackupUtils::DriveIsThere(QStringLiteral("D:")) ||
-        !TDatabaseBackupUtils::BackupServerDatabase(admin, database, before,
-                                                    TDatabaseBackupUtils::Env().Progress, &reason))
-        return answer(TRestoreResult::rrBackupBeforeFailed);
+        !TDatabaseBackupUtils::BackupServerDatabase(env, admin, database, before, &reason))
+        return answer(reason == TDatabaseBackupUtils::CancelledReason()
+                          ? TRestoreResult::rrCancelled
+                          : TRestoreResult::rrBackupBeforeFailed);
     if (ABeforeRestore)
         *ABeforeRestore = before;
     // The server replaces only a database nobody is attached to, this
     // program included; it refuses while others are.
     ADB.CloseConnection();
-    const bool restored = TFbServices::RestoreFromFile(admin, AFbkPath, database, true, &reason);
+    auto unknown = std::make_shared<std::atomic<bool>>(false);
+    const TServiceJobEnd end = TDatabaseBackupUtils::RunServiceJob(
+        env, QStringLiteral("正在恢复数据库，请稍候……"),
+        [admin, AFbkPath, database, unknown](TFbServiceControl& AControl, QString& AError) {
+            bool lost = false;
+            const bool ok = TFbServices::RestoreFromFile(admin, AFbkPath, database, true, &AError,
+                                                         &AControl, &lost);
+            *unknown = lost;
+            return ok;
+        },
+        &reason);
+    const bool restored = end == TServiceJobEnd::Done;
     // A restore that failed midway leaves a database the server keeps shut:
     // one that opens and reads as ours was never touched.
     const bool reopened = Reopen(ADB, true) && IsOurDatabase(ADB);
     const QString readError = reopened ? ReadError(ADB) : QString();
     if (restored && reopened && readError.isEmpty())
         return TRestoreResult::rrOK;
+    // Cut off after the service began: it may have finished or not.
+    if (!restored &&
+        (*unknown || end == TServiceJobEnd::Cancelled || end == TServiceJobEnd::TimedOut))
+        return answer(TRestoreResult::rrServerUnknown);
     if (!restored && reopened)
         return answer(TRestoreResult::rrServerRefused);
     if (restored)
@@ -307,7 +351,8 @@ TRestoreResult TDatabaseRestore::RestoreServer(const QString& AFbkPath, const QS
     return answer(TRestoreResult::rrServerFailed);
 }
 
-bool TDatabaseRestore::RestoreToFile(const QString& AFbkPath, const QString& ADest, QString* AError)
+bool TDatabaseRestore::RestoreToFile(const QString& AFbkPath, const QString& ADest, QString* AError,
+                                     TFbServiceControl* AControl)
 {
     if (QFileInfo::exists(ADest) || QFileInfo(ADest).isSymLink()) {
         if (AError)
@@ -318,7 +363,7 @@ bool TDatabaseRestore::RestoreToFile(const QString& AFbkPath, const QString& ADe
     // the program's own local database.
     TFbServiceLogin embedded;
     embedded.User = QStringLiteral("SYSDBA");
-    return TFbServices::RestoreFromFile(embedded, AFbkPath, ADest, false, AError);
+    return TFbServices::RestoreFromFile(embedded, AFbkPath, ADest, false, AError, AControl);
 }
 
 QString TDatabaseRestore::MessageOf(TRestoreResult AResult, const QString& ABakPath,
@@ -366,6 +411,16 @@ QString TDatabaseRestore::MessageOf(TRestoreResult AResult, const QString& ABakP
                QStringLiteral("#13#10#13#10如果其他电脑上的本软件还在使用这个数据库，"
                               "请先关闭它们，再恢复。") +
                unchanged;
+    case TRestoreResult::rrCancelled:
+        return QStringLiteral("恢复已取消。") + unchanged;
+    case TRestoreResult::rrServerUnknown:
+        *AFlag = TMsgSeam::mbWarning;
+        return QStringLiteral("无法确定恢复是否完成：恢复进行中，与数据库服务器的连接中断了。") +
+               because +
+               QStringLiteral("#13#10#13#10请在历史记录中查看数据是否已是所选备份的内容。"
+                              "如果数据库无法打开或内容不对，可以再恢复一次所选的备份；"
+                              "恢复前的数据已另存为：#13#10%1")
+                   .arg(ABeforeRestore);
     case TRestoreResult::rrServerFailed:
         return QStringLiteral("恢复数据库没有完成：") + because +
                QStringLiteral("#13#10#13#10服务器上的数据库可能已经不能使用。"

@@ -54,13 +54,20 @@ enum class TRestoreResult
     rrServerRefused,
     // The restore failed after the server began it, or the program cannot
     // open the database afterwards.
-    rrServerFailed
+    rrServerFailed,
+    // The connection to the server went while it restored (or the user
+    // cancelled then): whether the restore finished is not known.
+    rrServerUnknown,
+    // The user cancelled before anything was changed.
+    rrCancelled
 };
 
 class TDatabaseRestore
 {
 public:
-    static QList<TBackupFileInfo> ListBackups();
+    // ACountRecords: count the rows of each .bak now (see CountRecords);
+    // otherwise Records stays -1, for a caller that counts off its thread.
+    static QList<TBackupFileInfo> ListBackups(bool ACountRecords = true);
     // Rows of T_001_SUM in a database file that has T_001_SUM and T_SYS, else -1.
     static int CountRecords(const QString& APath);
     // The engine's command-line tool the count runs in; empty when missing.
@@ -85,7 +92,8 @@ public:
                                         QString* AReason = nullptr);
     // Restores the server backup AFbkPath into the new local file ADest with
     // the embedded engine; an existing file is never replaced.
-    static bool RestoreToFile(const QString& AFbkPath, const QString& ADest, QString* AError);
+    static bool RestoreToFile(const QString& AFbkPath, const QString& ADest, QString* AError,
+                              TFbServiceControl* AControl = nullptr);
     // The one message for the user, and its icon flag. AReason, the engine's
     // or server's words, is added where it explains the failure.
     static QString MessageOf(TRestoreResult AResult, const QString& ABakPath,

@@ -1,6 +1,8 @@
 #include "data/data_file_lock.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -40,6 +42,19 @@ bool ClearNote(int AFd)
     return ::ftruncate(AFd, 0) == 0;
 }
 
+// Tries the lock every few milliseconds until AWaitMs have passed.
+bool FlockWithin(int AFd, int AOperation, int AWaitMs)
+{
+    const QDeadlineTimer deadline(qMax(0, AWaitMs));
+    for (;;) {
+        if (Flock(AFd, AOperation | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK || deadline.hasExpired())
+            return false;
+        QThread::msleep(unsigned(qBound(qint64(1), deadline.remainingTime(), qint64(20))));
+    }
+}
+
 TDataFileOpenLock::TWaitSeam& WaitSeam()
 {
     static TDataFileOpenLock::TWaitSeam seam;
@@ -50,13 +65,36 @@ TDataFileOpenLock::TWaitSeam& WaitSeam()
 
 int TDataFileLock::FDepth = 0;
 int TDataFileLock::FFd = -1;
+int TDataFileLock::FWaitLimitMs = 60000;
+
+int TDataFileLock::WaitLimitMs()
+{
+    return FWaitLimitMs;
+}
+
+void TDataFileLock::SetWaitLimitMs(int AMilliseconds)
+{
+    FWaitLimitMs = AMilliseconds;
+}
+
+QString TDataFileLock::BusyText(const THolder& AHolder, int AWaitedMs)
+{
+    const QString seconds = QString::number((AWaitedMs + 999) / 1000);
+    if (!AHolder.Known)
+        return QStringLiteral("另一个正在运行的本软件正在备份或恢复数据库，等待%1秒后仍未完成。")
+            .arg(seconds);
+    return QStringLiteral("另一个正在运行的本软件（进程号 %1）正在%2数据库，等待%3秒后仍未完成。")
+        .arg(QString::number(AHolder.Pid),
+             AHolder.Purpose == TPurpose::Restore ? QStringLiteral("恢复") : QStringLiteral("备份"),
+             seconds);
+}
 
 QString TDataFileLock::LockFilePath(const QString& AFdbFilePath)
 {
     return AFdbFilePath + QStringLiteral(".backup-lock");
 }
 
-TDataFileLock::TDataFileLock(const QString& AFdbFilePath, TPurpose APurpose)
+TDataFileLock::TDataFileLock(const QString& AFdbFilePath, TPurpose APurpose, int AWaitMs)
 {
     if (FDepth > 0) {
         ++FDepth;
@@ -68,7 +106,10 @@ TDataFileLock::TDataFileLock(const QString& AFdbFilePath, TPurpose APurpose)
     const int fd = OpenLockFile(AFdbFilePath);
     if (fd < 0)
         return;
-    if (Flock(fd, LOCK_EX) != 0) {
+    const int wait = AWaitMs < 0 ? WaitLimitMs() : AWaitMs;
+    if (!FlockWithin(fd, LOCK_EX, wait)) {
+        // Read before closing: the holder may let go at any moment.
+        FRefusal = BusyText(ReadHolder(AFdbFilePath), wait);
         ::close(fd);
         return;
     }
@@ -134,7 +175,7 @@ TDataFileOpenLock::TDataFileOpenLock(const QString& AFdbFilePath)
             break;
         FWaited = true;
         if (!WaitSeam()) {
-            FHeld = Flock(FFd, LOCK_SH) == 0;
+            FHeld = FlockWithin(FFd, LOCK_SH, TDataFileLock::WaitLimitMs());
             if (FHeld)
                 return;
             break;

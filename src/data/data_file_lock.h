@@ -18,14 +18,23 @@ public:
         Restore
     };
 
-    // Waits for the exclusive hold, for the life of this object. Nested holds
-    // of this process share the outer one (flock() locks per open file: a
-    // second lock here would wait for itself) and keep its purpose.
-    TDataFileLock(const QString& AFdbFilePath, TPurpose APurpose);
+    // Waits for the exclusive hold, for the life of this object, at most
+    // AWaitMs (a negative wait: WaitLimitMs()); a copy that hangs while it
+    // holds the lock must not stop this one for good. Nested holds of this
+    // process share the outer one (flock() locks per open file: a second
+    // lock here would wait for itself) and keep its purpose.
+    TDataFileLock(const QString& AFdbFilePath, TPurpose APurpose, int AWaitMs = -1);
     ~TDataFileLock();
     TDataFileLock(const TDataFileLock&) = delete;
     TDataFileLock& operator=(const TDataFileLock&) = delete;
     bool Held() const { return FCounted; }
+    // Why the hold failed, for the user: which copy holds the lock (its
+    // process id) and what it does; empty when it was held.
+    QString Refusal() const { return FRefusal; }
+
+    // How long a hold waits for another copy by default, and its test seam.
+    static int WaitLimitMs();
+    static void SetWaitLimitMs(int AMilliseconds);
 
     // Whether this process holds the exclusive hold now.
     static bool HeldHere() { return FDepth > 0; }
@@ -39,18 +48,24 @@ public:
         qint64 Pid = 0;
     };
     static THolder ReadHolder(const QString& AFdbFilePath);
+    // "另一个正在运行的本软件（进程号 1234）正在恢复数据库…": the holder that
+    // AWaitedMs of waiting did not outlast.
+    static QString BusyText(const THolder& AHolder, int AWaitedMs);
 
 private:
     static int FDepth;
     static int FFd;
+    static int FWaitLimitMs;
     bool FCounted = false;
+    QString FRefusal;
 };
 
 // The shared hold of a copy that creates or opens the data file. While
 // another copy holds the file exclusively, the wait seam runs with what that
 // copy does, waits a moment, and answers false to give up; the hold is tried
-// again after each call. Without a seam the hold waits silently. A process that holds the exclusive
-// hold itself needs no shared one.
+// again after each call. Without a seam the hold waits silently, at most
+// TDataFileLock::WaitLimitMs(). A process that holds the exclusive hold
+// itself needs no shared one.
 class TDataFileOpenLock
 {
 public:

@@ -152,6 +152,10 @@ void TOptions_DatabaseBackup::AccessSection(TIniFile& AIni, TReadOrWrite AOperat
                     QStringLiteral("ExitingBackupDisk1"), QString());
     AccessStringDef(AIni, AOperation, section, ExitingBackupDisk2,
                     QStringLiteral("ExitingBackupDisk2"), QString());
+    AccessIntegerDef(AIni, AOperation, section, ExitBackupTimeLimit,
+                     QStringLiteral("ExitBackupTimeLimit"), 60);
+    AccessIntegerDef(AIni, AOperation, section, ServerBackupSizeFactor,
+                     QStringLiteral("ServerBackupSizeFactor"), 4);
 }
 
 void TOptions_Database::AccessSection(TIniFile& AIni, TReadOrWrite AOperation)

@@ -109,6 +109,11 @@ public:
     bool ExitingBackupUsed = false;
     QString ExitingBackupDisk1;
     QString ExitingBackupDisk2;
+    // The close gives up its backups after this many seconds: a server that
+    // stopped answering must not keep the program open.
+    int ExitBackupTimeLimit = 60;
+    // A server's backup stops at this many times the database's size.
+    int ServerBackupSizeFactor = 4;
 
     void AccessSection(TIniFile& AIni, TReadOrWrite AOperation) override;
 };

@@ -18,35 +18,48 @@
 
 namespace {
 
-// One copy's progress window, shown only once the copy has taken a second.
+// One backup's or restore's progress window, shown only once it has taken
+// a second. A job of the server's services runs on a worker and can be
+// cancelled (取消); a copy of the local file runs here and cannot.
 struct TCopyProgress
 {
     QElapsedTimer Started;
     QPointer<QProgressDialog> Dialog;
     ~TCopyProgress() { delete Dialog.data(); }
 
-    void Step(qint64 ADone, qint64 ATotal)
+    // False once the user chose 取消.
+    bool Step(qint64 ADone, qint64 ATotal, const QString& AWhat = QString())
     {
         if (!Started.isValid())
             Started.start();
         // A server's backup streams in without a known size (ATotal < 0).
         const bool unknownSize = ATotal < 0;
+        const bool cancellable = !AWhat.isEmpty();
         if (!Dialog && Started.elapsed() > 1000 && (unknownSize || ADone < ATotal)) {
-            Dialog = new QProgressDialog(QStringLiteral("正在备份数据库，请稍候……"), QString(), 0,
+            const QString text = cancellable ? AWhat : QStringLiteral("正在备份数据库，请稍候……");
+            Dialog = new QProgressDialog(text, cancellable ? QStringLiteral("取消") : QString(), 0,
                                          1000, QApplication::activeWindow());
             Dialog->setObjectName(QStringLiteral("dlgBackupProgress"));
             Dialog->setWindowTitle(QStringLiteral("数据库备份"));
+            Dialog->setAccessibleName(text);
             Dialog->setMinimumDuration(0);
             Dialog->setWindowModality(Qt::ApplicationModal);
+            Dialog->setAutoReset(false);
+            Dialog->setAutoClose(false);
             Dialog->show();
         }
-        if (Dialog) {
-            Dialog->setRange(0, unknownSize ? 0 : 1000); // 0 to 0: a busy bar
-            if (!unknownSize)
-                Dialog->setValue(ATotal > 0 ? int(ADone * 1000 / ATotal) : 1000);
-            // Painted, while clicks and keys wait for the copy.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
+        if (!Dialog)
+            return true;
+        if (cancellable && Dialog->labelText() != AWhat)
+            Dialog->setLabelText(AWhat);
+        Dialog->setRange(0, unknownSize ? 0 : 1000); // 0 to 0: a busy bar
+        if (!unknownSize)
+            Dialog->setValue(ATotal > 0 ? int(ADone * 1000 / ATotal) : 1000);
+        // Painted; a job on its worker also takes the clicks of its window
+        // (which is modal: the others wait), a copy here takes none.
+        QCoreApplication::processEvents(cancellable ? QEventLoop::AllEvents
+                                                    : QEventLoop::ExcludeUserInputEvents);
+        return !Dialog->wasCanceled();
     }
 };
 
@@ -65,12 +78,20 @@ TBackupEnv ProgramEnv()
     env.BaseDir = TApp::GetDataDirWithSlant();
     if (auto* db = TAnyDB_Firedac_Firebird::ProgramDB())
         env.Connection = db->Connection();
-    auto progress = std::make_shared<TCopyProgress>();
-    env.Progress = [progress](qint64 ADone, qint64 ATotal) { progress->Step(ADone, ATotal); };
+    TBackupShellLink::AddProgressWindow(env);
     return env;
 }
 
 } // namespace
+
+void TBackupShellLink::AddProgressWindow(TBackupEnv& AEnv)
+{
+    auto progress = std::make_shared<TCopyProgress>();
+    AEnv.Progress = [progress](qint64 ADone, qint64 ATotal) { progress->Step(ADone, ATotal); };
+    AEnv.ServiceWait = [progress](const QString& AWhat, qint64 ADone, qint64 ATotal) {
+        return progress->Step(ADone, ATotal, AWhat);
+    };
+}
 
 void TBackupShellLink::Install()
 {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 
@@ -95,22 +96,22 @@ void TDlgDatabaseRestore::SetSaveFileAsker(TSaveFileAsker AAsker)
 
 void TDlgDatabaseRestore::FillList()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    FBackups = TDatabaseRestore::ListBackups();
-    QApplication::restoreOverrideCursor();
+    FBackups = TDatabaseRestore::ListBackups(false);
     lstBackups->setRowCount(int(FBackups.size()));
     const QLocale locale;
+    QStringList toCount;
     for (int row = 0; row < FBackups.size(); ++row) {
         const TBackupFileInfo& b = FBackups.at(row);
-        const QString records = b.IsServerBackup ? QStringLiteral("未统计")
-                                : b.Records < 0  ? QStringLiteral("无法读取")
-                                                 : QString::number(b.Records);
+        if (!b.IsServerBackup) {
+            FCountedRows << row;
+            toCount << b.Path;
+        }
         const QStringList cells{
             b.Day.toString(QStringLiteral("yyyy年MM月dd日")),
             b.Time.toString(QStringLiteral("HH:mm:ss")),
             b.Kind,
             locale.formattedDataSize(b.Size, 1, QLocale::DataSizeTraditionalFormat),
-            records,
+            b.IsServerBackup ? QStringLiteral("未统计") : QStringLiteral("统计中…"),
             b.Path};
         for (int col = 0; col < cells.size(); ++col)
             lstBackups->setItem(row, col, new QTableWidgetItem(cells.at(col)));
@@ -119,6 +120,23 @@ void TDlgDatabaseRestore::FillList()
     if (!FBackups.isEmpty())
         lstBackups->selectRow(0);
     UpdateButtons();
+    // Counts still running when the dialog closes go on in the pool and are
+    // dropped: the watcher goes with the dialog.
+    connect(&FCounting, &QFutureWatcher<int>::resultReadyAt, this,
+            [this](int AIndex) { ShowCount(AIndex); });
+    FCounting.setFuture(QtConcurrent::mapped(
+        toCount, [](const QString& APath) { return TDatabaseRestore::CountRecords(APath); }));
+}
+
+void TDlgDatabaseRestore::ShowCount(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= FCountedRows.size())
+        return;
+    const int row = FCountedRows.at(AIndex);
+    const int records = FCounting.resultAt(AIndex);
+    FBackups[row].Records = records;
+    if (QTableWidgetItem* item = lstBackups->item(row, 4))
+        item->setText(records < 0 ? QStringLiteral("无法读取") : QString::number(records));
 }
 
 const TBackupFileInfo* TDlgDatabaseRestore::Chosen() const
@@ -154,11 +172,9 @@ void TDlgDatabaseRestore::btnOKClick()
     }
     QString before;
     QString reason;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const TRestoreResult result =
         overServer ? TDatabaseRestore::RestoreServer(path, user, password, *FDB, &before, &reason)
                    : TDatabaseRestore::Restore(path, *FDB, &before, &reason);
-    QApplication::restoreOverrideCursor();
     int flag = 16;
     const QString text = TDatabaseRestore::MessageOf(result, path, before, &flag, reason);
     TProcedure::MsgBox(this, text, QStringLiteral("恢复数据库"), flag);
@@ -191,15 +207,24 @@ void TDlgDatabaseRestore::btnRestoreToFileClick()
         return;
     }
     QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = TDatabaseRestore::RestoreToFile(fbk, target, &error);
-    const int records = ok ? TDatabaseRestore::CountRecords(target) : -1;
-    QApplication::restoreOverrideCursor();
+    auto records = std::make_shared<std::atomic<int>>(-1);
+    const TServiceJobEnd end = TDatabaseBackupUtils::RunServiceJob(
+        TDatabaseBackupUtils::Env(), QStringLiteral("正在恢复数据库，请稍候……"),
+        [fbk, target, records](TFbServiceControl& AControl, QString& AError) {
+            if (!TDatabaseRestore::RestoreToFile(fbk, target, &AError, &AControl))
+                return false;
+            *records = TDatabaseRestore::CountRecords(target);
+            return true;
+        },
+        &error);
+    const bool ok = end == TServiceJobEnd::Done;
+    if (end == TServiceJobEnd::Cancelled)
+        return;
     if (ok)
         TProcedure::MsgBox(
             this,
             QStringLiteral("备份已恢复为本机数据库文件：#13#10%1#13#10#13#10其中有%2条求和记录。")
-                .arg(target, records < 0 ? QStringLiteral("？") : QString::number(records)),
+                .arg(target, *records < 0 ? QStringLiteral("？") : QString::number(*records)),
             caption, 64);
     else
         TProcedure::MsgBox(this,

@@ -9,6 +9,7 @@
 #include "backup/database_restore.h"
 #include "widgets/base_dlg_ok_cancel.h"
 
+#include <QFutureWatcher>
 #include <functional>
 
 class QTableWidget;
@@ -25,6 +26,10 @@ public:
     QTableWidget* lstBackups;
     QPushButton* btnRestoreToFile;
     const QList<TBackupFileInfo>& Backups() const { return FBackups; }
+    // The record counts of the copies come in from a worker, one by one
+    // (each may take the engine's tool seconds); the list shows "统计中…"
+    // until then. Whether counts are still coming.
+    bool IsCounting() const { return FCounting.isRunning(); }
 
     // Asks for the new file a backup is restored into (ASuggested first);
     // empty when the user cancels. Tests replace it; null restores the
@@ -37,11 +42,15 @@ protected:
 
 private:
     void FillList();
+    void ShowCount(int AIndex);
     void UpdateButtons();
     void btnRestoreToFileClick();
     const TBackupFileInfo* Chosen() const;
     TAnyDB_Firedac_Firebird* FDB;
     QList<TBackupFileInfo> FBackups;
+    // Rows of FBackups whose records are counted, in the order of the counts.
+    QList<int> FCountedRows;
+    QFutureWatcher<int> FCounting;
 };
 
 class TDlgDatabaseRestore_UI
