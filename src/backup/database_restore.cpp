@@ -88,7 +88,16 @@ TRestoreResult RestoreCopy(const QString& ABakPath, TAnyDB_Firedac_Firebird& ADB
 {
     const TBackupEnv env = TDatabaseBackupUtils::Env();
     const QString fdb = env.FdbFilePath;
-    if (TDatabaseRestore::CountRecords(ABakPath) < 0)
+    // The engine's tool may take seconds: off this thread, as the list's counts.
+    const TServiceJobEnd checked = TDatabaseBackupUtils::RunServiceJob(
+        env, QStringLiteral("正在检查备份文件，请稍候……"),
+        [ABakPath](TFbServiceControl&, QString&) {
+            return TDatabaseRestore::CountRecords(ABakPath) >= 0;
+        },
+        nullptr);
+    if (checked == TServiceJobEnd::Cancelled)
+        return TRestoreResult::rrCancelled;
+    if (checked != TServiceJobEnd::Done)
         return TRestoreResult::rrNotOurDatabase;
     // No backup of this file starts or runs, and no copy of the program
     // opens it, until the swap is over.
