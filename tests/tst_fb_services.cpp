@@ -479,8 +479,8 @@ void TestFbServices::restore_lostConnectionLeavesTheOutcomeUnknown()
     QVERIFY(relay.Port() != 0);
     TFbServiceLogin login = Login(true);
     login.Port = relay.Port();
-    const QString target = FServer.DatabasePath(QStringLiteral("lost.fdb"));
-    QFile::remove(target);
+    // A name per row: a restore cut off may go on at the server for a while.
+    const QString target = FServer.DatabasePath(QStringLiteral("lost-%1.fdb").arg(how));
     if (how == QLatin1String("cut"))
         relay.CutAfterUpload(QFileInfo(FFbk).size());
     else if (how == QLatin1String("password"))

@@ -696,6 +696,18 @@ std::vector<TFbServiceControl::TSocket> TFbServiceControl::SocketsTo(int APort)
     return sockets;
 }
 
+std::vector<TFbServiceControl::TSocket> TFbServiceControl::NewSocketsLocked() const
+{
+    std::vector<TSocket> fresh;
+    for (const TSocket& s : SocketsTo(FPort)) {
+        const bool old = std::any_of(FBefore.cbegin(), FBefore.cend(),
+                                     [&s](const TSocket& B) { return B.Inode == s.Inode; });
+        if (!old)
+            fresh.push_back(s);
+    }
+    return fresh;
+}
+
 void TFbServiceControl::Watch(int APort)
 {
     const std::lock_guard<std::mutex> lock(FMutex);
@@ -709,13 +721,7 @@ void TFbServiceControl::Watch(int APort)
 void TFbServiceControl::Attached()
 {
     const std::lock_guard<std::mutex> lock(FMutex);
-    FSockets.clear();
-    for (const TSocket& s : SocketsTo(FPort)) {
-        const bool old = std::any_of(FBefore.cbegin(), FBefore.cend(),
-                                     [&s](const TSocket& B) { return B.Inode == s.Inode; });
-        if (!old)
-            FSockets.push_back(s);
-    }
+    FSockets = NewSocketsLocked();
     FAttached = true;
     if (FCancelled)
         CutLocked();
@@ -741,14 +747,7 @@ void TFbServiceControl::CutLocked()
 {
     // While the attachment is made, its connection is a new one to the
     // server's port (the waiting thread opens none meanwhile).
-    std::vector<TSocket> targets = FSockets;
-    if (!FAttached)
-        for (const TSocket& s : SocketsTo(FPort)) {
-            const bool old = std::any_of(FBefore.cbegin(), FBefore.cend(),
-                                         [&s](const TSocket& B) { return B.Inode == s.Inode; });
-            if (!old)
-                targets.push_back(s);
-        }
+    const std::vector<TSocket> targets = FAttached ? FSockets : NewSocketsLocked();
     // Only the very socket seen: a number closed meanwhile may name
     // another file now.
     for (const TSocket& s : targets)

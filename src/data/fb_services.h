@@ -52,6 +52,8 @@ private:
     };
     void CutLocked();
     static std::vector<TSocket> SocketsTo(int APort);
+    // The sockets to the port that were not there at Watch.
+    std::vector<TSocket> NewSocketsLocked() const;
     std::atomic<bool> FCancelled{false};
     std::mutex FMutex;
     int FPort = 0;
