@@ -393,17 +393,16 @@ void TestBackupUi::restore_bringsBackTheChosenDay()
     QVERIFY(InsertSums(s.DB, "周三", 5));
 
     TDlgDatabaseRestore dlg(nullptr, &s.DB);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    // The list is there at once; the counts (the engine's tool, off this
+    // thread) arrive through the event loop, which has not run yet.
     QCOMPARE(dlg.lstBackups->rowCount(), 2);
-    // Newest first, with day, time, kind and the sums each holds; the list
-    // is there at once, the counts (the engine's tool, off this thread)
-    // follow.
-    QCOMPARE(dlg.lstBackups->item(0, 0)->text(), QString("2019年03月12日"));
-    QCOMPARE(dlg.lstBackups->item(0, 2)->text(), QString("定时备份"));
     QCOMPARE(dlg.lstBackups->item(0, 4)->text(), QString("统计中…"));
     QCOMPARE(dlg.lstBackups->item(1, 4)->text(), QString("统计中…"));
-    QVERIFY(dlg.IsCounting());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    // Newest first, with day, time, kind and the sums each holds.
+    QCOMPARE(dlg.lstBackups->item(0, 0)->text(), QString("2019年03月12日"));
+    QCOMPARE(dlg.lstBackups->item(0, 2)->text(), QString("定时备份"));
     QTRY_COMPARE(dlg.lstBackups->item(0, 4)->text(), QString("7"));
     QCOMPARE(dlg.lstBackups->item(1, 1)->text(), QString("18:00:00"));
     QTRY_COMPARE(dlg.lstBackups->item(1, 4)->text(), QString("3"));

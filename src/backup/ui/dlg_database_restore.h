@@ -26,10 +26,6 @@ public:
     QTableWidget* lstBackups;
     QPushButton* btnRestoreToFile;
     const QList<TBackupFileInfo>& Backups() const { return FBackups; }
-    // The record counts of the copies come in from a worker, one by one
-    // (each may take the engine's tool seconds); the list shows "统计中…"
-    // until then. Whether counts are still coming.
-    bool IsCounting() const { return FCounting.isRunning(); }
 
     // Asks for the new file a backup is restored into (ASuggested first);
     // empty when the user cancels. Tests replace it; null restores the
@@ -48,7 +44,10 @@ private:
     const TBackupFileInfo* Chosen() const;
     TAnyDB_Firedac_Firebird* FDB;
     QList<TBackupFileInfo> FBackups;
-    // Rows of FBackups whose records are counted, in the order of the counts.
+    // The record counts of the copies come in from a worker, one by one
+    // (each may take the engine's tool seconds); the list shows "统计中…"
+    // until then. Rows of FBackups whose records are counted, in the order
+    // of the counts.
     QList<int> FCountedRows;
     QFutureWatcher<int> FCounting;
 };
