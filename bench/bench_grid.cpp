@@ -7,7 +7,7 @@
 
 #include "bench_common.h"
 #include "figure.h"
-#include "sum/ui/frame_input_grids.h"
+#include "sum/ui/grid_input_frames.h"
 #include "sum/ui/string_grid.h"
 #include "util/number_text.h"
 
@@ -35,7 +35,7 @@ void Run(const char* AName, const QString& APaste, int APasteCol, int AEditCol,
     if (!QTest::qWaitForWindowExposed(&host))
         return;
     QCoreApplication::processEvents();
-    TStringGrid* grid = frame->Grid1;
+    TStringGrid* grid = frame->grid;
     grid->setFocus();
 
     QApplication::clipboard()->setText(APaste);
@@ -111,7 +111,7 @@ int main(int argc, char* argv[])
     }
     std::printf("grid pages, offscreen (targets in brackets)\n");
     std::printf("[paste targets: single-column <= 1000 ms, money <= 2000 ms]\n");
-    Run<TFrameInputControl_2_Grid>("单列求和", values, 2, 2, 1000);
-    Run<TFrameInputControl_3_Money>("金额求和", bill, 1, 2, 2000);
+    Run<TListInputFrame>("单列求和", values, 2, 2, 1000);
+    Run<TMoneyInputFrame>("金额求和", bill, 1, 2, 2000);
     return 0;
 }

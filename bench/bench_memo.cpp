@@ -9,9 +9,9 @@
 #include "bench_common.h"
 #include "figure.h"
 #include "proc_status.h"
-#include "sum/ui/dlg_sum1_sort.h"
-#include "sum/ui/frame_input_memo.h"
+#include "sum/ui/dlg_memo_sort.h"
 #include "sum/ui/memo_editor.h"
+#include "sum/ui/memo_input_frame.h"
 #include "util/number_text.h"
 
 #include <QApplication>
@@ -85,14 +85,14 @@ int main(int argc, char* argv[])
     QWidget host;
     host.resize(800, 600);
     auto* layout = new QVBoxLayout(&host);
-    auto* frame = new TFrameInputControl_1_Memo(&host);
+    auto* frame = new TMemoInputFrame(&host);
     layout->addWidget(frame);
     host.show();
     if (!QTest::qWaitForWindowExposed(&host))
         return 1;
-    TMemoEditor* memo = frame->Memo1;
+    TMemoEditor* memo = frame->editor;
     bool displayed = false;
-    QObject::connect(frame, &TFrameInputControl_0_Base::SumDisplayed, [&]() { displayed = true; });
+    QObject::connect(frame, &TSumInputFrame::SumDisplayed, [&]() { displayed = true; });
     auto waitDisplayed = [&]() {
         while (!displayed)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -162,7 +162,7 @@ int main(int argc, char* argv[])
         // The dialog sorts before it shows; confirm it once it is up.
         QTimer confirm;
         QObject::connect(&confirm, &QTimer::timeout, [&]() {
-            if (auto* dlg = qobject_cast<TDlgSum1Sort*>(QApplication::activeModalWidget()))
+            if (auto* dlg = qobject_cast<TDlgMemoSort*>(QApplication::activeModalWidget()))
                 dlg->btnOK->click();
         });
         confirm.start(10);

@@ -10,8 +10,8 @@
 #include "bench_common.h"
 #include "figure.h"
 #include "proc_status.h"
-#include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
+#include "sum/ui/memo_input_frame.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -64,7 +64,7 @@ double IdleCpuSeconds()
 struct TPage
 {
     std::unique_ptr<QWidget> Host;
-    TFrameInputControl_1_Memo* Frame = nullptr;
+    TMemoInputFrame* Frame = nullptr;
     bool Displayed = false;
 
     bool Open()
@@ -72,10 +72,9 @@ struct TPage
         Host = std::make_unique<QWidget>();
         Host->resize(800, 600);
         auto* layout = new QVBoxLayout(Host.get());
-        Frame = new TFrameInputControl_1_Memo(Host.get());
+        Frame = new TMemoInputFrame(Host.get());
         layout->addWidget(Frame);
-        QObject::connect(Frame, &TFrameInputControl_0_Base::SumDisplayed,
-                         [this]() { Displayed = true; });
+        QObject::connect(Frame, &TSumInputFrame::SumDisplayed, [this]() { Displayed = true; });
         Host->show();
         return QTest::qWaitForWindowExposed(Host.get());
     }
@@ -128,10 +127,10 @@ int main(int argc, char* argv[])
             if (!page.Open())
                 return 1;
             QGuiApplication::clipboard()->setText(MakeLongLine(mb));
-            page.Frame->Memo1->setFocus();
+            page.Frame->editor->setFocus();
             QElapsedTimer t;
             t.start();
-            QTest::keyClick(page.Frame->Memo1, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(page.Frame->editor, Qt::Key_V, Qt::ControlModifier);
             std::printf("  (the paste itself %.0f ms)\n", Ms(t));
             page.WaitDisplayed();
             const double footer = Ms(t);

@@ -9,8 +9,8 @@
 #include "figure.h"
 #include "sum/line_totals.h"
 #include "sum/sum_statistics.h"
-#include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
+#include "sum/ui/memo_input_frame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -84,12 +84,12 @@ int main(int argc, char* argv[])
     QWidget host;
     host.resize(700, 500);
     auto* layout = new QVBoxLayout(&host);
-    auto* memo = new TFrameInputControl_1_Memo(&host);
+    auto* memo = new TMemoInputFrame(&host);
     layout->addWidget(memo);
     host.show();
     if (!QTest::qWaitForWindowExposed(&host))
         return 1;
-    memo->Memo1->setText(QString::fromUtf8(text));
+    memo->editor->setText(QString::fromUtf8(text));
     memo->TimerDelayCalcTimer();
     const double clickMs = MedianMs(5, [&](int) {
         // Closes the dialog as soon as its own event loop turns, that is once

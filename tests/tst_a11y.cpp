@@ -2,8 +2,8 @@
 // are open.
 
 #include "gui_test_base.h"
-#include "sum/ui/frame_input_grids.h"
-#include "sum/ui/frame_input_memo.h"
+#include "sum/ui/grid_input_frames.h"
+#include "sum/ui/memo_input_frame.h"
 
 #include <QAccessible>
 #include <QMenu>
@@ -44,11 +44,11 @@ void TestA11y::dropDownMenus_namedAndInTheTree()
     QWidget host;
     host.resize(700, 500);
     auto* layout = new QVBoxLayout(&host);
-    TFrameInputControl_0_Base* frame = nullptr;
+    TSumInputFrame* frame = nullptr;
     if (page == "memo")
-        frame = new TFrameInputControl_1_Memo(&host);
+        frame = new TMemoInputFrame(&host);
     else
-        frame = new TFrameInputControl_2_Grid(&host);
+        frame = new TListInputFrame(&host);
     layout->addWidget(frame);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
@@ -57,7 +57,7 @@ void TestA11y::dropDownMenus_namedAndInTheTree()
     QVERIFY(popup && opener);
 
     // The way the pages' buttons open their menus.
-    TFrameInputControl_0_Base::DropDown(popup, opener);
+    TSumInputFrame::DropDown(popup, opener);
     QTRY_COMPARE(QApplication::activePopupWidget(), popup);
 
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(popup);

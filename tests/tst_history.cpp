@@ -20,12 +20,12 @@
 #include "shell/main_form.h"
 #include "shell/startup_database.h"
 #include "sum/ui/dlg_input_sum_title.h"
-#include "sum/ui/form_sum1.h"
-#include "sum/ui/form_sum2.h"
-#include "sum/ui/form_sum3.h"
-#include "sum/ui/frame_input_grids.h"
-#include "sum/ui/frame_input_memo.h"
+#include "sum/ui/grid_input_frames.h"
+#include "sum/ui/list_page.h"
 #include "sum/ui/memo_editor.h"
+#include "sum/ui/memo_input_frame.h"
+#include "sum/ui/memo_page.h"
+#include "sum/ui/money_page.h"
 #include "sum/ui/string_grid.h"
 #include "util/number_text.h"
 #include "widgets/hint_panel.h"
@@ -58,8 +58,8 @@ void AnswerTitle(const QString& ATitle, const QString& ARemark = QString())
     OnNextModal([ATitle, ARemark](QWidget* W) {
         auto* dlg = qobject_cast<TDlgInputSumTitle*>(W);
         QVERIFY(dlg);
-        dlg->Edit1->setText(ATitle);
-        dlg->Edit3->setText(ARemark);
+        dlg->edtTitle->setText(ATitle);
+        dlg->edtRemark->setText(ARemark);
         dlg->btnOK->click();
     });
 }
@@ -97,9 +97,9 @@ private:
     bool StartMainForm();
     // The main window started on its memo page holding AText, once the
     // footer shows ASum; nullptr when it does not.
-    TFrameInputControl_1_Memo* StartMemoWith(const QString& AText, const QString& ASum);
+    TMemoInputFrame* StartMemoWith(const QString& AText, const QString& ASum);
     // "保存记录" of a page without a previous record, the title dialog answered.
-    void SaveAsNew(TFrameInputControl_1_Memo* AMemo, const QString& ATitle,
+    void SaveAsNew(TMemoInputFrame* AMemo, const QString& ATitle,
                    const QString& ARemark = QString());
     template <class TForm> TForm* ShowPage(int AModuleID)
     {
@@ -159,21 +159,20 @@ bool TestHistory::StartMainForm()
     return ShowAndActivate(*FForm) && TAnyDB::Global();
 }
 
-TFrameInputControl_1_Memo* TestHistory::StartMemoWith(const QString& AText, const QString& ASum)
+TMemoInputFrame* TestHistory::StartMemoWith(const QString& AText, const QString& ASum)
 {
     if (!StartMainForm())
         return nullptr;
-    auto* page = ShowPage<TFormSum1>(1);
+    auto* page = ShowPage<TMemoPage>(1);
     if (page == nullptr)
         return nullptr;
-    TFrameInputControl_1_Memo* memo = page->frmInput1;
-    memo->Memo1->setText(AText);
+    TMemoInputFrame* memo = page->frmInput1;
+    memo->editor->setText(AText);
     return QTest::qWaitFor([memo, ASum]() { return memo->EditSumValue->text() == ASum; }) ? memo
                                                                                           : nullptr;
 }
 
-void TestHistory::SaveAsNew(TFrameInputControl_1_Memo* AMemo, const QString& ATitle,
-                            const QString& ARemark)
+void TestHistory::SaveAsNew(TMemoInputFrame* AMemo, const QString& ATitle, const QString& ARemark)
 {
     F->Watchdog.Expecting = true;
     AnswerTitle(ATitle, ARemark);
@@ -226,7 +225,7 @@ void TestHistory::calcTexts()
 
 void TestHistory::save_firstThenPopupThenOverwrite()
 {
-    TFrameInputControl_1_Memo* memo = StartMemoWith("1\r\n2", "3");
+    TMemoInputFrame* memo = StartMemoWith("1\r\n2", "3");
     QVERIFY(memo);
     SaveAsNew(memo, "  账单  ", " 备注 ");
     T001_Sum first;
@@ -245,7 +244,7 @@ void TestHistory::save_firstThenPopupThenOverwrite()
     QCOMPARE(hint->Text(), QString("成功保存到数据库，可以在【历史记录】中查看"));
 
     // The next click offers the previous record.
-    memo->Memo1->setText("1\r\n2\r\n4");
+    memo->editor->setText("1\r\n2\r\n4");
     QTRY_COMPARE(memo->EditSumValue->text(), QString("7"));
     QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
     QTRY_VERIFY(memo->PopupMenuSaveResult->isVisible());
@@ -266,7 +265,7 @@ void TestHistory::save_firstThenPopupThenOverwrite()
 
 void TestHistory::save_failureIsToldAndKeepsWhatWasTyped()
 {
-    TFrameInputControl_1_Memo* memo = StartMemoWith("1\r\n2", "3");
+    TMemoInputFrame* memo = StartMemoWith("1\r\n2", "3");
     QVERIFY(memo);
     // The engine refuses every new and changed row, as on a full disk.
     QVERIFY(ExecDdl(*TAnyDB::Global(), "create exception e_full 'disk full'"));
@@ -279,8 +278,8 @@ void TestHistory::save_failureIsToldAndKeepsWhatWasTyped()
     OnNextModal([&](QWidget* W) {
         auto* dlg = qobject_cast<TDlgInputSumTitle*>(W);
         QVERIFY(dlg);
-        dlg->Edit1->setText("账单");
-        dlg->Edit3->setText("备注");
+        dlg->edtTitle->setText("账单");
+        dlg->edtRemark->setText("备注");
         TMsgBoxSeam::SetNextAnswer(1);
         // After the error the dialog asks again: a new one, once this one is gone
         // (it may lie at the same address).
@@ -291,8 +290,8 @@ void TestHistory::save_failureIsToldAndKeepsWhatWasTyped()
                 return;
             poll->stop();
             poll->deleteLater();
-            title2 = again->Edit1->text();
-            remark2 = again->Edit3->text();
+            title2 = again->edtTitle->text();
+            remark2 = again->edtRemark->text();
             again->btnCancel->click();
         });
         poll->start(20);
@@ -318,7 +317,7 @@ void TestHistory::save_failureIsToldAndKeepsWhatWasTyped()
     SaveAsNew(memo, "账单");
     QCOMPARE(CountRows(), 1);
     QVERIFY(ExecDdl(*TAnyDB::Global(), "alter trigger t_full active"));
-    memo->Memo1->setText("1\r\n2\r\n4");
+    memo->editor->setText("1\r\n2\r\n4");
     QTRY_COMPARE(memo->EditSumValue->text(), QString("7"));
     TMsgBoxSeam::SetNextAnswer(1);
     memo->popSaveResultToPre->trigger();
@@ -338,9 +337,9 @@ void TestHistory::save_failureIsToldAndKeepsWhatWasTyped()
 void TestHistory::save_blankTitleRefusedAndCancelStoresNothing()
 {
     QVERIFY(StartMainForm());
-    auto* page = ShowPage<TFormSum1>(1);
+    auto* page = ShowPage<TMemoPage>(1);
     QVERIFY(page);
-    page->frmInput1->Memo1->setText("5");
+    page->frmInput1->editor->setText("5");
     QTRY_COMPARE(page->frmInput1->EditSumValue->text(), QString("5"));
     F->Watchdog.Expecting = true;
     bool stayedOpen = false;
@@ -348,9 +347,9 @@ void TestHistory::save_blankTitleRefusedAndCancelStoresNothing()
         auto* dlg = qobject_cast<TDlgInputSumTitle*>(W);
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), QString("保存求和结果"));
-        QCOMPARE(dlg->Edit2->text(), QString("5"));
-        QVERIFY(dlg->Edit2->isReadOnly());
-        dlg->Edit1->setText("   ");
+        QCOMPARE(dlg->edtSumValue->text(), QString("5"));
+        QVERIFY(dlg->edtSumValue->isReadOnly());
+        dlg->edtTitle->setText("   ");
         TMsgBoxSeam::SetNextAnswer(1);
         dlg->btnOK->click();
         stayedOpen = dlg->isVisible();
@@ -369,12 +368,12 @@ void TestHistory::save_blankTitleRefusedAndCancelStoresNothing()
 void TestHistory::save_emptyPagesRefused()
 {
     QVERIFY(StartMainForm());
-    auto* memo = ShowPage<TFormSum1>(1);
+    auto* memo = ShowPage<TMemoPage>(1);
     QVERIFY(memo);
-    memo->frmInput1->Memo1->setText(" \r\n\t");
+    memo->frmInput1->editor->setText(" \r\n\t");
     TMsgBoxSeam::SetNextAnswer(1);
     QTest::mouseClick(memo->frmInput1->btnSaveResult, Qt::LeftButton);
-    auto* grid = ShowPage<TFormSum2>(2);
+    auto* grid = ShowPage<TListPage>(2);
     QVERIFY(grid);
     TMsgBoxSeam::SetNextAnswer(1);
     QTest::mouseClick(grid->frmInput2->btnSaveResult, Qt::LeftButton);
@@ -390,14 +389,14 @@ void TestHistory::save_emptyPagesRefused()
 
 void TestHistory::save_toPreviousKeepsTitleAndRemarkChangedInTheHistory()
 {
-    TFrameInputControl_1_Memo* memo = StartMemoWith("1\r\n2", "3");
+    TMemoInputFrame* memo = StartMemoWith("1\r\n2", "3");
     QVERIFY(memo);
     SaveAsNew(memo, "账单", "一月");
     QCOMPARE(CountRows(), 1);
     // Retitled and remarked in the history meanwhile.
     QVERIFY(TSumHistoryEdit::UpdateText(*TAnyDB::Global(), 1, "Title", "房租"));
     QVERIFY(TSumHistoryEdit::UpdateText(*TAnyDB::Global(), 1, "Remark", "二月"));
-    memo->Memo1->setText("1\r\n2\r\n4");
+    memo->editor->setText("1\r\n2\r\n4");
     QTRY_COMPARE(memo->EditSumValue->text(), QString("7"));
     QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
     QTRY_VERIFY(memo->PopupMenuSaveResult->isVisible());
@@ -415,10 +414,10 @@ void TestHistory::save_toPreviousKeepsTitleAndRemarkChangedInTheHistory()
 void TestHistory::save_afterDeleteOrChangeElsewhereMakesNewRecord()
 {
     QVERIFY(StartMainForm());
-    auto* page = ShowPage<TFormSum1>(1);
+    auto* page = ShowPage<TMemoPage>(1);
     QVERIFY(page);
-    TFrameInputControl_1_Memo* memo = page->frmInput1;
-    memo->Memo1->setText("1");
+    TMemoInputFrame* memo = page->frmInput1;
+    memo->editor->setText("1");
     QTRY_COMPARE(memo->EditSumValue->text(), QString("1"));
     F->Watchdog.Expecting = true;
     AnswerTitle("甲");
@@ -447,7 +446,7 @@ void TestHistory::save_restartOffersEachKindItsOwnRecord()
 {
     QVERIFY(StartMainForm());
     F->Watchdog.Expecting = true;
-    auto* money = ShowPage<TFormSum3>(3);
+    auto* money = ShowPage<TMoneyPage>(3);
     QVERIFY(money);
     money->frmInput3->SetInputValuesText(
         "RowCount=10\r\n1@GoodsName=苹果\r\n1@Qty=3\r\n1@Price=19.9\r\n1@Money=59.7\r\n"
@@ -455,7 +454,7 @@ void TestHistory::save_restartOffersEachKindItsOwnRecord()
     money->frmInput3->TimerDelayCalcTimer();
     AnswerTitle("账单");
     QTest::mouseClick(money->frmInput3->btnSaveResult, Qt::LeftButton);
-    auto* grid = ShowPage<TFormSum2>(2);
+    auto* grid = ShowPage<TListPage>(2);
     QVERIFY(grid);
     grid->frmInput2->SetInputValuesText("RowCount=10\r\n1@Value=8\r\n");
     grid->frmInput2->TimerDelayCalcTimer();
@@ -474,13 +473,13 @@ void TestHistory::save_restartOffersEachKindItsOwnRecord()
     CloseMainForm();
 
     QVERIFY(StartMainForm());
-    money = ShowPage<TFormSum3>(3);
+    money = ShowPage<TMoneyPage>(3);
     QVERIFY(money);
     QCOMPARE(money->frmInput3->PreSum().SumID, 1);
-    grid = ShowPage<TFormSum2>(2);
+    grid = ShowPage<TListPage>(2);
     QVERIFY(grid);
     QCOMPARE(grid->frmInput2->PreSum().SumID, 2);
-    auto* memo = ShowPage<TFormSum1>(1);
+    auto* memo = ShowPage<TMemoPage>(1);
     QVERIFY(memo);
     QCOMPARE(memo->frmInput1->PreSum().SumID, 0);
     QTest::mouseClick(money->frmInput3->btnSaveResult, Qt::LeftButton);
@@ -492,9 +491,9 @@ void TestHistory::save_restartOffersEachKindItsOwnRecord()
 void TestHistory::save_rowIsCommittedWhenTheHintShows()
 {
     QVERIFY(StartMainForm());
-    auto* page = ShowPage<TFormSum1>(1);
+    auto* page = ShowPage<TMemoPage>(1);
     QVERIFY(page);
-    page->frmInput1->Memo1->setText("42");
+    page->frmInput1->editor->setText("42");
     QTRY_COMPARE(page->frmInput1->EditSumValue->text(), QString("42"));
     F->Watchdog.Expecting = true;
     AnswerTitle("持久");
@@ -975,12 +974,12 @@ void TestHistory::review_refusesBadDataStoresCorrected()
         QVERIFY(dlg->frmSum1);
         QVERIFY(!dlg->frmSum1->btnSaveResult->isVisible());
         QVERIFY(!dlg->frmSum1->btnClear->isVisible());
-        dlg->frmSum1->Memo1->setText("1\r\n2\r\nabc");
+        dlg->frmSum1->editor->setText("1\r\n2\r\nabc");
         TMsgBoxSeam::SetNextAnswer(1);
         dlg->btnOK->click();
         QVERIFY(dlg->isVisible());
         QCOMPARE(TMsgBoxSeam::Shown().last().Text, QString("数字错误，请检查修正，再保存"));
-        dlg->frmSum1->Memo1->setText("1\r\n2\r\n3.5");
+        dlg->frmSum1->editor->setText("1\r\n2\r\n3.5");
         dlg->btnOK->click();
     });
     QVERIFY(TDlgSumReview_UI::Show(nullptr, 1));
@@ -996,14 +995,14 @@ void TestHistory::review_refusesBadDataStoresCorrected()
     OnNextModal([](QWidget* W) {
         auto* dlg = qobject_cast<TDlgSumReview*>(W);
         QVERIFY(dlg);
-        dlg->frmSum1->Memo1->setText("100");
+        dlg->frmSum1->editor->setText("100");
         dlg->btnCancel->click();
     });
     QVERIFY(!TDlgSumReview_UI::Show(nullptr, 1));
     OnNextModal([](QWidget* W) {
         auto* dlg = qobject_cast<TDlgSumReview*>(W);
         QVERIFY(dlg && dlg->frmSum1);
-        QCOMPARE(dlg->frmSum1->Memo1->text(), QString("5"));
+        QCOMPARE(dlg->frmSum1->editor->text(), QString("5"));
         dlg->btnOK->click();
         QVERIFY(dlg->isVisible());
         dlg->btnCancel->click();
@@ -1048,7 +1047,7 @@ void TestHistory::review_opensStoredTextsSafely()
     OnNextModal([&](QWidget* W) {
         auto* dlg = qobject_cast<TDlgSumReview*>(W);
         QVERIFY(dlg && dlg->frmSum);
-        QCOMPARE(dlg->frmSum->__GetInputValuesText(), held);
+        QCOMPARE(dlg->frmSum->InputValuesText(), held);
         QCOMPARE(dlg->frmSum->GetErrorPanelVisible(), !error.isEmpty());
         if (!error.isEmpty())
             QCOMPARE(dlg->frmSum->lblError->text(), error);

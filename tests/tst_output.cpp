@@ -10,9 +10,9 @@
 #include "sheet_reader.h"
 #include "shell/main_form.h"
 #include "sum/grid_cells.h"
-#include "sum/ui/frame_input_grids.h"
-#include "sum/ui/frame_input_memo.h"
+#include "sum/ui/grid_input_frames.h"
 #include "sum/ui/memo_editor.h"
+#include "sum/ui/memo_input_frame.h"
 #include "sum/ui/page_output.h"
 #include "sum/ui/string_grid.h"
 #include "util/clock.h"
@@ -30,9 +30,9 @@
 namespace {
 
 // Grid cells of a page: AType 2 (名称, 数值) or 3 (名称, 数量, 单价, 金额).
-void FillGrid(TFrameInputControl_GridBase& APage, const QList<QStringList>& ARows)
+void FillGrid(TGridInputFrame& APage, const QList<QStringList>& ARows)
 {
-    TGridCells& cells = APage.Grid1->Cells();
+    TGridCells& cells = APage.grid->Cells();
     cells.SetRowCount(int(ARows.size()) + 3);
     for (int r = 0; r < ARows.size(); ++r)
         for (int c = 0; c < ARows.at(r).size(); ++c)
@@ -109,11 +109,11 @@ void TestOutput::page_exportsItsRowsAndTotal()
     TxNumberFormat::SetDecimalSeparator(separator);
     const QString sep(separator);
     QWidget host;
-    TFrameInputControl_0_Base* page = nullptr;
+    TSumInputFrame* page = nullptr;
     QList<QStringList> expected; // the CSV rows after the header
     if (kind == 1) {
-        auto* memo = new TFrameInputControl_1_Memo(&host);
-        memo->Memo1->setText("1" + sep + "5\nabc\n\n2" + sep + "25 // 两个");
+        auto* memo = new TMemoInputFrame(&host);
+        memo->editor->setText("1" + sep + "5\nabc\n\n2" + sep + "25 // 两个");
         memo->TimerDelayCalcTimer();
         page = memo;
         expected = {{"1", "1" + sep + "5", "1.5", ""},
@@ -123,7 +123,7 @@ void TestOutput::page_exportsItsRowsAndTotal()
                     {""},
                     {"", "第2行发现无效数字，请检查！", "", ""}};
     } else if (kind == 2) {
-        auto* grid = new TFrameInputControl_2_Grid(&host);
+        auto* grid = new TListInputFrame(&host);
         FillGrid(*grid, {{"房租,一月", "0" + sep + "1"}, {"", ""}, {"水电", "0" + sep + "2"}});
         page = grid;
         expected = {{"1", "房租,一月", "0.1", ""},
@@ -132,7 +132,7 @@ void TestOutput::page_exportsItsRowsAndTotal()
                     {""},
                     {"", "共  2 个有效数据，合计：", "0.3", ""}};
     } else {
-        auto* money = new TFrameInputControl_3_Money(&host);
+        auto* money = new TMoneyInputFrame(&host);
         FillGrid(*money, {{"苹果", "3", "2" + sep + "5", "7" + sep + "5"},
                           {"梨", "2", "1" + sep + "25", "2" + sep + "5"}});
         page = money;
@@ -202,21 +202,21 @@ void TestOutput::receipt_pdfHoldsTitleEveryRowAndTheTotal()
     QVERIFY(StartMainForm());
     const TClockOverride clock([]() { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)); });
     QWidget host;
-    TFrameInputControl_0_Base* page = nullptr;
+    TSumInputFrame* page = nullptr;
     QStringList shown; // texts every row must show
     QString total;
     if (kind == 1) {
-        auto* memo = new TFrameInputControl_1_Memo(&host);
+        auto* memo = new TMemoInputFrame(&host);
         QStringList lines;
         for (int i = 1; i <= rows; ++i)
             lines << (i == 3 ? QStringLiteral("三块五") : QString::number(i * 1.5));
-        memo->Memo1->setText(lines.join('\n'));
+        memo->editor->setText(lines.join('\n'));
         memo->TimerDelayCalcTimer();
         page = memo;
         shown = lines;
         total = "第3行发现无效数字，请检查！";
     } else {
-        auto* money = new TFrameInputControl_3_Money(&host);
+        auto* money = new TMoneyInputFrame(&host);
         QList<QStringList> cells;
         for (int i = 1; i <= rows; ++i) {
             const QString name = QStringLiteral("商品%1").arg(i, 3, 10, QLatin1Char('0'));
@@ -258,7 +258,7 @@ void TestOutput::receipt_previewShowsEveryPage()
 {
     QVERIFY(StartMainForm());
     QWidget host;
-    auto* grid = new TFrameInputControl_2_Grid(&host);
+    auto* grid = new TListInputFrame(&host);
     QList<QStringList> cells;
     for (int i = 1; i <= 120; ++i)
         cells << QStringList{QStringLiteral("项目%1").arg(i), QString::number(i)};

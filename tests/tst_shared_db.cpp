@@ -18,9 +18,9 @@
 #include "server_session.h"
 #include "shell/main_form.h"
 #include "sum/ui/dlg_input_sum_title.h"
-#include "sum/ui/form_sum1.h"
-#include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
+#include "sum/ui/memo_input_frame.h"
+#include "sum/ui/memo_page.h"
 #include "test_firebird_server.h"
 #include "util/current_user.h"
 #include "widgets/hint_panel.h"
@@ -64,9 +64,9 @@ struct TFakeKeyring
     }
 };
 
-TFormSum1* MemoPage(const TMainForm& AForm)
+TMemoPage* MemoPage(const TMainForm& AForm)
 {
-    return AForm.findChild<TFormSum1*>();
+    return AForm.findChild<TMemoPage*>();
 }
 
 QString ServerOfProgram()
@@ -164,7 +164,7 @@ void TestSharedDb::start_opensTheSharedDatabaseAndWritesNoLocalFile()
         QCOMPARE(ServerOfProgram(), QString("127.0.0.1"));
         // The first page reads its input from the server's database.
         QVERIFY(MemoPage(form));
-        QCOMPARE(MemoPage(form)->frmInput1->Memo1->text(), QString("5\r\n6"));
+        QCOMPARE(MemoPage(form)->frmInput1->editor->text(), QString("5\r\n6"));
         form.close();
     }
     QVERIFY(!QFile::exists(F->Path("data.fdb")));
@@ -230,7 +230,7 @@ void TestSharedDb::dialog_testsThenSwitchesOverAndBack()
     TMainForm form;
     QVERIFY(ShowAndActivate(form));
     QCOMPARE(ServerOfProgram(), QString());
-    MemoPage(form)->frmInput1->Memo1->setText("1\r\n1");
+    MemoPage(form)->frmInput1->editor->setText("1\r\n1");
 
     {
         TDlgDatabaseConnection dlg(&form);
@@ -253,7 +253,7 @@ void TestSharedDb::dialog_testsThenSwitchesOverAndBack()
         QVERIFY(!dlg.isVisible());
     }
     QCOMPARE(ServerOfProgram(), QString("127.0.0.1"));
-    QCOMPARE(MemoPage(form)->frmInput1->Memo1->text(), QString("40\r\n2"));
+    QCOMPARE(MemoPage(form)->frmInput1->editor->text(), QString("40\r\n2"));
     QCOMPARE(Options->Database->Server, FServer.Server());
     const QString ini = ReadText(F->Path("Options.ini"));
     QVERIFY2(ini.contains("[Database]") && ini.contains("Database=" + path), qPrintable(ini));
@@ -271,7 +271,7 @@ void TestSharedDb::dialog_testsThenSwitchesOverAndBack()
         QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
     }
     QCOMPARE(ServerOfProgram(), QString());
-    QCOMPARE(MemoPage(form)->frmInput1->Memo1->text(), QString("1\r\n1"));
+    QCOMPARE(MemoPage(form)->frmInput1->editor->text(), QString("1\r\n1"));
     QCOMPARE(Options->Database->Server, QString());
     QVERIFY(TMsgBoxSeam::Shown().isEmpty());
     form.close();
@@ -386,8 +386,8 @@ void TestSharedDb::save_withTheServerStoppedFailsAndTheNextReconnects()
     FKeyring.Entries.insert(TDbPassword::Key("SYSDBA", server.Server(), path), server.Password());
     TMainForm form;
     QVERIFY(ShowAndActivate(form));
-    TFrameInputControl_1_Memo* memo = MemoPage(form)->frmInput1;
-    memo->Memo1->setText("1\r\n2");
+    TMemoInputFrame* memo = MemoPage(form)->frmInput1;
+    memo->editor->setText("1\r\n2");
     QTRY_COMPARE(memo->EditSumValue->text(), QString("3"));
 
     server.Stop();
@@ -403,7 +403,7 @@ void TestSharedDb::save_withTheServerStoppedFailsAndTheNextReconnects()
             return;
         handled = dlg;
         if (++titleDialogs == 1) {
-            dlg->Edit1->setText("账单");
+            dlg->edtTitle->setText("账单");
             TMsgBoxSeam::SetNextAnswer(1);
             dlg->btnOK->click();
         } else {

@@ -14,9 +14,9 @@
 #include "shell/main_form.h"
 #include "shell/startup_database.h"
 #include "shell/window_slot.h"
-#include "sum/ui/form_sum1.h"
-#include "sum/ui/form_sum2.h"
-#include "sum/ui/form_sum3.h"
+#include "sum/ui/list_page.h"
+#include "sum/ui/memo_page.h"
+#include "sum/ui/money_page.h"
 #include "widgets/main_form_instance.h"
 
 #include <QClipboard>
@@ -136,7 +136,7 @@ void TestShellMain::firstStart_inEmptyFolder()
         QCOMPARE(TabCaptions(form.frmTabs),
                  (QStringList{"首页", "数字求和", "单列求和", "金额求和"}));
         QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), 1); // LaunchCount 0
-        QVERIFY(qobject_cast<TFormSum1*>(ActivePage(form)));
+        QVERIFY(qobject_cast<TMemoPage*>(ActivePage(form)));
         QVERIFY(ActivePage(form)->findChild<QFrame*>("layoutRight"));
         QVERIFY(ActivePage(form)->parentWidget()->isMaximized());
         QVERIFY(MainFormInstance->GetLeftPanelVisible());
@@ -502,17 +502,17 @@ void TestShellMain::tabs_doubleClickClosesExceptHome()
 
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
     QPointer<QWidget> page2 = ActivePage(form);
-    QVERIFY(qobject_cast<TFormSum2*>(page2));
+    QVERIFY(qobject_cast<TListPage*>(page2));
     QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
     QCOMPARE(TabCaptions(form.frmTabs), (QStringList{"首页", "数字求和", "金额求和"}));
     QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), 1); // the tab to its left
     QTRY_VERIFY(page2.isNull());
-    QTRY_VERIFY(qobject_cast<TFormSum1*>(ActivePage(form)));
+    QTRY_VERIFY(qobject_cast<TMemoPage*>(ActivePage(form)));
 
     // The tab comes back through SetAcitveTabModuleID, in module order.
     form.frmTabs->SetAcitveTabModuleID(2);
     QCOMPARE(TabCaptions(form.frmTabs), (QStringList{"首页", "数字求和", "金额求和", "单列求和"}));
-    QVERIFY(qobject_cast<TFormSum2*>(ActivePage(form)));
+    QVERIFY(qobject_cast<TListPage*>(ActivePage(form)));
 }
 
 void TestShellMain::tabs_reuseTheirPages()
@@ -592,7 +592,7 @@ void TestShellMain::tabs_doubleClickClosesTheClickedTabsPage()
     QPointer<QWidget> page3 = ActivePage(form);
     form.frmTabs->SetAcitveTabModuleID(2);
     QPointer<QWidget> page2 = ActivePage(form);
-    QVERIFY(qobject_cast<TFormSum2*>(page2) && qobject_cast<TFormSum3*>(page3));
+    QVERIFY(qobject_cast<TListPage*>(page2) && qobject_cast<TMoneyPage*>(page3));
     // Whatever the page host shows, the double click closes the page of the
     // tab under the pointer.
     form.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(page3->parentWidget()));
@@ -816,10 +816,10 @@ void TestShellMain::startForm_whenThereAreNoTabs_data()
                              << "";
     QTest::newRow("name without T") << "FormSum2"
                                     << ""
-                                    << "TFormSum2";
-    QTest::newRow("full class name") << "TFormSum3"
+                                    << "TListPage";
+    QTest::newRow("full class name") << "TMoneyPage"
                                      << ""
-                                     << "TFormSum3";
+                                     << "TMoneyPage";
 }
 
 void TestShellMain::startForm_whenThereAreNoTabs()

@@ -10,9 +10,9 @@
 #include "sum/grid_cells.h"
 #include "sum/input_values_text.h"
 #include "sum/ui/dlg_sum_statistics.h"
-#include "sum/ui/form_sum2.h"
-#include "sum/ui/form_sum3.h"
-#include "sum/ui/frame_input_grids.h"
+#include "sum/ui/grid_input_frames.h"
+#include "sum/ui/list_page.h"
+#include "sum/ui/money_page.h"
 #include "sum/ui/string_grid.h"
 #include "widgets/hint_panel.h"
 
@@ -78,11 +78,11 @@ private:
         return frame;
     }
     // The money page, or the single-column one.
-    TFrameInputControl_GridBase* ShowGridFrame(bool AMoney)
+    TGridInputFrame* ShowGridFrame(bool AMoney)
     {
         if (AMoney)
-            return ShowFrame<TFrameInputControl_3_Money>();
-        return ShowFrame<TFrameInputControl_2_Grid>();
+            return ShowFrame<TMoneyInputFrame>();
+        return ShowFrame<TListInputFrame>();
     }
     // Types AText into a cell through its editor and ends the edit with Enter.
     static void TypeInCell(TStringGrid* AGrid, int ACol, int ARow, const QString& AText,
@@ -438,9 +438,9 @@ void TestSumGrid::copyText()
 
 void TestSumGrid::grid_growsWhileTypingInLastRow()
 {
-    auto* frame = ShowFrame<TFrameInputControl_2_Grid>();
+    auto* frame = ShowFrame<TListInputFrame>();
     QVERIFY(frame);
-    TStringGrid* grid = frame->Grid1;
+    TStringGrid* grid = frame->grid;
     QCOMPARE(grid->RowCount(), 10);
     QCOMPARE(grid->columnWidth(1), 180);
     QCOMPARE(grid->rowHeight(0), 22);
@@ -458,9 +458,9 @@ void TestSumGrid::grid_growsWhileTypingInLastRow()
 
 void TestSumGrid::grid_badValuePaintedYellowAndReported()
 {
-    auto* frame = ShowFrame<TFrameInputControl_2_Grid>();
+    auto* frame = ShowFrame<TListInputFrame>();
     QVERIFY(frame);
-    TStringGrid* grid = frame->Grid1;
+    TStringGrid* grid = frame->grid;
     TypeInCell(grid, 1, 1, "苹果");
     TypeInCell(grid, 2, 3, "abc");
     QTRY_VERIFY(frame->GetErrorPanelVisible());
@@ -486,9 +486,9 @@ void TestSumGrid::grid_badValuePaintedYellowAndReported()
 
 void TestSumGrid::grid_tabMovesInReadingOrder()
 {
-    auto* frame = ShowFrame<TFrameInputControl_2_Grid>();
+    auto* frame = ShowFrame<TListInputFrame>();
     QVERIFY(frame);
-    TStringGrid* grid = frame->Grid1;
+    TStringGrid* grid = frame->grid;
     grid->setFocus();
     grid->SetCurrentCell(2, 2);
     QTest::keyClick(grid, Qt::Key_Tab);
@@ -503,9 +503,9 @@ void TestSumGrid::grid_tabMovesInReadingOrder()
 
 void TestSumGrid::grid_deleteOnlyRowLeavesEmptyRows()
 {
-    auto* frame = ShowFrame<TFrameInputControl_2_Grid>();
+    auto* frame = ShowFrame<TListInputFrame>();
     QVERIFY(frame);
-    TStringGrid* grid = frame->Grid1;
+    TStringGrid* grid = frame->grid;
     grid->SetRowCount(3);
     TypeInCell(grid, 2, 1, "7");
     QTRY_COMPARE(frame->EditSumValue->text(), QString("7"));
@@ -518,9 +518,9 @@ void TestSumGrid::grid_deleteOnlyRowLeavesEmptyRows()
 
 void TestSumGrid::grid_deleteKeyClearsSelection()
 {
-    auto* frame = ShowFrame<TFrameInputControl_2_Grid>();
+    auto* frame = ShowFrame<TListInputFrame>();
     QVERIFY(frame);
-    TStringGrid* grid = frame->Grid1;
+    TStringGrid* grid = frame->grid;
     frame->SetInputValuesText("RowCount=10\r\n1@Value=1\r\n2@Value=2\r\n3@Value=4\r\n");
     QTRY_COMPARE(frame->EditSumValue->text(), QString("7"));
     grid->setFocus();
@@ -535,7 +535,7 @@ void TestSumGrid::grid_deleteKeyClearsSelection()
 
 void TestSumGrid::grid_copyEmptyGridToClipboard()
 {
-    auto* frame = ShowFrame<TFrameInputControl_2_Grid>();
+    auto* frame = ShowFrame<TListInputFrame>();
     QVERIFY(frame);
     frame->TimerDelayCalcTimer();
     QTest::mouseClick(frame->btnCopy, Qt::LeftButton);
@@ -552,16 +552,16 @@ void TestSumGrid::grid_copyEmptyGridToClipboard()
                                    "   "
                                    "         0"));
     QCOMPARE(lines.last(), QString());
-    THintPanel* hint = TxHintPanel::FindHintPanel(frame->Grid1);
+    THintPanel* hint = TxHintPanel::FindHintPanel(frame->grid);
     QVERIFY(hint && hint->isVisible());
     QCOMPARE(hint->Text(), QString("成功复制到剪贴板"));
 }
 
 void TestSumGrid::grid_pasteAndCopyTsv()
 {
-    auto* frame = ShowFrame<TFrameInputControl_2_Grid>();
+    auto* frame = ShowFrame<TListInputFrame>();
     QVERIFY(frame);
-    TStringGrid* grid = frame->Grid1;
+    TStringGrid* grid = frame->grid;
     // A block from a spreadsheet at (1, 8): the grid grows; a third column is
     // dropped.
     QApplication::clipboard()->setText("a\t1\textra\r\nb\t2.5\r\n\t3\r\nd\t4\r\n");
@@ -599,10 +599,10 @@ void TestSumGrid::pastedNulAndBreaks_storedTextKeepsEveryCell_data()
 void TestSumGrid::pastedNulAndBreaks_storedTextKeepsEveryCell()
 {
     QFETCH(bool, money);
-    auto show = [this, money]() -> TFrameInputControl_GridBase* {
+    auto show = [this, money]() -> TGridInputFrame* {
         if (money)
-            return ShowFrame<TFrameInputControl_3_Money>();
-        return ShowFrame<TFrameInputControl_2_Grid>();
+            return ShowFrame<TMoneyInputFrame>();
+        return ShowFrame<TListInputFrame>();
     };
     auto cellsOf = [](TStringGrid* AGrid) {
         QStringList cells;
@@ -611,9 +611,9 @@ void TestSumGrid::pastedNulAndBreaks_storedTextKeepsEveryCell()
                 cells << AGrid->CellText(c, r);
         return cells;
     };
-    TFrameInputControl_GridBase* frame = show();
+    TGridInputFrame* frame = show();
     QVERIFY(frame);
-    TStringGrid* grid = frame->Grid1;
+    TStringGrid* grid = frame->grid;
     const QChar nul(0);
     // Rows at line breaks, a NUL inside a cell.
     QApplication::clipboard()->setText(QString("a") + nul + "b\t1\r\nc\t2\rd\t3" + nul + "\n");
@@ -625,20 +625,20 @@ void TestSumGrid::pastedNulAndBreaks_storedTextKeepsEveryCell()
     QCOMPARE(grid->CellText(2, 3), QString("3 "));
     QCOMPARE(grid->CellText(1, 4), QString("x y z"));
     const QStringList cells = cellsOf(grid);
-    const QString stored = frame->__GetInputValuesText();
+    const QString stored = frame->InputValuesText();
 
     frame = show();
     QVERIFY(frame);
-    frame->__SetInputValuesText(stored);
-    QCOMPARE(cellsOf(frame->Grid1), cells);
-    QCOMPARE(frame->__GetInputValuesText(), stored);
+    frame->SetInputValuesText(stored);
+    QCOMPARE(cellsOf(frame->grid), cells);
+    QCOMPARE(frame->InputValuesText(), stored);
 }
 
 void TestSumGrid::money_typing()
 {
-    auto* frame = ShowFrame<TFrameInputControl_3_Money>();
+    auto* frame = ShowFrame<TMoneyInputFrame>();
     QVERIFY(frame);
-    TStringGrid* grid = frame->Grid1;
+    TStringGrid* grid = frame->grid;
     QCOMPARE(grid->ColCount(), 5);
     TypeInCell(grid, 1, 1, "苹果");
     TypeInCell(grid, 2, 1, "3");
@@ -679,9 +679,9 @@ void TestSumGrid::money_typing()
 
 void TestSumGrid::money_unchangedCellIsNotRecomputed()
 {
-    auto* frame = ShowFrame<TFrameInputControl_3_Money>();
+    auto* frame = ShowFrame<TMoneyInputFrame>();
     QVERIFY(frame);
-    TStringGrid* grid = frame->Grid1;
+    TStringGrid* grid = frame->grid;
     TypeInCell(grid, 2, 1, "3");
     TypeInCell(grid, 3, 1, "2");
     QCOMPARE(grid->CellText(4, 1), QString("6"));
@@ -705,9 +705,9 @@ void TestSumGrid::money_unchangedCellIsNotRecomputed()
 
 void TestSumGrid::money_pasteRunsTheColumnRule()
 {
-    auto* frame = ShowFrame<TFrameInputControl_3_Money>();
+    auto* frame = ShowFrame<TMoneyInputFrame>();
     QVERIFY(frame);
-    TStringGrid* grid = frame->Grid1;
+    TStringGrid* grid = frame->grid;
     QApplication::clipboard()->setText("苹果\t3\t19.9\r\n梨\t\t5\r\n");
     grid->setFocus();
     grid->SetCurrentCell(1, 1);
@@ -720,9 +720,9 @@ void TestSumGrid::money_pasteRunsTheColumnRule()
 
 void TestSumGrid::accessibleNames()
 {
-    auto* frame = ShowFrame<TFrameInputControl_3_Money>();
+    auto* frame = ShowFrame<TMoneyInputFrame>();
     QVERIFY(frame);
-    for (QWidget* w : std::initializer_list<QWidget*>{frame->Grid1, frame->btnClear, frame->btnCopy,
+    for (QWidget* w : std::initializer_list<QWidget*>{frame->grid, frame->btnClear, frame->btnCopy,
                                                       frame->btnDeleteCurrentRow, frame->btnPaste,
                                                       frame->EditSumValue}) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
@@ -749,9 +749,9 @@ void TestSumGrid::statistics()
     QFETCH(bool, money);
     QFETCH(QString, pasted);
     QFETCH(QStringList, figures);
-    TFrameInputControl_GridBase* frame = ShowGridFrame(money);
+    TGridInputFrame* frame = ShowGridFrame(money);
     QVERIFY(frame);
-    frame->Grid1->SetCurrentCell(1, 1);
+    frame->grid->SetCurrentCell(1, 1);
     frame->PasteText(pasted);
     QVERIFY(frame->btnStat->isVisible());
     QStringList shown;
@@ -810,10 +810,10 @@ void TestSumGrid::droppedFiles()
     QFETCH(QString, rows);
     QFETCH(QString, sum);
     QFETCH(QString, refusal);
-    TFrameInputControl_GridBase* frame = ShowGridFrame(money);
+    TGridInputFrame* frame = ShowGridFrame(money);
     QVERIFY(frame);
     frame->TimerDelayCalcTimer();
-    frame->Grid1->SetCurrentCell(col, row);
+    frame->grid->SetCurrentCell(col, row);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     WriteText(path, bytes);
@@ -823,14 +823,14 @@ void TestSumGrid::droppedFiles()
         TMsgBoxSeam::SetNextAnswer(1);
     // Dropped over another cell: the block goes in at the current one. A move
     // (Shift) is taken as a copy, so that the file manager keeps the file.
-    const QRect other = frame->Grid1->visualRect(frame->Grid1->model()->index(5, 2));
-    QCOMPARE(DropOn(frame->Grid1->viewport(), &data, other.center(), Qt::ShiftModifier),
+    const QRect other = frame->grid->visualRect(frame->grid->model()->index(5, 2));
+    QCOMPARE(DropOn(frame->grid->viewport(), &data, other.center(), Qt::ShiftModifier),
              Qt::CopyAction);
     if (refusal.isEmpty())
-        QTRY_COMPARE(DataRows(frame->Grid1), rows);
+        QTRY_COMPARE(DataRows(frame->grid), rows);
     else
         QTRY_COMPARE(TMsgBoxSeam::Shown().size(), 1);
-    QCOMPARE(DataRows(frame->Grid1), rows);
+    QCOMPARE(DataRows(frame->grid), rows);
     QCOMPARE(frame->EditSumValue->text(), sum);
     QCOMPARE(TMsgBoxSeam::Shown().size(), refusal.isEmpty() ? 0 : 1);
     if (!refusal.isEmpty()) {
@@ -842,7 +842,7 @@ void TestSumGrid::droppedFiles()
     // A drag of text, not of files, is no drop here.
     QMimeData text;
     text.setText("5");
-    QCOMPARE(DropOn(frame->Grid1->viewport(), &text, other.center()), Qt::IgnoreAction);
+    QCOMPARE(DropOn(frame->grid->viewport(), &text, other.center()), Qt::IgnoreAction);
 }
 
 // ---- the pages in the main window --------------------------------------------------
@@ -861,20 +861,20 @@ void TestSumGrid::pages_restoreBothGridsAfterRestart()
         TMainForm form;
         QVERIFY(ShowAndActivate(form));
         form.frmTabs->SetAcitveTabModuleID(2);
-        QTRY_VERIFY(qobject_cast<TFormSum2*>(page(form)));
-        auto* sum2 = qobject_cast<TFormSum2*>(page(form));
+        QTRY_VERIFY(qobject_cast<TListPage*>(page(form)));
+        auto* sum2 = qobject_cast<TListPage*>(page(form));
         QTRY_VERIFY(!sum2->IsFirstActive);
         // Enter opens the current cell's editor, a second Enter closes it.
-        sum2->frmInput2->Grid1->setFocus();
-        QTest::keyClick(sum2->frmInput2->Grid1, Qt::Key_Return);
-        QVERIFY(sum2->frmInput2->Grid1->IsEditing());
-        QTest::keyClick(sum2->frmInput2->Grid1->Editor(), Qt::Key_Return);
-        QTRY_VERIFY(!sum2->frmInput2->Grid1->IsEditing());
+        sum2->frmInput2->grid->setFocus();
+        QTest::keyClick(sum2->frmInput2->grid, Qt::Key_Return);
+        QVERIFY(sum2->frmInput2->grid->IsEditing());
+        QTest::keyClick(sum2->frmInput2->grid->Editor(), Qt::Key_Return);
+        QTRY_VERIFY(!sum2->frmInput2->grid->IsEditing());
         sum2->frmInput2->SetInputValuesText(gridText);
 
         form.frmTabs->SetAcitveTabModuleID(3);
-        QTRY_VERIFY(qobject_cast<TFormSum3*>(page(form)));
-        auto* sum3 = qobject_cast<TFormSum3*>(page(form));
+        QTRY_VERIFY(qobject_cast<TMoneyPage*>(page(form)));
+        auto* sum3 = qobject_cast<TMoneyPage*>(page(form));
         QTRY_VERIFY(!sum3->IsFirstActive);
         sum3->frmInput3->SetInputValuesText(moneyText);
         form.close();
@@ -883,14 +883,14 @@ void TestSumGrid::pages_restoreBothGridsAfterRestart()
         TMainForm form;
         QVERIFY(ShowAndActivate(form));
         form.frmTabs->SetAcitveTabModuleID(2);
-        QTRY_VERIFY(qobject_cast<TFormSum2*>(page(form)));
-        auto* sum2 = qobject_cast<TFormSum2*>(page(form));
+        QTRY_VERIFY(qobject_cast<TListPage*>(page(form)));
+        auto* sum2 = qobject_cast<TListPage*>(page(form));
         QTRY_VERIFY(!sum2->IsFirstActive);
         QCOMPARE(sum2->frmInput2->GetInputValuesText(), gridText);
         QCOMPARE(sum2->frmInput2->lblError->text(), QString("第11行发现无效数字，请检查！"));
         form.frmTabs->SetAcitveTabModuleID(3);
-        QTRY_VERIFY(qobject_cast<TFormSum3*>(page(form)));
-        auto* sum3 = qobject_cast<TFormSum3*>(page(form));
+        QTRY_VERIFY(qobject_cast<TMoneyPage*>(page(form)));
+        auto* sum3 = qobject_cast<TMoneyPage*>(page(form));
         QTRY_VERIFY(!sum3->IsFirstActive);
         QCOMPARE(sum3->frmInput3->GetInputValuesText(), moneyText);
         QCOMPARE(sum3->frmInput3->EditSumValue->text(), QString("59.70"));

@@ -15,11 +15,11 @@
 #include "sum/number_lines.h"
 #include "sum/sum_format.h"
 #include "sum/ui/busy_run.h"
-#include "sum/ui/dlg_sum1_sort.h"
+#include "sum/ui/dlg_memo_sort.h"
 #include "sum/ui/dlg_sum_statistics.h"
-#include "sum/ui/form_sum1.h"
-#include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
+#include "sum/ui/memo_input_frame.h"
+#include "sum/ui/memo_page.h"
 #include "util/number_text.h"
 #include "widgets/hint_panel.h"
 
@@ -59,7 +59,7 @@ QString HintText(QWidget* AControl)
     return p && p->isVisible() ? p->Text() : QString();
 }
 
-QAction* MoreItem(TFrameInputControl_1_Memo* AFrame, const QString& ACaption)
+QAction* MoreItem(TMemoInputFrame* AFrame, const QString& ACaption)
 {
     for (QAction* a : AFrame->PopupMenu_More->actions())
         if (a->text() == ACaption)
@@ -75,7 +75,7 @@ class TestSumUi : public TGuiTestBase
 
 private:
     std::unique_ptr<QWidget> FHost;
-    TFrameInputControl_1_Memo* FMemo = nullptr;
+    TMemoInputFrame* FMemo = nullptr;
     int FCalculations = 0;
 
     // Sets the memo's text and waits for the calculation it starts.
@@ -130,10 +130,10 @@ void TestSumUi::init()
     FHost = std::make_unique<QWidget>();
     FHost->resize(700, 500);
     auto* layout = new QVBoxLayout(FHost.get());
-    FMemo = new TFrameInputControl_1_Memo(FHost.get());
+    FMemo = new TMemoInputFrame(FHost.get());
     layout->addWidget(FMemo);
     FCalculations = 0;
-    connect(FMemo, &TFrameInputControl_0_Base::SumDisplayed, this, [this]() { ++FCalculations; });
+    connect(FMemo, &TSumInputFrame::SumDisplayed, this, [this]() { ++FCalculations; });
     FHost->show();
     QVERIFY(QTest::qWaitForWindowExposed(FHost.get()));
 }
@@ -147,7 +147,7 @@ void TestSumUi::cleanup()
 void TestSumUi::SetTextAndWait(const QString& AText)
 {
     const int before = FCalculations;
-    FMemo->Memo1->setText(AText);
+    FMemo->editor->setText(AText);
     QTRY_VERIFY(FCalculations > before);
 }
 
@@ -280,8 +280,8 @@ void TestSumUi::sums()
 
 void TestSumUi::typing_oneCalculationPerPause()
 {
-    FMemo->Memo1->setFocus();
-    QTest::keyClicks(FMemo->Memo1, "12");
+    FMemo->editor->setFocus();
+    QTest::keyClicks(FMemo->editor, "12");
     QTRY_COMPARE(FCalculations, 1);
     QTest::qWait(60);
     QCOMPARE(FCalculations, 1); // the burst made one calculation
@@ -289,14 +289,14 @@ void TestSumUi::typing_oneCalculationPerPause()
     QCOMPARE(FMemo->EditSumValue->text(), QString("12"));
 
     // A pause after each key: one calculation each.
-    QTest::keyClick(FMemo->Memo1, Qt::Key_Return);
+    QTest::keyClick(FMemo->editor, Qt::Key_Return);
     QTRY_COMPARE(FCalculations, 2);
-    QTest::keyClicks(FMemo->Memo1, "3");
+    QTest::keyClicks(FMemo->editor, "3");
     QTRY_COMPARE(FCalculations, 3);
-    QCOMPARE(FMemo->Memo1->text(), QString("12\r\n3"));
+    QCOMPARE(FMemo->editor->text(), QString("12\r\n3"));
     QCOMPARE(FMemo->EditSumValue->text(), QString("15"));
     QCOMPARE(FMemo->SumResult().NumberCount, 2);
-    QCOMPARE(FMemo->__GetInputValuesText(), QString("12\r\n3"));
+    QCOMPARE(FMemo->InputValuesText(), QString("12\r\n3"));
 }
 
 void TestSumUi::errorLines_redTextFooterHintAndMarks()
@@ -306,26 +306,26 @@ void TestSumUi::errorLines_redTextFooterHintAndMarks()
     QVERIFY(!FMemo->pnlFooterSummary->isVisible());
     QCOMPARE(FMemo->lblError->text(), QString("第2行发现无效数字，请检查！"));
     QCOMPARE(FMemo->lblError->palette().color(QPalette::WindowText), QColor(Qt::red));
-    QCOMPARE(FMemo->Memo1->TextColor(), QColor(Qt::red));
-    QCOMPARE(HintText(FMemo->Memo1), QString("第2行发现无效数字！"));
-    QCOMPARE(TxHintPanel::FindHintPanel(FMemo->Memo1)->IconIndex(), 48);
-    QVERIFY(FMemo->Memo1->IsLineMarked(1));
-    QVERIFY(!FMemo->Memo1->IsLineMarked(0) && !FMemo->Memo1->IsLineMarked(2));
+    QCOMPARE(FMemo->editor->TextColor(), QColor(Qt::red));
+    QCOMPARE(HintText(FMemo->editor), QString("第2行发现无效数字！"));
+    QCOMPARE(TxHintPanel::FindHintPanel(FMemo->editor)->IconIndex(), 48);
+    QVERIFY(FMemo->editor->IsLineMarked(1));
+    QVERIFY(!FMemo->editor->IsLineMarked(0) && !FMemo->editor->IsLineMarked(2));
     QVERIFY(FMemo->btnLocateError->isVisible());
     QVERIFY(!FMemo->SumResult().IsSuccess);
     QCOMPARE(FMemo->SumResult().ErrorRows, QString("2"));
 
     // Deleting x: black again, count 2 and sum 3, the hint closed.
-    FMemo->Memo1->setSelection(1, 0, 2, 0);
-    FMemo->Memo1->setFocus();
-    QTest::keyClick(FMemo->Memo1, Qt::Key_Delete);
+    FMemo->editor->setSelection(1, 0, 2, 0);
+    FMemo->editor->setFocus();
+    QTest::keyClick(FMemo->editor, Qt::Key_Delete);
     QTRY_VERIFY(!FMemo->GetErrorPanelVisible());
-    QCOMPARE(FMemo->Memo1->text(), QString("1\r\n2"));
-    QCOMPARE(FMemo->Memo1->TextColor(), QColor(Qt::black));
+    QCOMPARE(FMemo->editor->text(), QString("1\r\n2"));
+    QCOMPARE(FMemo->editor->TextColor(), QColor(Qt::black));
     QCOMPARE(FMemo->lblSumHeader->text(), QString("共  2 个有效数据，合计："));
     QCOMPARE(FMemo->EditSumValue->text(), QString("3"));
-    QCOMPARE(HintText(FMemo->Memo1), QString());
-    QVERIFY(!FMemo->Memo1->IsLineMarked(1));
+    QCOMPARE(HintText(FMemo->editor), QString());
+    QVERIFY(!FMemo->editor->IsLineMarked(1));
     QVERIFY(!FMemo->btnLocateError->isVisible());
 }
 
@@ -333,21 +333,21 @@ void TestSumUi::pastedNul_keepsEveryLineAndNamesItsLine()
 {
     const QChar nul(0);
     QGuiApplication::clipboard()->setText(QString("1\n2") + nul + "3\n4\n");
-    FMemo->Memo1->setFocus();
-    QTest::keyClick(FMemo->Memo1, Qt::Key_V, Qt::ControlModifier);
+    FMemo->editor->setFocus();
+    QTest::keyClick(FMemo->editor, Qt::Key_V, Qt::ControlModifier);
     QTRY_COMPARE(FCalculations, 1);
     // Every line is there, with the editor's line ends, and the NUL's line
     // is the one bad line.
     const QString whole = QString("1\r\n2") + nul + "3\r\n4\r\n";
-    QCOMPARE(FMemo->Memo1->text(), whole);
-    QCOMPARE(FMemo->__GetInputValuesText(), whole);
+    QCOMPARE(FMemo->editor->text(), whole);
+    QCOMPARE(FMemo->InputValuesText(), whole);
     QCOMPARE(FMemo->lblError->text(), QString("第2行发现无效数字，请检查！"));
-    QVERIFY(FMemo->Memo1->IsLineMarked(1));
-    QCOMPARE(FMemo->Memo1->lines(), 4);
+    QVERIFY(FMemo->editor->IsLineMarked(1));
+    QCOMPARE(FMemo->editor->lines(), 4);
 
     // One undo step takes the paste back.
-    QTest::keyClick(FMemo->Memo1, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(FMemo->Memo1->IsEmptyText());
+    QTest::keyClick(FMemo->editor, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(FMemo->editor->IsEmptyText());
 }
 
 namespace {
@@ -390,7 +390,7 @@ void TestSumUi::longLine_shownCutKeptAndEditedWhole()
     QFETCH(int, edit);
     QFETCH(QString, after);
     QFETCH(int, count);
-    TMemoEditor* memo = FMemo->Memo1;
+    TMemoEditor* memo = FMemo->editor;
     const QString whole = "5\r\n" + LongNumber() + "\r\n7";
     QGuiApplication::clipboard()->setText(whole);
     memo->setFocus();
@@ -438,11 +438,11 @@ void TestSumUi::locateError_walksBadLinesAndWraps()
 {
     SetTextAndWait("a\r\n1\r\nb\r\n2\r\nc");
     QCOMPARE(FMemo->lblError->text(), QString("第1、3、5行发现无效数字，请检查！"));
-    FMemo->Memo1->setCursorPosition(0, 0);
+    FMemo->editor->setCursorPosition(0, 0);
     QList<int> visited;
     for (int i = 0; i < 4; ++i) {
         QTest::mouseClick(FMemo->btnLocateError, Qt::LeftButton);
-        visited << FMemo->Memo1->CaretLine();
+        visited << FMemo->editor->CaretLine();
     }
     QCOMPARE(visited, (QList<int>{2, 4, 0, 2}));
 }
@@ -458,7 +458,7 @@ void TestSumUi::longErrorList_isCutInMessages()
     QVERIFY2(footer.startsWith("第1、2、3、") && footer.endsWith("、…行发现无效数字，请检查！"),
              qPrintable(footer));
     QVERIFY(footer.size() < 700);
-    QVERIFY(HintText(FMemo->Memo1).endsWith("、…行发现无效数字！"));
+    QVERIFY(HintText(FMemo->editor).endsWith("、…行发现无效数字！"));
 }
 
 void TestSumUi::formatCommands_data()
@@ -489,7 +489,7 @@ void TestSumUi::formatCommands()
     QAction* action = MoreItem(FMemo, item);
     QVERIFY(action);
     action->trigger();
-    QCOMPARE(FMemo->Memo1->text(), expected);
+    QCOMPARE(FMemo->editor->text(), expected);
     // The change is summed as any other.
     const int before = FCalculations;
     QTRY_VERIFY(FCalculations > before);
@@ -506,28 +506,28 @@ void TestSumUi::alignToggle_rightThenLeft()
 {
     SetTextAndWait("1\r\n22\r\n数字");
     QTest::mouseClick(FMemo->btnAlignAndGroup, Qt::LeftButton);
-    QCOMPARE(FMemo->Memo1->text(), Lines({"     1", "    22", "  数字"}));
+    QCOMPARE(FMemo->editor->text(), Lines({"     1", "    22", "  数字"}));
     int line = -1, index = -1;
-    FMemo->Memo1->getCursorPosition(&line, &index);
+    FMemo->editor->getCursorPosition(&line, &index);
     QCOMPARE(line, 0);
     QCOMPARE(index, 0);
-    QVERIFY(!FMemo->Memo1->hasSelectedText());
+    QVERIFY(!FMemo->editor->hasSelectedText());
     QTest::mouseClick(FMemo->btnAlignAndGroup, Qt::LeftButton);
-    QCOMPARE(FMemo->Memo1->text(), Lines({"  1", "  22", "  数字"}));
+    QCOMPARE(FMemo->editor->text(), Lines({"  1", "  22", "  数字"}));
 }
 
 void TestSumUi::alignRight_rightEdgesMeetOnScreen()
 {
     SetTextAndWait("1\r\n22\r\n数字\r\n1234567");
     QTest::mouseClick(FMemo->btnAlignAndGroup, Qt::LeftButton);
-    const QStringList lines = FMemo->Memo1->text().split("\r\n", Qt::SkipEmptyParts);
+    const QStringList lines = FMemo->editor->text().split("\r\n", Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 4);
     // Widths as the editor draws them, in its own font.
     QList<long> widths;
     for (const QString& line : lines)
-        widths << FMemo->Memo1->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
-                                              QsciScintillaBase::STYLE_DEFAULT,
-                                              line.toUtf8().constData());
+        widths << FMemo->editor->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                               QsciScintillaBase::STYLE_DEFAULT,
+                                               line.toUtf8().constData());
     QVERIFY2(widths.at(3) > 0, qPrintable(lines.join('|')));
     for (int i = 0; i < 3; ++i)
         QVERIFY2(widths.at(i) == widths.at(3), qPrintable(QString("%1: %2 px, %3: %4 px")
@@ -545,19 +545,19 @@ void TestSumUi::clearAndCopy()
     QGuiApplication::clipboard()->setText("before");
     QTest::mouseClick(FMemo->btnCopy, Qt::LeftButton);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
-    QCOMPARE(HintText(FMemo->Memo1), QString());
+    QCOMPARE(HintText(FMemo->editor), QString());
 
     SetTextAndWait("1\r\n2 // 备注\r\n");
     QTest::mouseClick(FMemo->btnCopy, Qt::LeftButton);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\r\n2 // 备注\r\n"));
-    QCOMPARE(FMemo->Memo1->selectedText(), FMemo->Memo1->text());
-    QCOMPARE(HintText(FMemo->Memo1), QString("成功复制到剪贴板！"));
-    QCOMPARE(TxHintPanel::FindHintPanel(FMemo->Memo1)->IconIndex(), 64);
+    QCOMPARE(FMemo->editor->selectedText(), FMemo->editor->text());
+    QCOMPARE(HintText(FMemo->editor), QString("成功复制到剪贴板！"));
+    QCOMPARE(TxHintPanel::FindHintPanel(FMemo->editor)->IconIndex(), 64);
 
     QTest::mouseClick(FMemo->btnClear, Qt::LeftButton);
-    QVERIFY(FMemo->Memo1->IsEmptyText());
-    QVERIFY(FMemo->Memo1->hasFocus());
-    QCOMPARE(HintText(FMemo->Memo1), QString("已经清空！"));
+    QVERIFY(FMemo->editor->IsEmptyText());
+    QVERIFY(FMemo->editor->hasFocus());
+    QCOMPARE(HintText(FMemo->editor), QString("已经清空！"));
     QTRY_COMPARE(FMemo->lblSumHeader->text(), QString("共  0 个有效数据，合计："));
     QCOMPARE(FMemo->EditSumValue->text(), QString("0"));
 }
@@ -568,14 +568,14 @@ void TestSumUi::demoData()
     // "No" keeps the text.
     TMsgBoxSeam::SetNextAnswer(7);
     QTest::mouseClick(FMemo->btnInputDemo, Qt::LeftButton);
-    QCOMPARE(FMemo->Memo1->text(), QString("7"));
+    QCOMPARE(FMemo->editor->text(), QString("7"));
     QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
     QCOMPARE(TMsgBoxSeam::Shown().at(0).Text, QString("清空当前内容，填写示范数据？"));
     QCOMPARE(TMsgBoxSeam::Shown().at(0).Icon, QMessageBox::Question);
 
     TMsgBoxSeam::SetNextAnswer(6);
     QTest::mouseClick(FMemo->btnInputDemo, Qt::LeftButton);
-    QCOMPARE(FMemo->Memo1->text(),
+    QCOMPARE(FMemo->editor->text(),
              Lines({"100", "200", "300", "400", "500", "600", "700", "800", "900"}));
     QTRY_COMPARE(FMemo->EditSumValue->text(), QString("4500"));
     QCOMPARE(FMemo->lblSumHeader->text(), QString("共  9 个有效数据，合计："));
@@ -605,28 +605,28 @@ void TestSumUi::morePopupPos()
     QFETCH(QRect, button);
     QFETCH(int, screenRight);
     QFETCH(QPoint, expected);
-    QCOMPARE(TFrameInputControl_0_Base::DropDownPos(button, screenRight, 150), expected);
+    QCOMPARE(TSumInputFrame::DropDownPos(button, screenRight, 150), expected);
 }
 
 void TestSumUi::inputMethod_andAccessibility()
 {
-    FMemo->Memo1->setFocus();
+    FMemo->editor->setFocus();
     QInputMethodEvent preedit("yi", {});
-    QCoreApplication::sendEvent(FMemo->Memo1, &preedit);
+    QCoreApplication::sendEvent(FMemo->editor, &preedit);
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("一二"));
-    QCoreApplication::sendEvent(FMemo->Memo1, &commit);
-    QCOMPARE(FMemo->Memo1->text(), QString("一二"));
+    QCoreApplication::sendEvent(FMemo->editor, &commit);
+    QCOMPARE(FMemo->editor->text(), QString("一二"));
     QTRY_COMPARE(FMemo->lblError->text(), QString("第1行发现无效数字，请检查！"));
 
     for (QWidget* w : std::initializer_list<QWidget*>{
-             FMemo->Memo1, FMemo->EditSumValue, FMemo->btnClear, FMemo->btnCopy,
+             FMemo->editor, FMemo->EditSumValue, FMemo->btnClear, FMemo->btnCopy,
              FMemo->btnAlignAndGroup, FMemo->btnInputDemo, FMemo->btnMore, FMemo->btnSaveResult,
              FMemo->lblError}) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
         QVERIFY2(iface && !iface->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
     }
-    QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(FMemo->Memo1);
+    QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(FMemo->editor);
     QCOMPARE(memo->text(QAccessible::Name), QString("数字输入框"));
     QVERIFY(memo->textInterface());
     QCOMPARE(memo->textInterface()->text(0, memo->textInterface()->characterCount()),
@@ -648,7 +648,7 @@ void TestSumUi::largeText_alignRunsOffTheGuiThreadWithTheSameResult()
     QAction* right = MoreItem(FMemo, "右对齐");
     right->trigger();
     ticker.stop();
-    QCOMPARE(FMemo->Memo1->text(), TMyUtils::GetText_AlignRight(text));
+    QCOMPARE(FMemo->editor->text(), TMyUtils::GetText_AlignRight(text));
     QVERIFY(ticks > 0);
 }
 
@@ -728,7 +728,7 @@ void TestSumUi::droppedFiles()
     QFETCH(QString, refusal);
     SetTextAndWait(text);
     const QString sumBefore = FMemo->EditSumValue->text();
-    FMemo->Memo1->setCursorPosition(line, index);
+    FMemo->editor->setCursorPosition(line, index);
     QTemporaryDir dir;
     QList<QUrl> urls;
     for (int i = 0; i < files.size(); ++i) {
@@ -743,10 +743,10 @@ void TestSumUi::droppedFiles()
     const int before = FCalculations;
     // Dropped anywhere: the lines go in at the caret. A move (Shift) is taken
     // as a copy, so that the file manager keeps the file.
-    QCOMPARE(DropOn(FMemo->Memo1->viewport(), &data, QPoint(200, 150), Qt::ShiftModifier),
+    QCOMPARE(DropOn(FMemo->editor->viewport(), &data, QPoint(200, 150), Qt::ShiftModifier),
              Qt::CopyAction);
     if (refusal.isEmpty()) {
-        QTRY_COMPARE(FMemo->Memo1->text(), after);
+        QTRY_COMPARE(FMemo->editor->text(), after);
         QCOMPARE(TMsgBoxSeam::Shown().size(), 0);
         QTRY_VERIFY(FCalculations > before);
         TMemoStat stat;
@@ -755,7 +755,7 @@ void TestSumUi::droppedFiles()
         return;
     }
     QTRY_COMPARE(TMsgBoxSeam::Shown().size(), 1);
-    QCOMPARE(FMemo->Memo1->text(), after);
+    QCOMPARE(FMemo->editor->text(), after);
     const TMsgBoxSeam::TShown& box = TMsgBoxSeam::Shown().at(0);
     QCOMPARE(box.Caption, QString("拖入文件"));
     QCOMPARE(box.Icon, QMessageBox::Warning);
@@ -770,16 +770,16 @@ void TestSumUi::droppedFiles()
 void TestSumUi::droppedText_stillGoesWhereItIsDropped()
 {
     SetTextAndWait("1\r\n2\r\n");
-    FMemo->Memo1->setCursorPosition(1, 1);
+    FMemo->editor->setCursorPosition(1, 1);
     // The point of the start of the first line.
     const int x =
-        int(FMemo->Memo1->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 0L));
+        int(FMemo->editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 0L));
     const int y =
-        int(FMemo->Memo1->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 0L));
+        int(FMemo->editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 0L));
     QMimeData data;
     data.setText("9\r\n");
-    QCOMPARE(DropOn(FMemo->Memo1->viewport(), &data, QPoint(x + 1, y + 2)), Qt::CopyAction);
-    QCOMPARE(FMemo->Memo1->text(), QString("9\r\n1\r\n2\r\n"));
+    QCOMPARE(DropOn(FMemo->editor->viewport(), &data, QPoint(x + 1, y + 2)), Qt::CopyAction);
+    QCOMPARE(FMemo->editor->text(), QString("9\r\n1\r\n2\r\n"));
     QTRY_COMPARE(FMemo->EditSumValue->text(), QString("12"));
 }
 
@@ -787,20 +787,20 @@ void TestSumUi::droppedText_stillGoesWhereItIsDropped()
 
 void TestSumUi::sortDialog_sortsSwitchesAndConfirms()
 {
-    TDlgSum1Sort::ResetLastSortType();
+    TDlgMemoSort::ResetLastSortType();
     SetTextAndWait("3\r\nx\r\n\r\n1 // a");
     F->Watchdog.Expecting = true;
     QStringList seen;
     QTimer::singleShot(0, this, [&seen]() {
-        auto* dlg = qobject_cast<TDlgSum1Sort*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<TDlgMemoSort*>(QApplication::activeModalWidget());
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), QString("排序"));
         QCOMPARE(dlg->size(), QSize(420, 438));
         QVERIFY(dlg->rbSortAsc->isChecked());
-        QVERIFY(dlg->Memo1->isReadOnly());
-        seen << dlg->Memo1->text();
+        QVERIFY(dlg->editor->isReadOnly());
+        seen << dlg->editor->text();
         QTest::mouseClick(dlg->rbSortDesc, Qt::LeftButton);
-        seen << dlg->Memo1->text();
+        seen << dlg->editor->text();
         QVERIFY(dlg->isVisible()); // switching does not close it
         QTest::mouseClick(dlg->rbSortAsc, Qt::LeftButton);
         QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
@@ -808,27 +808,27 @@ void TestSumUi::sortDialog_sortsSwitchesAndConfirms()
     MoreItem(FMemo, "排序（从小到大）")->trigger();
     F->Watchdog.Expecting = false;
     QCOMPARE(seen, (QStringList{"1\r\n3\r\n", "3\r\n1\r\n"}));
-    QCOMPARE(FMemo->Memo1->text(), QString("1\r\n3\r\n"));
+    QCOMPARE(FMemo->editor->text(), QString("1\r\n3\r\n"));
     QTRY_COMPARE(FMemo->EditSumValue->text(), QString("4"));
-    QCOMPARE(TDlgSum1Sort::LastSortType(), 0);
+    QCOMPARE(TDlgMemoSort::LastSortType(), 0);
 
     // Confirming descending is remembered for UI_Show_Last.
     QString sorted;
     QTimer::singleShot(0, this, []() {
-        auto* dlg = qobject_cast<TDlgSum1Sort*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<TDlgMemoSort*>(QApplication::activeModalWidget());
         QVERIFY(dlg && dlg->rbSortDesc->isChecked());
         QTest::mouseClick(dlg->btnOK, Qt::LeftButton);
     });
     F->Watchdog.Expecting = true;
-    QVERIFY(TDlgSum1Sort::UI_Show_Desc(FMemo, "5\r\n9", sorted));
+    QVERIFY(TDlgMemoSort::UI_Show_Desc(FMemo, "5\r\n9", sorted));
     QCOMPARE(sorted, QString("9\r\n5\r\n"));
-    QCOMPARE(TDlgSum1Sort::LastSortType(), 1);
+    QCOMPARE(TDlgMemoSort::LastSortType(), 1);
     QTimer::singleShot(0, this, []() {
-        auto* dlg = qobject_cast<TDlgSum1Sort*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<TDlgMemoSort*>(QApplication::activeModalWidget());
         QVERIFY(dlg && dlg->rbSortDesc->isChecked());
         dlg->reject();
     });
-    QVERIFY(!TDlgSum1Sort::UI_Show_Last(FMemo, "5\r\n9", sorted));
+    QVERIFY(!TDlgMemoSort::UI_Show_Last(FMemo, "5\r\n9", sorted));
     F->Watchdog.Expecting = false;
 }
 
@@ -837,13 +837,13 @@ void TestSumUi::sortDialog_cancelLeavesMemo()
     SetTextAndWait("3\r\n1");
     F->Watchdog.Expecting = true;
     QTimer::singleShot(0, this, []() {
-        auto* dlg = qobject_cast<TDlgSum1Sort*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<TDlgMemoSort*>(QApplication::activeModalWidget());
         QVERIFY(dlg);
         QTest::keyClick(dlg, Qt::Key_Escape);
     });
     MoreItem(FMemo, "排序（从大到小）")->trigger();
     F->Watchdog.Expecting = false;
-    QCOMPARE(FMemo->Memo1->text(), QString("3\r\n1"));
+    QCOMPARE(FMemo->editor->text(), QString("3\r\n1"));
 }
 
 // ---- the page in the main window -----------------------------------------------
@@ -851,21 +851,21 @@ void TestSumUi::sortDialog_cancelLeavesMemo()
 void TestSumUi::page_restoresSumsAndStoresText()
 {
     FHost.reset();
-    auto memoOf = [](TMainForm& AForm) -> TFrameInputControl_1_Memo* {
+    auto memoOf = [](TMainForm& AForm) -> TMemoInputFrame* {
         QMdiSubWindow* sub = AForm.MdiArea->activeSubWindow();
-        auto* page = sub ? qobject_cast<TFormSum1*>(sub->widget()) : nullptr;
+        auto* page = sub ? qobject_cast<TMemoPage*>(sub->widget()) : nullptr;
         return page ? page->frmInput1 : nullptr;
     };
     {
         TMainForm form;
         QVERIFY(form.IsStartupSuccess);
         QVERIFY(ShowAndActivate(form));
-        TFrameInputControl_1_Memo* memo = memoOf(form);
+        TMemoInputFrame* memo = memoOf(form);
         QVERIFY(memo);
-        QTRY_VERIFY(memo->Memo1->hasFocus());
-        QTest::keyClicks(memo->Memo1, "1.5");
-        QTest::keyClick(memo->Memo1, Qt::Key_Return);
-        QTest::keyClicks(memo->Memo1, "x");
+        QTRY_VERIFY(memo->editor->hasFocus());
+        QTest::keyClicks(memo->editor, "1.5");
+        QTest::keyClick(memo->editor, Qt::Key_Return);
+        QTest::keyClicks(memo->editor, "x");
         QTRY_VERIFY(memo->GetErrorPanelVisible());
         form.close();
     }
@@ -873,18 +873,18 @@ void TestSumUi::page_restoresSumsAndStoresText()
         TMainForm form;
         QVERIFY(ShowAndActivate(form));
         QCOMPARE(Sys->Sum1_InputValuesText, QString("1.5\r\nx"));
-        TFrameInputControl_1_Memo* memo = memoOf(form);
+        TMemoInputFrame* memo = memoOf(form);
         QVERIFY(memo);
         QTRY_VERIFY(memo->GetErrorPanelVisible());
         QCOMPARE(memo->lblError->text(), QString("第2行发现无效数字，请检查！"));
-        memo->Memo1->setText("2\r\n2");
+        memo->editor->setText("2\r\n2");
         form.close();
     }
     {
         TMainForm form;
         QVERIFY(ShowAndActivate(form));
         QCOMPARE(Sys->Sum1_InputValuesText, QString("2\r\n2"));
-        TFrameInputControl_1_Memo* memo = memoOf(form);
+        TMemoInputFrame* memo = memoOf(form);
         QVERIFY(memo);
         QTRY_COMPARE(memo->EditSumValue->text(), QString("4"));
         form.close();

@@ -140,15 +140,15 @@ void TestTabsStatus::tabLines_data()
     QTest::addColumn<bool>("leftPanel");
 
     QTest::newRow("shipped") << "1,数字求和,FormSum1,LeftPanelVisible=1," << true << 1
-                             << "TFormSum1" << true << true;
-    QTest::newRow("class with T") << " 2 ,单列求和,TFormSum2" << true << 2 << "TFormSum2" << true
+                             << "TMemoPage" << true << true;
+    QTest::newRow("class with T") << " 2 ,单列求和,TFormSum2" << true << 2 << "TListPage" << true
                                   << false;
     QTest::newRow("registered fourth")
         << "4,关于我们,FormAbout" << true << 4 << "TFormAbout" << true << false;
-    QTest::newRow("hidden") << "5,金额,FormSum3,Visible=0" << true << 5 << "TFormSum3" << false
+    QTest::newRow("hidden") << "5,金额,FormSum3,Visible=0" << true << 5 << "TMoneyPage" << false
                             << false;
     QTest::newRow("other value keeps default") << "6,x,FormSum3,Visible=yes,LeftPanelVisible=2"
-                                               << true << 6 << "TFormSum3" << true << false;
+                                               << true << 6 << "TMoneyPage" << true << false;
     QTest::newRow("class name too short") << "7,短,Form" << false << 0 << "" << true << false;
     QTest::newRow("unknown class") << "8,未知,FormNobody" << false << 0 << "" << true << false;
     QTest::newRow("zero id") << "0,零,FormSum1" << false << 0 << "" << true << false;
@@ -214,7 +214,7 @@ void TestTabsStatus::tabs_carryTheirOwnModule()
     const TTabModule* second = tabs.ModuleOfTab(2);
     QVERIFY(second);
     QCOMPARE(second->TabCaption, QString("乙"));
-    QCOMPARE(QString(second->ChildFormClass->className()), QString("TFormSum2"));
+    QCOMPARE(QString(second->ChildFormClass->className()), QString("TListPage"));
     QVERIFY(second->LeftPanelVisible);
     QCOMPARE(tabs.ModuleOfTab(1)->TabCaption, QString("甲"));
     QCOMPARE(tabs.ModuleOfTab(0)->ModuleID, 801);

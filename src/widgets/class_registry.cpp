@@ -17,6 +17,12 @@ void TClassRegistry::RegisterClass(const QMetaObject* AClass)
     Classes().insert(QString::fromLatin1(AClass->className()).toLower(), AClass);
 }
 
+void TClassRegistry::RegisterClass(const QMetaObject* AClass, const QString& AStoredName)
+{
+    RegisterClass(AClass);
+    Classes().insert(AStoredName.toLower(), AClass);
+}
+
 const QMetaObject* TClassRegistry::FindClass(const QString& AName)
 {
     return Classes().value(AName.toLower(), nullptr);

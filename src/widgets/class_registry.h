@@ -14,6 +14,8 @@ class TClassRegistry
 {
 public:
     static void RegisterClass(const QMetaObject* AClass);
+    // Also under AStoredName: the name configuration texts use for it.
+    static void RegisterClass(const QMetaObject* AClass, const QString& AStoredName);
     // Exact class name, compared without regard to case; nullptr if unknown.
     static const QMetaObject* FindClass(const QString& AName);
     // The name itself, else "T" followed by the name.

@@ -1,9 +1,9 @@
 #include "history/ui/dlg_sum_review.h"
 
 #include "history/sum_record.h"
-#include "sum/ui/frame_input_grids.h"
-#include "sum/ui/frame_input_memo.h"
+#include "sum/ui/grid_input_frames.h"
 #include "sum/ui/memo_editor.h"
+#include "sum/ui/memo_input_frame.h"
 #include "sum/ui/page_output.h"
 #include "sum/ui/string_grid.h"
 #include "widgets/frame_factory.h"
@@ -42,30 +42,27 @@ bool TDlgSumReview::Init_(int ASumID)
     switch (FSum->Kind) {
     case 0:
     case 1:
-        frmSum1 =
-            TFrameFactory::CreateAndShow<TFrameInputControl_1_Memo>(ClientArea(), TAlign::alClient);
+        frmSum1 = TFrameFactory::CreateAndShow<TMemoInputFrame>(ClientArea(), TAlign::alClient);
         frmSum = frmSum1;
         HideButtons(frmSum1, {"btnClear", "btnPaste", "btnInputDemo", "btnCopy", "btnSaveResult"});
-        frmSum1->Memo1->setText(FSum->InputValuesText);
-        frmSum1->Memo1->setFocus();
+        frmSum1->editor->setText(FSum->InputValuesText);
+        frmSum1->editor->setFocus();
         frmSum1->TimerDelayCalcTimer();
         break;
     case 2:
-        frmSum2 =
-            TFrameFactory::CreateAndShow<TFrameInputControl_2_Grid>(ClientArea(), TAlign::alClient);
+        frmSum2 = TFrameFactory::CreateAndShow<TListInputFrame>(ClientArea(), TAlign::alClient);
         frmSum = frmSum2;
         HideButtons(frmSum2, {"btnClear", "btnPaste", "btnInputDemo", "btnCopy", "btnSaveResult"});
         frmSum2->SetInputValuesText(FSum->InputValuesText);
-        frmSum2->Grid1->setFocus();
+        frmSum2->grid->setFocus();
         frmSum2->TimerDelayCalcTimer();
         break;
     case 3:
-        frmSum3 = TFrameFactory::CreateAndShow<TFrameInputControl_3_Money>(ClientArea(),
-                                                                           TAlign::alClient);
+        frmSum3 = TFrameFactory::CreateAndShow<TMoneyInputFrame>(ClientArea(), TAlign::alClient);
         frmSum = frmSum3;
         HideButtons(frmSum3, {"btnClear", "btnPaste", "btnCopy", "btnSaveResult"});
         frmSum3->SetInputValuesText(FSum->InputValuesText);
-        frmSum3->Grid1->setFocus();
+        frmSum3->grid->setFocus();
         frmSum3->TimerDelayCalcTimer();
         break;
     default:
@@ -84,15 +81,15 @@ void TDlgSumReview::btnOKClick()
     if (frmSum == nullptr)
         return;
     if (frmSum3)
-        frmSum3->Grid1->EndEditing();
+        frmSum3->grid->EndEditing();
     if (frmSum2)
-        frmSum2->Grid1->EndEditing();
+        frmSum2->grid->EndEditing();
     // The result of what is on screen now, not of the last pause.
     if (frmSum1)
         frmSum1->TimerDelayCalcTimer();
-    else if (auto* grid = qobject_cast<TFrameInputControl_GridBase*>(frmSum))
+    else if (auto* grid = qobject_cast<TGridInputFrame*>(frmSum))
         grid->TimerDelayCalcTimer();
-    if (frmSum->__Check_IsEmpty())
+    if (frmSum->IsInputEmpty())
         return;
     if (frmSum->GetErrorPanelVisible()) {
         TProcedure::MsgBox(this, QStringLiteral("数字错误，请检查修正，再保存"), QString(), 16);
@@ -109,12 +106,12 @@ bool TDlgSumReview::Sub_Save()
         return false;
     if (kind == 1 && !frmSum->SumResult().IsSuccess)
         return false;
-    FSum->InputValuesText = frmSum->__GetInputValuesText();
-    FSum->InputValuesDesc = frmSum->__GetInputValuesDesc();
-    FSum->NumberCount = frmSum->__GetNumberCount();
-    FSum->SumValue = frmSum->__GetSumValue();
+    FSum->InputValuesText = frmSum->InputValuesText();
+    FSum->InputValuesDesc = frmSum->InputValuesDesc();
+    FSum->NumberCount = frmSum->NumberCount();
+    FSum->SumValue = frmSum->SumValue();
     if (kind == 3)
-        FSum->SumQty = frmSum->__GetSumQty();
+        FSum->SumQty = frmSum->SumQty();
     return FSum->DB_Update_All();
 }
 

@@ -7,10 +7,10 @@
 #include <memory>
 
 class T001_Sum;
-class TFrameInputControl_0_Base;
-class TFrameInputControl_1_Memo;
-class TFrameInputControl_2_Grid;
-class TFrameInputControl_3_Money;
+class TSumInputFrame;
+class TMemoInputFrame;
+class TListInputFrame;
+class TMoneyInputFrame;
 
 class TDlgSumReview : public TBaseDlgOKCancel
 {
@@ -25,10 +25,10 @@ public:
     bool Sub_Save();
     const T001_Sum& Sum() const { return *FSum; }
 
-    TFrameInputControl_0_Base* frmSum = nullptr;
-    TFrameInputControl_1_Memo* frmSum1 = nullptr;
-    TFrameInputControl_2_Grid* frmSum2 = nullptr;
-    TFrameInputControl_3_Money* frmSum3 = nullptr;
+    TSumInputFrame* frmSum = nullptr;
+    TMemoInputFrame* frmSum1 = nullptr;
+    TListInputFrame* frmSum2 = nullptr;
+    TMoneyInputFrame* frmSum3 = nullptr;
 
 protected:
     void btnOKClick() override;

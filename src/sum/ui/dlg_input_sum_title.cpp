@@ -25,27 +25,27 @@ TDlgInputSumTitle::TDlgInputSumTitle(QWidget* AOwner) : TBaseDlgOKCancel(AOwner)
         grid->addWidget(ALabel, ARow, 0, Qt::AlignRight);
         grid->addWidget(AEdit, ARow, 1);
     };
-    row(0, "Edit1", QStringLiteral("名称标题："), Label1, Edit1);
-    row(1, "Edit2", QStringLiteral("合计结果："), Label2, Edit2);
-    row(2, "Edit3", QStringLiteral("备注："), Label3, Edit3);
-    Edit2->setReadOnly(true);
-    Edit2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette pal = Edit2->palette();
+    row(0, "edtTitle", QStringLiteral("名称标题："), lblTitle, edtTitle);
+    row(1, "edtSumValue", QStringLiteral("合计结果："), lblSumValue, edtSumValue);
+    row(2, "edtRemark", QStringLiteral("备注："), lblRemark, edtRemark);
+    edtSumValue->setReadOnly(true);
+    edtSumValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette pal = edtSumValue->palette();
     pal.setColor(QPalette::Base, palette().color(QPalette::Window));
-    Edit2->setPalette(pal);
+    edtSumValue->setPalette(pal);
     grid->setRowStretch(3, 1);
-    Edit1->setFocus();
+    edtTitle->setFocus();
     SetClientSize(350, 182);
 }
 
 void TDlgInputSumTitle::btnOKClick()
 {
     TBaseDlgOKCancel::btnOKClick();
-    if (!TrimControl(Edit1->text()).isEmpty())
+    if (!TrimControl(edtTitle->text()).isEmpty())
         return;
     TProcedure::MsgBox(this, QStringLiteral("名称标题不能为空，请输入名称标题！"), QString(), 16);
-    Edit1->selectAll();
-    Edit1->setFocus();
+    edtTitle->selectAll();
+    edtTitle->setFocus();
     KeepOpen = true;
 }
 
@@ -53,12 +53,12 @@ bool TDlgInputSumTitle_UI::Show(QWidget* AOwner, const QString& ASumValueText, Q
                                 QString& ATitle)
 {
     TDlgInputSumTitle dlg(AOwner);
-    dlg.Edit1->setText(ATitle);
-    dlg.Edit2->setText(ASumValueText);
-    dlg.Edit3->setText(ARemark);
+    dlg.edtTitle->setText(ATitle);
+    dlg.edtSumValue->setText(ASumValueText);
+    dlg.edtRemark->setText(ARemark);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    ATitle = TrimControl(dlg.Edit1->text());
-    ARemark = TrimControl(dlg.Edit3->text());
+    ATitle = TrimControl(dlg.edtTitle->text());
+    ARemark = TrimControl(dlg.edtRemark->text());
     return true;
 }

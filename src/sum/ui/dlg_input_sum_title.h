@@ -13,12 +13,12 @@ class TDlgInputSumTitle : public TBaseDlgOKCancel
 public:
     explicit TDlgInputSumTitle(QWidget* AOwner = nullptr);
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QLabel* Label2;
-    QLineEdit* Edit2;
-    QLabel* Label3;
-    QLineEdit* Edit3;
+    QLabel* lblTitle;
+    QLineEdit* edtTitle;
+    QLabel* lblSumValue;
+    QLineEdit* edtSumValue;
+    QLabel* lblRemark;
+    QLineEdit* edtRemark;
 
 protected:
     void btnOKClick() override;

@@ -1,4 +1,4 @@
-#include "sum/ui/dlg_sum1_sort.h"
+#include "sum/ui/dlg_memo_sort.h"
 
 #include "sum/number_lines.h"
 #include "sum/ui/busy_run.h"
@@ -14,46 +14,46 @@ int GLastSortType = 0;
 
 } // namespace
 
-TDlgSum1Sort::TDlgSum1Sort(QWidget* AOwner) : TBaseDlgOKCancel(AOwner)
+TDlgMemoSort::TDlgMemoSort(QWidget* AOwner) : TBaseDlgOKCancel(AOwner)
 {
-    setObjectName(QStringLiteral("DlgSum1Sort"));
+    setObjectName(QStringLiteral("DlgMemoSort"));
     setWindowTitle(QStringLiteral("排序"));
 
     auto* client = new QVBoxLayout(ClientArea());
     client->setContentsMargins(0, 0, 0, 0);
     client->setSpacing(0);
-    Panel1 = new QFrame(ClientArea());
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setFixedHeight(41);
-    auto* radios = new QHBoxLayout(Panel1);
+    pnlSortOrder = new QFrame(ClientArea());
+    pnlSortOrder->setObjectName(QStringLiteral("pnlSortOrder"));
+    pnlSortOrder->setFrameShape(QFrame::NoFrame);
+    pnlSortOrder->setFixedHeight(41);
+    auto* radios = new QHBoxLayout(pnlSortOrder);
     radios->setContentsMargins(12, 0, 12, 0);
     radios->setSpacing(24);
-    rbSortAsc = new QRadioButton(QStringLiteral("排序（从小到大）"), Panel1);
+    rbSortAsc = new QRadioButton(QStringLiteral("排序（从小到大）"), pnlSortOrder);
     rbSortAsc->setObjectName(QStringLiteral("rbSortAsc"));
     rbSortAsc->setChecked(true);
-    rbSortDesc = new QRadioButton(QStringLiteral("排序（从大到小）"), Panel1);
+    rbSortDesc = new QRadioButton(QStringLiteral("排序（从大到小）"), pnlSortOrder);
     rbSortDesc->setObjectName(QStringLiteral("rbSortDesc"));
     radios->addWidget(rbSortAsc);
     radios->addWidget(rbSortDesc);
     radios->addStretch(1);
-    client->addWidget(Panel1);
+    client->addWidget(pnlSortOrder);
 
-    Memo1 = new TMemoEditor(ClientArea());
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(QStringLiteral("排序结果"));
-    Memo1->setReadOnly(true);
-    Memo1->clear();
-    client->addWidget(Memo1, 1);
-    Memo1->setFocus();
+    editor = new TMemoEditor(ClientArea());
+    editor->setObjectName(QStringLiteral("editor"));
+    editor->setAccessibleName(QStringLiteral("排序结果"));
+    editor->setReadOnly(true);
+    editor->clear();
+    client->addWidget(editor, 1);
+    editor->setFocus();
 
     SetClientSize(420, 438);
 
-    connect(rbSortAsc, &QRadioButton::clicked, this, &TDlgSum1Sort::DisplaySortedText);
-    connect(rbSortDesc, &QRadioButton::clicked, this, &TDlgSum1Sort::DisplaySortedText);
+    connect(rbSortAsc, &QRadioButton::clicked, this, &TDlgMemoSort::DisplaySortedText);
+    connect(rbSortDesc, &QRadioButton::clicked, this, &TDlgMemoSort::DisplaySortedText);
 }
 
-bool TDlgSum1Sort::Init(const QString& AOldText, int ASortType)
+bool TDlgMemoSort::Init(const QString& AOldText, int ASortType)
 {
     FOldText = AOldText;
     if (ASortType == 1)
@@ -64,29 +64,29 @@ bool TDlgSum1Sort::Init(const QString& AOldText, int ASortType)
     return true;
 }
 
-void TDlgSum1Sort::DisplaySortedText()
+void TDlgMemoSort::DisplaySortedText()
 {
     const QString text = FOldText;
     const bool ascending = !rbSortDesc->isChecked();
-    Memo1->setText(TxBusyRun::Run(
+    editor->setText(TxBusyRun::Run(
         text.size(), [text, ascending]() { return GetSortedNumbersText(text, ascending); }));
 }
 
-QString TDlgSum1Sort::GetResultValue_SortedText() const
+QString TDlgMemoSort::GetResultValue_SortedText() const
 {
-    return Memo1->text();
+    return editor->text();
 }
 
-void TDlgSum1Sort::btnOKClick()
+void TDlgMemoSort::btnOKClick()
 {
     TBaseDlgOKCancel::btnOKClick();
     GLastSortType = rbSortDesc->isChecked() ? 1 : 0;
 }
 
-bool TDlgSum1Sort::UI_Show(QWidget* AOwner, const QString& AOldText, int ASortType,
+bool TDlgMemoSort::UI_Show(QWidget* AOwner, const QString& AOldText, int ASortType,
                            QString& ANewText)
 {
-    TDlgSum1Sort dlg(AOwner);
+    TDlgMemoSort dlg(AOwner);
     dlg.Init(AOldText, ASortType);
     if (dlg.exec() != QDialog::Accepted)
         return false;
@@ -94,27 +94,27 @@ bool TDlgSum1Sort::UI_Show(QWidget* AOwner, const QString& AOldText, int ASortTy
     return true;
 }
 
-bool TDlgSum1Sort::UI_Show_Asc(QWidget* AOwner, const QString& AOldText, QString& ANewText)
+bool TDlgMemoSort::UI_Show_Asc(QWidget* AOwner, const QString& AOldText, QString& ANewText)
 {
     return UI_Show(AOwner, AOldText, 0, ANewText);
 }
 
-bool TDlgSum1Sort::UI_Show_Desc(QWidget* AOwner, const QString& AOldText, QString& ANewText)
+bool TDlgMemoSort::UI_Show_Desc(QWidget* AOwner, const QString& AOldText, QString& ANewText)
 {
     return UI_Show(AOwner, AOldText, 1, ANewText);
 }
 
-bool TDlgSum1Sort::UI_Show_Last(QWidget* AOwner, const QString& AOldText, QString& ANewText)
+bool TDlgMemoSort::UI_Show_Last(QWidget* AOwner, const QString& AOldText, QString& ANewText)
 {
     return UI_Show(AOwner, AOldText, GLastSortType, ANewText);
 }
 
-int TDlgSum1Sort::LastSortType()
+int TDlgMemoSort::LastSortType()
 {
     return GLastSortType;
 }
 
-void TDlgSum1Sort::ResetLastSortType()
+void TDlgMemoSort::ResetLastSortType()
 {
     GLastSortType = 0;
 }

@@ -8,11 +8,11 @@
 class QRadioButton;
 class TMemoEditor;
 
-class TDlgSum1Sort : public TBaseDlgOKCancel
+class TDlgMemoSort : public TBaseDlgOKCancel
 {
     Q_OBJECT
 public:
-    explicit TDlgSum1Sort(QWidget* AOwner = nullptr);
+    explicit TDlgMemoSort(QWidget* AOwner = nullptr);
 
     // ASortType: 0 ascending, 1 descending. True when the user confirmed; then
     // ANewText holds the sorted text.
@@ -28,10 +28,10 @@ public:
     void DisplaySortedText();
     QString GetResultValue_SortedText() const;
 
-    QFrame* Panel1;
+    QFrame* pnlSortOrder;
     QRadioButton* rbSortAsc;
     QRadioButton* rbSortDesc;
-    TMemoEditor* Memo1;
+    TMemoEditor* editor;
 
 protected:
     void btnOKClick() override;

@@ -1,4 +1,4 @@
-#include "sum/ui/frame_input_grids.h"
+#include "sum/ui/grid_input_frames.h"
 
 #include "desktop/xwin.h"
 #include "sum/dropped_files.h"
@@ -46,10 +46,9 @@ QList<QStringList> SplitPasted(const QString& AText)
 
 // ---- shared ----------------------------------------------------------------------
 
-TFrameInputControl_GridBase::TFrameInputControl_GridBase(int AKind, const QStringList& AHeader,
-                                                         const QList<int>& AColWidths,
-                                                         int AInterval, QWidget* AParent)
-    : TFrameInputControl_0_Base(AKind, AParent)
+TGridInputFrame::TGridInputFrame(int AKind, const QStringList& AHeader,
+                                 const QList<int>& AColWidths, int AInterval, QWidget* AParent)
+    : TSumInputFrame(AKind, AParent)
 {
     pnlToolbar = CreateToolbar();
     btnClear = AddToolButton(pnlToolbar, "btnClear", QStringLiteral("清空"));
@@ -60,43 +59,40 @@ TFrameInputControl_GridBase::TFrameInputControl_GridBase(int AKind, const QStrin
     TPageOutput::Attach(this, pnlToolbar);
     static_cast<QHBoxLayout*>(pnlToolbar->layout())->addStretch(1);
 
-    Grid1 = new TStringGrid(AHeader, AColWidths, layoutClient);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
-    AddToClient(Grid1, 1);
+    grid = new TStringGrid(AHeader, AColWidths, layoutClient);
+    grid->setObjectName(QStringLiteral("grid"));
+    AddToClient(grid, 1);
 
     TimerDelayCalc = new QTimer(this);
     TimerDelayCalc->setObjectName(QStringLiteral("TimerDelayCalc"));
     TimerDelayCalc->setInterval(AInterval);
     TimerDelayCalc->setSingleShot(true);
 
-    connect(TimerDelayCalc, &QTimer::timeout, this,
-            &TFrameInputControl_GridBase::TimerDelayCalcTimer);
-    connect(btnCopy, &QToolButton::clicked, this, &TFrameInputControl_GridBase::btnCopyClick);
+    connect(TimerDelayCalc, &QTimer::timeout, this, &TGridInputFrame::TimerDelayCalcTimer);
+    connect(btnCopy, &QToolButton::clicked, this, &TGridInputFrame::btnCopyClick);
     connect(btnDeleteCurrentRow, &QToolButton::clicked, this,
-            &TFrameInputControl_GridBase::btnDeleteCurrentRowClick);
-    connect(btnPaste, &QToolButton::clicked, this, &TFrameInputControl_GridBase::btnPasteClick);
-    connect(Grid1, &TStringGrid::PastePressed, this, &TFrameInputControl_GridBase::btnPasteClick);
-    connect(Grid1, &TStringGrid::FilesDropped, this,
-            &TFrameInputControl_GridBase::Grid1FilesDropped);
-    connect(Grid1, &TStringGrid::CopyPressed, this,
-            &TFrameInputControl_GridBase::CopySelectionAsTsv);
-    connect(Grid1, &TStringGrid::DeletePressed, this, [this]() {
-        Grid1->ClearSelectedCells();
-        Grid1->viewport()->update();
+            &TGridInputFrame::btnDeleteCurrentRowClick);
+    connect(btnPaste, &QToolButton::clicked, this, &TGridInputFrame::btnPasteClick);
+    connect(grid, &TStringGrid::PastePressed, this, &TGridInputFrame::btnPasteClick);
+    connect(grid, &TStringGrid::FilesDropped, this, &TGridInputFrame::GridFilesDropped);
+    connect(grid, &TStringGrid::CopyPressed, this, &TGridInputFrame::CopySelectionAsTsv);
+    connect(grid, &TStringGrid::DeletePressed, this, [this]() {
+        grid->ClearSelectedCells();
+        grid->viewport()->update();
         AfterDeleteKey();
         RestartTimer();
     });
 }
 
-void TFrameInputControl_GridBase::RestartTimer()
+void TGridInputFrame::RestartTimer()
 {
     TimerDelayCalc->stop();
     TimerDelayCalc->start();
 }
 
-void TFrameInputControl_GridBase::TimerDelayCalcTimer()
+void TGridInputFrame::TimerDelayCalcTimer()
 {
-    Grid1->RenumberRows();
+    grid->RenumberRows();
     TimerDelayCalc->stop();
     if (DoSum())
         DisplaySumResult(FSumResult.NumberCount, FSumResult.SumValue);
@@ -105,66 +101,66 @@ void TFrameInputControl_GridBase::TimerDelayCalcTimer()
     emit SumDisplayed();
 }
 
-void TFrameInputControl_GridBase::DoPressKey_Enter()
+void TGridInputFrame::DoPressKey_Enter()
 {
-    if (Grid1->IsEditing())
-        Grid1->EndEditing();
-    else if (Grid1->currentIndex().isValid() && Grid1->currentIndex().column() > 0)
-        Grid1->edit(Grid1->currentIndex());
+    if (grid->IsEditing())
+        grid->EndEditing();
+    else if (grid->currentIndex().isValid() && grid->currentIndex().column() > 0)
+        grid->edit(grid->currentIndex());
 }
 
-void TFrameInputControl_GridBase::Sub_AppendEmptyRows()
+void TGridInputFrame::Sub_AppendEmptyRows()
 {
-    Grid1->EnsureEmptyRowsAtEnd(2);
+    grid->EnsureEmptyRowsAtEnd(2);
 }
 
-void TFrameInputControl_GridBase::Sub_AppendEmptyRows_Editing(int ARow)
+void TGridInputFrame::Sub_AppendEmptyRows_Editing(int ARow)
 {
-    if (Grid1->RowCount() - (ARow + 1) < 2)
-        Grid1->SetRowCount(ARow + 3);
-    Grid1->RenumberRows();
+    if (grid->RowCount() - (ARow + 1) < 2)
+        grid->SetRowCount(ARow + 3);
+    grid->RenumberRows();
 }
 
-void TFrameInputControl_GridBase::btnCopyClick()
+void TGridInputFrame::btnCopyClick()
 {
-    Grid1->EndEditing();
-    const QString text = TxGridCopyText::Build(Grid1->Cells(), EditSumValue->text());
+    grid->EndEditing();
+    const QString text = TxGridCopyText::Build(grid->Cells(), EditSumValue->text());
     // On the clipboard before the sweep, which is only the look of it.
     TxWin::ClipboardSetText_Safely(text);
-    Grid1->SweepRows();
-    TProcedure::ShowHintText(Grid1, QStringLiteral("成功复制到剪贴板"), kIconInformation, kHintMs);
+    grid->SweepRows();
+    TProcedure::ShowHintText(grid, QStringLiteral("成功复制到剪贴板"), kIconInformation, kHintMs);
 }
 
-void TFrameInputControl_GridBase::btnDeleteCurrentRowClick()
+void TGridInputFrame::btnDeleteCurrentRowClick()
 {
-    const int row = Grid1->Row();
-    const int col = qMax(Grid1->Col(), 1);
-    Grid1->EndEditing();
+    const int row = grid->Row();
+    const int col = qMax(grid->Col(), 1);
+    grid->EndEditing();
     if (row < 1)
         return;
-    const auto behavior = Grid1->selectionBehavior();
-    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid1->selectRow(row - 1);
+    const auto behavior = grid->selectionBehavior();
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->selectRow(row - 1);
     TxBusyRun::PauseMs(kDeleteRowPauseMs, QEventLoop::ExcludeUserInputEvents);
-    Grid1->ChangeCells([row](TGridCells& ACells) { ACells.DeleteRow(row); });
-    Grid1->EnsureEmptyRowsAtEnd(2);
-    Grid1->setSelectionBehavior(behavior);
-    if (row < Grid1->RowCount() - 1)
-        Grid1->SetCurrentCell(col, row);
+    grid->ChangeCells([row](TGridCells& ACells) { ACells.DeleteRow(row); });
+    grid->EnsureEmptyRowsAtEnd(2);
+    grid->setSelectionBehavior(behavior);
+    if (row < grid->RowCount() - 1)
+        grid->SetCurrentCell(col, row);
     RestartTimer();
 }
 
-void TFrameInputControl_GridBase::btnPasteClick()
+void TGridInputFrame::btnPasteClick()
 {
     PasteText(QApplication::clipboard()->text());
 }
 
-void TFrameInputControl_GridBase::PasteText(const QString& AText)
+void TGridInputFrame::PasteText(const QString& AText)
 {
     PasteRows(SplitPasted(AText));
 }
 
-void TFrameInputControl_GridBase::Grid1FilesDropped(const QStringList& APaths)
+void TGridInputFrame::GridFilesDropped(const QStringList& APaths)
 {
     QStringList texts;
     if (!ReadDroppedFiles(APaths, texts))
@@ -173,18 +169,18 @@ void TFrameInputControl_GridBase::Grid1FilesDropped(const QStringList& APaths)
     for (qsizetype i = 0; i < APaths.size(); ++i)
         rows += TxDroppedFiles::IsCsv(APaths.at(i)) ? TxDroppedFiles::CsvRows(texts.at(i))
                                                     : SplitPasted(texts.at(i));
-    Grid1->setFocus();
+    grid->setFocus();
     PasteRows(rows);
 }
 
-void TFrameInputControl_GridBase::PasteRows(const QList<QStringList>& ARows)
+void TGridInputFrame::PasteRows(const QList<QStringList>& ARows)
 {
     if (ARows.isEmpty())
         return;
-    Grid1->EndEditing();
-    const int col0 = qMax(Grid1->Col(), 1);
-    const int row0 = qMax(Grid1->Row(), 1);
-    Grid1->ChangeCells([&](TGridCells& ACells) {
+    grid->EndEditing();
+    const int col0 = qMax(grid->Col(), 1);
+    const int row0 = qMax(grid->Row(), 1);
+    grid->ChangeCells([&](TGridCells& ACells) {
         const int count = int(qMin<qsizetype>(ARows.size(), TGridCells::kMaxRowCount));
         if (ACells.RowCount() < row0 + count)
             ACells.SetRowCount(row0 + count);
@@ -197,15 +193,15 @@ void TFrameInputControl_GridBase::PasteRows(const QList<QStringList>& ARows)
             }
         }
     });
-    Grid1->EnsureEmptyRowsAtEnd(2);
+    grid->EnsureEmptyRowsAtEnd(2);
     // One calculation for the whole block.
     TimerDelayCalc->stop();
     TimerDelayCalcTimer();
 }
 
-void TFrameInputControl_GridBase::CopySelectionAsTsv()
+void TGridInputFrame::CopySelectionAsTsv()
 {
-    const QModelIndexList selected = Grid1->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = grid->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
     int left = INT_MAX, top = INT_MAX, right = 0, bottom = 0;
@@ -216,18 +212,17 @@ void TFrameInputControl_GridBase::CopySelectionAsTsv()
         bottom = qMax(bottom, index.row() + 1);
     }
     TxWin::ClipboardSetText_Safely(
-        TxGridCopyText::Tsv(Grid1->Cells(), qMax(left, 1), top, right, bottom));
+        TxGridCopyText::Tsv(grid->Cells(), qMax(left, 1), top, right, bottom));
 }
 
 // ---- 单列求和 ---------------------------------------------------------------------
 
-TFrameInputControl_2_Grid::TFrameInputControl_2_Grid(QWidget* AParent)
-    : TFrameInputControl_GridBase(kGrid,
-                                  {QString(), QStringLiteral("名称"), QStringLiteral("数值")},
-                                  {32, 180, 90}, 10, AParent)
+TListInputFrame::TListInputFrame(QWidget* AParent)
+    : TGridInputFrame(kGrid, {QString(), QStringLiteral("名称"), QStringLiteral("数值")},
+                      {32, 180, 90}, 10, AParent)
 {
-    Grid1->setAccessibleName(QStringLiteral("单列求和表格"));
-    TGridModel* model = Grid1->Model();
+    grid->setAccessibleName(QStringLiteral("单列求和表格"));
+    TGridModel* model = grid->Model();
     model->Alignment = [](int ACol) -> Qt::Alignment {
         return ACol == 2 ? Qt::AlignRight : Qt::AlignHCenter;
     };
@@ -235,52 +230,52 @@ TFrameInputControl_2_Grid::TFrameInputControl_2_Grid(QWidget* AParent)
         return (ACol == 0 || ACol == 2) &&
                TxCellNumber::IsBadCell(model->Cells().DataCell(2, ARow));
     };
-    Grid1->RenumberRows();
+    grid->RenumberRows();
 
-    connect(btnClear, &QToolButton::clicked, this, &TFrameInputControl_2_Grid::btnClearClick);
-    connect(Grid1, &TStringGrid::EditChange, this, &TFrameInputControl_2_Grid::Grid1EditChange);
-    connect(Grid1, &TStringGrid::EditCellDone, this, &TFrameInputControl_2_Grid::Grid1EditCellDone);
+    connect(btnClear, &QToolButton::clicked, this, &TListInputFrame::btnClearClick);
+    connect(grid, &TStringGrid::EditChange, this, &TListInputFrame::GridEditChange);
+    connect(grid, &TStringGrid::EditCellDone, this, &TListInputFrame::GridEditCellDone);
 }
 
-bool TFrameInputControl_2_Grid::DoSum()
+bool TListInputFrame::DoSum()
 {
-    FSumResult = TxGridSum::SumGrid(Grid1->Cells());
+    FSumResult = TxGridSum::SumGrid(grid->Cells());
     return FSumResult.IsSuccess;
 }
 
-QString TFrameInputControl_2_Grid::GetInputValuesText() const
+QString TListInputFrame::GetInputValuesText() const
 {
-    return TxInputValuesText::GetGridText(Grid1->Cells());
+    return TxInputValuesText::GetGridText(grid->Cells());
 }
 
-void TFrameInputControl_2_Grid::SetInputValuesText(const QString& AValue)
+void TListInputFrame::SetInputValuesText(const QString& AValue)
 {
-    Grid1->ChangeCells(
+    grid->ChangeCells(
         [&AValue](TGridCells& ACells) { TxInputValuesText::SetGridText(ACells, AValue); });
     RestartTimer();
 }
 
-QString TFrameInputControl_2_Grid::GetInputValuesDesc() const
+QString TListInputFrame::GetInputValuesDesc() const
 {
-    return TxInputValuesText::GetGridDesc(Grid1->Cells());
+    return TxInputValuesText::GetGridDesc(grid->Cells());
 }
 
-void TFrameInputControl_2_Grid::btnClearClick()
+void TListInputFrame::btnClearClick()
 {
-    Grid1->EndEditing();
-    Grid1->ClearAllCells();
+    grid->EndEditing();
+    grid->ClearAllCells();
     RestartTimer();
 }
 
-void TFrameInputControl_2_Grid::Grid1EditChange(int ACol, int ARow, const QString& AText)
+void TListInputFrame::GridEditChange(int ACol, int ARow, const QString& AText)
 {
     Sub_AppendEmptyRows_Editing(ARow);
     // The page sums while the user types: the cell holds what is typed.
-    Grid1->Cells().SetCell(ACol, ARow, AText);
+    grid->Cells().SetCell(ACol, ARow, AText);
     RestartTimer();
 }
 
-void TFrameInputControl_2_Grid::Grid1EditCellDone(int, int, const QString& AText)
+void TListInputFrame::GridEditCellDone(int, int, const QString& AText)
 {
     if (AText == FLastSelectionCellText)
         return;
@@ -290,14 +285,14 @@ void TFrameInputControl_2_Grid::Grid1EditCellDone(int, int, const QString& AText
 
 // ---- 金额求和 ---------------------------------------------------------------------
 
-TFrameInputControl_3_Money::TFrameInputControl_3_Money(QWidget* AParent)
-    : TFrameInputControl_GridBase(kMoney,
-                                  {QString(), QStringLiteral("名称"), QStringLiteral("数量"),
-                                   QStringLiteral("单价"), QStringLiteral("金额")},
-                                  {32, 180, 90, 90, 90}, 30, AParent)
+TMoneyInputFrame::TMoneyInputFrame(QWidget* AParent)
+    : TGridInputFrame(kMoney,
+                      {QString(), QStringLiteral("名称"), QStringLiteral("数量"),
+                       QStringLiteral("单价"), QStringLiteral("金额")},
+                      {32, 180, 90, 90, 90}, 30, AParent)
 {
-    Grid1->setAccessibleName(QStringLiteral("金额求和表格"));
-    TGridModel* model = Grid1->Model();
+    grid->setAccessibleName(QStringLiteral("金额求和表格"));
+    TGridModel* model = grid->Model();
     model->Alignment = [](int ACol) -> Qt::Alignment {
         switch (ACol) {
         case TxMoneyRule::kColName:
@@ -325,68 +320,67 @@ TFrameInputControl_3_Money::TFrameInputControl_3_Money(QWidget* AParent)
                     return true;
         return false;
     };
-    Grid1->RenumberRows();
+    grid->RenumberRows();
 
-    connect(btnClear, &QToolButton::clicked, this, &TFrameInputControl_3_Money::btnClearClick);
-    connect(Grid1, &TStringGrid::EditChange, this, &TFrameInputControl_3_Money::Grid1EditChange);
-    connect(Grid1, &TStringGrid::EditCellDone, this,
-            &TFrameInputControl_3_Money::Grid1EditCellDone);
-    connect(Grid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TFrameInputControl_3_Money::Grid1SelectionChanged);
-    Grid1SelectionChanged();
+    connect(btnClear, &QToolButton::clicked, this, &TMoneyInputFrame::btnClearClick);
+    connect(grid, &TStringGrid::EditChange, this, &TMoneyInputFrame::GridEditChange);
+    connect(grid, &TStringGrid::EditCellDone, this, &TMoneyInputFrame::GridEditCellDone);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TMoneyInputFrame::GridSelectionChanged);
+    GridSelectionChanged();
 }
 
-bool TFrameInputControl_3_Money::DoSum()
+bool TMoneyInputFrame::DoSum()
 {
-    FSumResult = TxGridSum::SumMoney(Grid1->Cells());
+    FSumResult = TxGridSum::SumMoney(grid->Cells());
     return FSumResult.IsSuccess;
 }
 
-QString TFrameInputControl_3_Money::GetInputValuesText() const
+QString TMoneyInputFrame::GetInputValuesText() const
 {
-    return TxInputValuesText::GetMoneyText(Grid1->Cells());
+    return TxInputValuesText::GetMoneyText(grid->Cells());
 }
 
-void TFrameInputControl_3_Money::SetInputValuesText(const QString& AValue)
+void TMoneyInputFrame::SetInputValuesText(const QString& AValue)
 {
-    Grid1->ChangeCells(
+    grid->ChangeCells(
         [&AValue](TGridCells& ACells) { TxInputValuesText::SetMoneyText(ACells, AValue); });
     RestartTimer();
 }
 
-QString TFrameInputControl_3_Money::GetInputValuesDesc() const
+QString TMoneyInputFrame::GetInputValuesDesc() const
 {
-    return TxInputValuesText::GetMoneyDesc(Grid1->Cells());
+    return TxInputValuesText::GetMoneyDesc(grid->Cells());
 }
 
-void TFrameInputControl_3_Money::DoEditChange(int ACol, int ARow, const QString& AText)
+void TMoneyInputFrame::DoEditChange(int ACol, int ARow, const QString& AText)
 {
-    if (ARow < 1 || ARow >= Grid1->RowCount())
+    if (ARow < 1 || ARow >= grid->RowCount())
         return;
-    if (TxMoneyRule::Apply(Grid1->Cells(), ACol, ARow, AText))
-        Grid1->Model()->SetCell(ACol, ARow, Grid1->CellText(ACol, ARow)); // repaint the row
+    if (TxMoneyRule::Apply(grid->Cells(), ACol, ARow, AText))
+        grid->Model()->SetCell(ACol, ARow, grid->CellText(ACol, ARow)); // repaint the row
 }
 
-void TFrameInputControl_3_Money::btnClearClick()
+void TMoneyInputFrame::btnClearClick()
 {
-    Grid1->EndEditing();
+    grid->EndEditing();
     QCoreApplication::processEvents();
-    Grid1->ClearAllCells();
+    grid->ClearAllCells();
     RestartTimer();
 }
 
-void TFrameInputControl_3_Money::Grid1SelectionChanged()
+void TMoneyInputFrame::GridSelectionChanged()
 {
-    FLastSelectionCellText = Grid1->CellText(Grid1->Col(), Grid1->Row());
+    FLastSelectionCellText = grid->CellText(grid->Col(), grid->Row());
 }
 
-void TFrameInputControl_3_Money::Grid1EditChange(int, int ARow, const QString&)
+void TMoneyInputFrame::GridEditChange(int, int ARow, const QString&)
 {
     // Typing alone does not recalculate on this page.
     Sub_AppendEmptyRows_Editing(ARow);
 }
 
-void TFrameInputControl_3_Money::Grid1EditCellDone(int ACol, int ARow, const QString& AText)
+void TMoneyInputFrame::GridEditCellDone(int ACol, int ARow, const QString& AText)
 {
     if (AText == FLastSelectionCellText)
         return;
@@ -396,15 +390,15 @@ void TFrameInputControl_3_Money::Grid1EditCellDone(int ACol, int ARow, const QSt
     RestartTimer();
 }
 
-void TFrameInputControl_3_Money::CellPasted(int ACol, int ARow, const QString& AText)
+void TMoneyInputFrame::CellPasted(int ACol, int ARow, const QString& AText)
 {
     if (ACol == TxMoneyRule::kColQty || ACol == TxMoneyRule::kColPrice)
-        TxMoneyRule::Apply(Grid1->Cells(), ACol, ARow, AText);
+        TxMoneyRule::Apply(grid->Cells(), ACol, ARow, AText);
 }
 
-void TFrameInputControl_3_Money::AfterDeleteKey()
+void TMoneyInputFrame::AfterDeleteKey()
 {
     // The cell is empty now, so typing its old value back is a change.
-    FLastSelectionCellText = Grid1->CellText(Grid1->Col(), Grid1->Row());
-    DoEditChange(Grid1->Col(), Grid1->Row(), QString());
+    FLastSelectionCellText = grid->CellText(grid->Col(), grid->Row());
+    DoEditChange(grid->Col(), grid->Row(), QString());
 }

@@ -6,14 +6,14 @@
 // table as aligned text, and take pasted blocks from spreadsheets (rows at
 // line breaks, cells at tabs).
 
-#include "sum/ui/frame_input_base.h"
+#include "sum/ui/sum_input_frame.h"
 
 class QTimer;
 class QToolButton;
 class TStringGrid;
 
 // What both grid pages share: tool bar, grid, timer and the commands.
-class TFrameInputControl_GridBase : public TFrameInputControl_0_Base
+class TGridInputFrame : public TSumInputFrame
 {
     Q_OBJECT
 public:
@@ -22,7 +22,7 @@ public:
     QToolButton* btnCopy;
     QToolButton* btnDeleteCurrentRow;
     QToolButton* btnPaste;
-    TStringGrid* Grid1;
+    TStringGrid* grid;
     QTimer* TimerDelayCalc;
     // The text of the cell last selected, to tell whether an edit changed it.
     QString FLastSelectionCellText;
@@ -40,7 +40,7 @@ public:
     void PasteRows(const QList<QStringList>& ARows);
     // Dropped .txt files paste as tab-separated text, .csv files by their
     // columns, one after the other.
-    void Grid1FilesDropped(const QStringList& APaths);
+    void GridFilesDropped(const QStringList& APaths);
 
     void RestartTimer();
     void TimerDelayCalcTimer();
@@ -49,8 +49,8 @@ public:
     void btnPasteClick();
 
 protected:
-    TFrameInputControl_GridBase(int AKind, const QStringList& AHeader, const QList<int>& AColWidths,
-                                int AInterval, QWidget* AParent);
+    TGridInputFrame(int AKind, const QStringList& AHeader, const QList<int>& AColWidths,
+                    int AInterval, QWidget* AParent);
     // A pasted cell was written (the money page applies its column rule).
     virtual void CellPasted(int, int, const QString&) {}
     // A key or command emptied the selected cells.
@@ -58,11 +58,11 @@ protected:
     void CopySelectionAsTsv();
 };
 
-class TFrameInputControl_2_Grid : public TFrameInputControl_GridBase
+class TListInputFrame : public TGridInputFrame
 {
     Q_OBJECT
 public:
-    explicit TFrameInputControl_2_Grid(QWidget* AParent = nullptr);
+    explicit TListInputFrame(QWidget* AParent = nullptr);
 
     bool DoSum() override;
     QString GetInputValuesText() const;
@@ -70,15 +70,15 @@ public:
     QString GetInputValuesDesc() const;
 
     void btnClearClick();
-    void Grid1EditChange(int ACol, int ARow, const QString& AText);
-    void Grid1EditCellDone(int ACol, int ARow, const QString& AText);
+    void GridEditChange(int ACol, int ARow, const QString& AText);
+    void GridEditCellDone(int ACol, int ARow, const QString& AText);
 };
 
-class TFrameInputControl_3_Money : public TFrameInputControl_GridBase
+class TMoneyInputFrame : public TGridInputFrame
 {
     Q_OBJECT
 public:
-    explicit TFrameInputControl_3_Money(QWidget* AParent = nullptr);
+    explicit TMoneyInputFrame(QWidget* AParent = nullptr);
 
     bool DoSum() override;
     QString GetInputValuesText() const;
@@ -88,9 +88,9 @@ public:
     void DoEditChange(int ACol, int ARow, const QString& AText);
 
     void btnClearClick();
-    void Grid1SelectionChanged();
-    void Grid1EditChange(int ACol, int ARow, const QString& AText);
-    void Grid1EditCellDone(int ACol, int ARow, const QString& AText);
+    void GridSelectionChanged();
+    void GridEditChange(int ACol, int ARow, const QString& AText);
+    void GridEditCellDone(int ACol, int ARow, const QString& AText);
 
 protected:
     void CellPasted(int ACol, int ARow, const QString& AText) override;

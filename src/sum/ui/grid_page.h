@@ -6,20 +6,20 @@
 #include "widgets/base_child_form.h"
 
 class QFrame;
-class TFrameInputControl_GridBase;
+class TGridInputFrame;
 
-class TFormSumGridBase : public TBaseChildForm
+class TGridPage : public TBaseChildForm
 {
     Q_OBJECT
 public:
-    ~TFormSumGridBase() override;
+    ~TGridPage() override;
 
     QFrame* layoutRight;
 
 protected:
-    TFormSumGridBase(int AKind, QWidget* AParent);
+    TGridPage(int AKind, QWidget* AParent);
     // The page's frame, created by the page inside layoutRight.
-    TFrameInputControl_GridBase* FGridFrame = nullptr;
+    TGridInputFrame* FGridFrame = nullptr;
 
     void FormFirstActivate() override;
     void keyPressEvent(QKeyEvent* AEvent) override;

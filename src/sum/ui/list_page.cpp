@@ -1,13 +1,12 @@
-#include "sum/ui/form_sum2.h"
+#include "sum/ui/list_page.h"
 
-#include "sum/ui/frame_input_grids.h"
+#include "sum/ui/grid_input_frames.h"
 #include "widgets/frame_factory.h"
 
-TFormSum2::TFormSum2(QWidget* AParent) : TFormSumGridBase(2, AParent)
+TListPage::TListPage(QWidget* AParent) : TGridPage(2, AParent)
 {
-    setObjectName(QStringLiteral("FormSum2"));
-    frmInput2 =
-        TFrameFactory::CreateAndShow<TFrameInputControl_2_Grid>(layoutRight, TAlign::alClient);
+    setObjectName(QStringLiteral("ListPage"));
+    frmInput2 = TFrameFactory::CreateAndShow<TListInputFrame>(layoutRight, TAlign::alClient);
     FGridFrame = frmInput2;
     UnifyStyles_001_Left_Right_Master_Details();
 }

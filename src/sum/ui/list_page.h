@@ -1,15 +1,15 @@
 #pragma once
 // "单列求和": the single-column grid page. Its input frame fills layoutRight.
 
-#include "sum/ui/form_sum_grid.h"
+#include "sum/ui/grid_page.h"
 
-class TFrameInputControl_2_Grid;
+class TListInputFrame;
 
-class TFormSum2 : public TFormSumGridBase
+class TListPage : public TGridPage
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TFormSum2(QWidget* AParent = nullptr);
+    Q_INVOKABLE explicit TListPage(QWidget* AParent = nullptr);
 
-    TFrameInputControl_2_Grid* frmInput2;
+    TListInputFrame* frmInput2;
 };

@@ -1,4 +1,4 @@
-#include "sum/ui/frame_input_memo.h"
+#include "sum/ui/memo_input_frame.h"
 
 #include "sum/input_values_text.h"
 #include "sum/line_totals.h"
@@ -6,7 +6,7 @@
 #include "sum/number_lines.h"
 #include "sum/sum_statistics.h"
 #include "sum/ui/busy_run.h"
-#include "sum/ui/dlg_sum1_sort.h"
+#include "sum/ui/dlg_memo_sort.h"
 #include "sum/ui/memo_editor.h"
 #include "sum/ui/page_output.h"
 #include "util/number_text.h"
@@ -44,8 +44,7 @@ QStringView TrimRight(QStringView S)
 
 } // namespace
 
-TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent)
-    : TFrameInputControl_0_Base(kMemo, AParent)
+TMemoInputFrame::TMemoInputFrame(QWidget* AParent) : TSumInputFrame(kMemo, AParent)
 {
     pnlToolbar = CreateToolbar();
     btnClear = AddToolButton(pnlToolbar, "btnClear", QStringLiteral("清空"));
@@ -57,17 +56,17 @@ TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent)
     TPageOutput::Attach(this, pnlToolbar);
     static_cast<QHBoxLayout*>(pnlToolbar->layout())->addStretch(1);
 
-    Panel1 = new QFrame(layoutClient);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setFixedHeight(22);
-    auto* row = new QHBoxLayout(Panel1);
+    pnlLineInfo = new QFrame(layoutClient);
+    pnlLineInfo->setObjectName(QStringLiteral("pnlLineInfo"));
+    pnlLineInfo->setFrameShape(QFrame::NoFrame);
+    pnlLineInfo->setFixedHeight(22);
+    auto* row = new QHBoxLayout(pnlLineInfo);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(8);
-    lblRowCount = new QLabel(QStringLiteral("一行一个数据，自动累加求和"), Panel1);
+    lblRowCount = new QLabel(QStringLiteral("一行一个数据，自动累加求和"), pnlLineInfo);
     lblRowCount->setObjectName(QStringLiteral("lblRowCount"));
     row->addWidget(lblRowCount);
-    btnLocateError = new QToolButton(Panel1);
+    btnLocateError = new QToolButton(pnlLineInfo);
     btnLocateError->setObjectName(QStringLiteral("btnLocateError"));
     btnLocateError->setText(QStringLiteral("定位错误"));
     btnLocateError->setAutoRaise(true);
@@ -78,14 +77,14 @@ TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent)
     btnLocateError->hide();
     row->addWidget(btnLocateError);
     row->addStretch(1);
-    AddToClient(Panel1);
+    AddToClient(pnlLineInfo);
 
-    Memo1 = new TMemoEditor(layoutClient);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(QStringLiteral("数字输入框"));
-    Memo1->SetLineNumbersVisible(true);
-    Memo1->SetAcceptFileDrops(true);
-    AddToClient(Memo1, 1);
+    editor = new TMemoEditor(layoutClient);
+    editor->setObjectName(QStringLiteral("editor"));
+    editor->setAccessibleName(QStringLiteral("数字输入框"));
+    editor->SetLineNumbersVisible(true);
+    editor->SetAcceptFileDrops(true);
+    AddToClient(editor, 1);
 
     TimerDelayCalc = new QTimer(this);
     TimerDelayCalc->setObjectName(QStringLiteral("TimerDelayCalc"));
@@ -123,44 +122,39 @@ TFrameInputControl_1_Memo::TFrameInputControl_1_Memo(QWidget* AParent)
 
     FStat = std::make_unique<TMemoStat>();
 
-    connect(Memo1, &QsciScintilla::textChanged, this, &TFrameInputControl_1_Memo::Memo1Change);
-    connect(Memo1, &TMemoEditor::FilesDropped, this, &TFrameInputControl_1_Memo::Memo1FilesDropped);
-    connect(TimerDelayCalc, &QTimer::timeout, this,
-            &TFrameInputControl_1_Memo::TimerDelayCalcTimer);
-    connect(btnClear, &QToolButton::clicked, this, &TFrameInputControl_1_Memo::btnClearClick);
-    connect(btnCopy, &QToolButton::clicked, this, &TFrameInputControl_1_Memo::btnCopyClick);
-    connect(btnAlignAndGroup, &QToolButton::clicked, this,
-            &TFrameInputControl_1_Memo::btnAlignAndGroupClick);
-    connect(btnInputDemo, &QToolButton::clicked, this,
-            &TFrameInputControl_1_Memo::btnInputDemoClick);
-    connect(btnMore, &QToolButton::clicked, this, &TFrameInputControl_1_Memo::btnMoreClick);
-    connect(btnLocateError, &QToolButton::clicked, this,
-            &TFrameInputControl_1_Memo::btnLocateErrorClick);
+    connect(editor, &QsciScintilla::textChanged, this, &TMemoInputFrame::EditorChange);
+    connect(editor, &TMemoEditor::FilesDropped, this, &TMemoInputFrame::EditorFilesDropped);
+    connect(TimerDelayCalc, &QTimer::timeout, this, &TMemoInputFrame::TimerDelayCalcTimer);
+    connect(btnClear, &QToolButton::clicked, this, &TMemoInputFrame::btnClearClick);
+    connect(btnCopy, &QToolButton::clicked, this, &TMemoInputFrame::btnCopyClick);
+    connect(btnAlignAndGroup, &QToolButton::clicked, this, &TMemoInputFrame::btnAlignAndGroupClick);
+    connect(btnInputDemo, &QToolButton::clicked, this, &TMemoInputFrame::btnInputDemoClick);
+    connect(btnMore, &QToolButton::clicked, this, &TMemoInputFrame::btnMoreClick);
+    connect(btnLocateError, &QToolButton::clicked, this, &TMemoInputFrame::btnLocateErrorClick);
     connect(popFormatLines_AlignLeft, &QAction::triggered, this,
-            &TFrameInputControl_1_Memo::popFormatLines_AlignLeftClick);
+            &TMemoInputFrame::popFormatLines_AlignLeftClick);
     connect(popFormatLines_AlignRight, &QAction::triggered, this,
-            &TFrameInputControl_1_Memo::popFormatLines_AlignRightClick);
-    connect(popSort_Asc, &QAction::triggered, this, &TFrameInputControl_1_Memo::popSort_AscClick);
-    connect(popSort_Desc, &QAction::triggered, this, &TFrameInputControl_1_Memo::popSort_DescClick);
-    connect(Action_AlignLeft, &QAction::triggered, this,
-            &TFrameInputControl_1_Memo::Action_AlignLeftExecute);
+            &TMemoInputFrame::popFormatLines_AlignRightClick);
+    connect(popSort_Asc, &QAction::triggered, this, &TMemoInputFrame::popSort_AscClick);
+    connect(popSort_Desc, &QAction::triggered, this, &TMemoInputFrame::popSort_DescClick);
+    connect(Action_AlignLeft, &QAction::triggered, this, &TMemoInputFrame::Action_AlignLeftExecute);
     connect(Action_AlignRight, &QAction::triggered, this,
-            &TFrameInputControl_1_Memo::Action_AlignRightExecute);
+            &TMemoInputFrame::Action_AlignRightExecute);
 }
 
 // The parser goes before the base frame.
-TFrameInputControl_1_Memo::~TFrameInputControl_1_Memo() = default;
+TMemoInputFrame::~TMemoInputFrame() = default;
 
 // ---- the calculation ---------------------------------------------------------
 
-bool TFrameInputControl_1_Memo::DoSum()
+bool TMemoInputFrame::DoSum()
 {
     FErrorLines.clear();
     const QChar separator = TxNumberFormat::DecimalSeparator();
     if (separator.unicode() < 0x80) {
         // The editor's own UTF-8 text, read in place: no copy of a big paste
         // and no list of its lines, by the same rule as the parser below.
-        const QByteArrayView text = Memo1->TextBytes();
+        const QByteArrayView text = editor->TextBytes();
         TLineTotals totals =
             TxLineTotals::Scan(text.data(), text.data() + text.size(), char(separator.unicode()),
                                text.size() > kParallelScanBytes ? 2 : 1);
@@ -169,7 +163,7 @@ bool TFrameInputControl_1_Memo::DoSum()
         FSumResult.NumberCount = int(totals.NumberCount);
         FSumResult.SumValue = totals.Sum.ToDouble();
     } else {
-        FStat->Stat_ByMemoText(Memo1->text());
+        FStat->Stat_ByMemoText(editor->text());
         const TErrorList& errors = FStat->ErrorList();
         for (int i = 0; i < errors.Count(); ++i)
             FErrorLines.push_back(errors.Items(i).FLineIndex);
@@ -181,41 +175,41 @@ bool TFrameInputControl_1_Memo::DoSum()
     return FSumResult.IsSuccess;
 }
 
-void TFrameInputControl_1_Memo::AddValuesTo(TSumStatistics& AStatistics) const
+void TMemoInputFrame::AddValuesTo(TSumStatistics& AStatistics) const
 {
     const QChar separator = TxNumberFormat::DecimalSeparator();
     if (separator.unicode() < 0x80) {
-        const QByteArrayView text = Memo1->TextBytes();
+        const QByteArrayView text = editor->TextBytes();
         AStatistics.AddLines(text.data(), text.data() + text.size(), char(separator.unicode()));
     } else {
-        const QString text = Memo1->text();
+        const QString text = editor->text();
         const char16_t* b = reinterpret_cast<const char16_t*>(text.utf16());
         AStatistics.AddLines(b, b + text.size(), char16_t(separator.unicode()));
     }
 }
 
-void TFrameInputControl_1_Memo::Memo1Change()
+void TMemoInputFrame::EditorChange()
 {
     TimerDelayCalc->stop();
     TimerDelayCalc->start();
 }
 
-void TFrameInputControl_1_Memo::TimerDelayCalcTimer()
+void TMemoInputFrame::TimerDelayCalcTimer()
 {
     TimerDelayCalc->stop();
-    TProcedure::CloseHintText(Memo1);
+    TProcedure::CloseHintText(editor);
     const bool ok = DoSum();
 
-    Memo1->SetMarkedLines(FErrorLines);
+    editor->SetMarkedLines(FErrorLines);
     btnLocateError->setVisible(!ok);
 
     if (ok) {
-        Memo1->SetTextColor(Qt::black);
+        editor->SetTextColor(Qt::black);
         DisplaySumResult(FSumResult.NumberCount, FSumResult.SumValue);
     } else {
-        Memo1->SetTextColor(Qt::red);
+        editor->SetTextColor(Qt::red);
         DisplaySumError(FSumResult.ErrorRows);
-        TProcedure::ShowHintText(Memo1,
+        TProcedure::ShowHintText(editor,
                                  QStringLiteral("第%1行发现无效数字！")
                                      .arg(TxSumFormat::ShownErrorLines(FSumResult.ErrorRows)),
                                  kIconWarning, kHintMs);
@@ -225,57 +219,57 @@ void TFrameInputControl_1_Memo::TimerDelayCalcTimer()
 
 // ---- stored text -------------------------------------------------------------
 
-QString TFrameInputControl_1_Memo::GetInputValuesText() const
+QString TMemoInputFrame::GetInputValuesText() const
 {
-    return Memo1->text();
+    return editor->text();
 }
 
-void TFrameInputControl_1_Memo::SetInputValuesText(const QString& AValue)
+void TMemoInputFrame::SetInputValuesText(const QString& AValue)
 {
-    Memo1->setText(AValue);
+    editor->setText(AValue);
 }
 
-QString TFrameInputControl_1_Memo::GetInputValuesDesc() const
+QString TMemoInputFrame::GetInputValuesDesc() const
 {
-    return TxInputValuesText::GetMemoDesc(Memo1->text());
+    return TxInputValuesText::GetMemoDesc(editor->text());
 }
 
 // ---- commands ------------------------------------------------------------------
 
-void TFrameInputControl_1_Memo::SetTextIfChanged(const QString& AText)
+void TMemoInputFrame::SetTextIfChanged(const QString& AText)
 {
-    if (AText != Memo1->text())
-        Memo1->setText(AText);
+    if (AText != editor->text())
+        editor->setText(AText);
 }
 
-void TFrameInputControl_1_Memo::btnClearClick()
+void TMemoInputFrame::btnClearClick()
 {
-    Memo1->clear();
-    Memo1->setFocus();
-    TProcedure::ShowHintText(Memo1, QStringLiteral("已经清空！"), kIconInformation, kHintMs);
+    editor->clear();
+    editor->setFocus();
+    TProcedure::ShowHintText(editor, QStringLiteral("已经清空！"), kIconInformation, kHintMs);
 }
 
-void TFrameInputControl_1_Memo::btnCopyClick()
+void TMemoInputFrame::btnCopyClick()
 {
-    if (Memo1->IsEmptyText())
+    if (editor->IsEmptyText())
         return;
-    Memo1->selectAll();
-    Memo1->copy();
-    Memo1->setFocus();
-    TProcedure::ShowHintText(Memo1, QStringLiteral("成功复制到剪贴板！"), kIconInformation,
+    editor->selectAll();
+    editor->copy();
+    editor->setFocus();
+    TProcedure::ShowHintText(editor, QStringLiteral("成功复制到剪贴板！"), kIconInformation,
                              kHintMs);
 }
 
-bool TFrameInputControl_1_Memo::Transform(const std::function<QString(const QString&)>& AJob,
-                                          QString& AResult)
+bool TMemoInputFrame::Transform(const std::function<QString(const QString&)>& AJob,
+                                QString& AResult)
 {
-    const QString text = Memo1->text();
-    QPointer<TFrameInputControl_1_Memo> self(this);
+    const QString text = editor->text();
+    QPointer<TMemoInputFrame> self(this);
     AResult = TxBusyRun::Run(text.size(), [text, AJob]() { return AJob(text); });
     return !self.isNull();
 }
 
-void TFrameInputControl_1_Memo::btnAlignAndGroupClick()
+void TMemoInputFrame::btnAlignAndGroupClick()
 {
     // Right-aligned unless it is so already; then back to the left.
     QString result;
@@ -288,35 +282,35 @@ void TFrameInputControl_1_Memo::btnAlignAndGroupClick()
             },
             result))
         return;
-    Memo1->setText(result);
-    Memo1->setCursorPosition(0, 0);
+    editor->setText(result);
+    editor->setCursorPosition(0, 0);
 }
 
-void TFrameInputControl_1_Memo::popFormatLines_AlignLeftClick()
+void TMemoInputFrame::popFormatLines_AlignLeftClick()
 {
     QString result;
     if (Transform(&TMyUtils::GetText_AlignLeft, result))
         SetTextIfChanged(result);
 }
 
-void TFrameInputControl_1_Memo::popFormatLines_AlignRightClick()
+void TMemoInputFrame::popFormatLines_AlignRightClick()
 {
     QString result;
     if (Transform(&TMyUtils::GetText_AlignRight, result))
         SetTextIfChanged(result);
 }
 
-void TFrameInputControl_1_Memo::Action_AlignLeftExecute()
+void TMemoInputFrame::Action_AlignLeftExecute()
 {
     popFormatLines_AlignLeftClick();
 }
 
-void TFrameInputControl_1_Memo::Action_AlignRightExecute()
+void TMemoInputFrame::Action_AlignRightExecute()
 {
     popFormatLines_AlignRightClick();
 }
 
-void TFrameInputControl_1_Memo::popFormatLines_GroupByClick(int ATag)
+void TMemoInputFrame::popFormatLines_GroupByClick(int ATag)
 {
     QString result;
     if (Transform([ATag](const QString& AText) { return TMyUtils::GetText_GroupN(AText, ATag); },
@@ -324,40 +318,40 @@ void TFrameInputControl_1_Memo::popFormatLines_GroupByClick(int ATag)
         SetTextIfChanged(result);
 }
 
-void TFrameInputControl_1_Memo::SortLines(bool AAscending)
+void TMemoInputFrame::SortLines(bool AAscending)
 {
     QString sorted;
-    const bool confirmed = AAscending ? TDlgSum1Sort::UI_Show_Asc(this, Memo1->text(), sorted)
-                                      : TDlgSum1Sort::UI_Show_Desc(this, Memo1->text(), sorted);
+    const bool confirmed = AAscending ? TDlgMemoSort::UI_Show_Asc(this, editor->text(), sorted)
+                                      : TDlgMemoSort::UI_Show_Desc(this, editor->text(), sorted);
     if (confirmed)
-        Memo1->setText(sorted);
+        editor->setText(sorted);
 }
 
-void TFrameInputControl_1_Memo::popSort_AscClick()
+void TMemoInputFrame::popSort_AscClick()
 {
     SortLines(true);
 }
 
-void TFrameInputControl_1_Memo::popSort_DescClick()
+void TMemoInputFrame::popSort_DescClick()
 {
     SortLines(false);
 }
 
-void TFrameInputControl_1_Memo::btnMoreClick()
+void TMemoInputFrame::btnMoreClick()
 {
     DropDown(PopupMenu_More, btnMore);
 }
 
-void TFrameInputControl_1_Memo::btnLocateErrorClick()
+void TMemoInputFrame::btnLocateErrorClick()
 {
-    const int line = Memo1->NextMarkedLine(Memo1->CaretLine());
+    const int line = editor->NextMarkedLine(editor->CaretLine());
     if (line < 0)
         return;
-    Memo1->setFocus();
-    Memo1->GoToLine(line);
+    editor->setFocus();
+    editor->GoToLine(line);
 }
 
-void TFrameInputControl_1_Memo::Memo1FilesDropped(const QStringList& APaths)
+void TMemoInputFrame::EditorFilesDropped(const QStringList& APaths)
 {
     QStringList texts;
     if (!ReadDroppedFiles(APaths, texts))
@@ -370,34 +364,34 @@ void TFrameInputControl_1_Memo::Memo1FilesDropped(const QStringList& APaths)
             lines += QLatin1String("\r\n");
         lines += text;
     }
-    Memo1->setFocus();
-    Memo1->InsertLinesAtCaret(lines);
+    editor->setFocus();
+    editor->InsertLinesAtCaret(lines);
 }
 
-void TFrameInputControl_1_Memo::btnInputDemoClick()
+void TMemoInputFrame::btnInputDemoClick()
 {
     Sub_InputDemoData();
 }
 
-void TFrameInputControl_1_Memo::Sub_InputDemoData()
+void TMemoInputFrame::Sub_InputDemoData()
 {
-    if (!TrimControl(Memo1->text()).isEmpty() &&
+    if (!TrimControl(editor->text()).isEmpty() &&
         TProcedure::MsgBox(window(), QStringLiteral("清空当前内容，填写示范数据？"),
                            QStringLiteral("提示"), kQuestionYesNo) != kAnswerYes)
         return;
     // The waits let the user watch the lines arrive; the page may be closed
     // meanwhile.
-    QPointer<TFrameInputControl_1_Memo> self(this);
-    Memo1->clear();
-    Memo1->repaint();
+    QPointer<TMemoInputFrame> self(this);
+    editor->clear();
+    editor->repaint();
     TimerDelayCalcTimer();
     TxBusyRun::PauseMs(200);
     if (!self)
         return;
-    Memo1->setFocus();
+    editor->setFocus();
     for (int v = 100; v <= 900; v += 100) {
-        Memo1->append(QStringLiteral("%1\r\n").arg(v));
-        Memo1->repaint();
+        editor->append(QStringLiteral("%1\r\n").arg(v));
+        editor->repaint();
         TxBusyRun::PauseMs(100);
         if (!self)
             return;

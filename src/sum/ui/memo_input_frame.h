@@ -5,7 +5,7 @@
 // through them. The tool bar clears, copies, aligns, groups and sorts the
 // lines and fills in demonstration data.
 
-#include "sum/ui/frame_input_base.h"
+#include "sum/ui/sum_input_frame.h"
 
 #include <QPoint>
 #include <QRect>
@@ -22,12 +22,12 @@ class TMemoEditor;
 class TMemoStat;
 class TSumStatistics;
 
-class TFrameInputControl_1_Memo : public TFrameInputControl_0_Base
+class TMemoInputFrame : public TSumInputFrame
 {
     Q_OBJECT
 public:
-    explicit TFrameInputControl_1_Memo(QWidget* AParent = nullptr);
-    ~TFrameInputControl_1_Memo() override;
+    explicit TMemoInputFrame(QWidget* AParent = nullptr);
+    ~TMemoInputFrame() override;
 
     bool DoSum();
     QString GetInputValuesText() const;
@@ -42,10 +42,10 @@ public:
     QToolButton* btnAlignAndGroup;
     QToolButton* btnInputDemo;
     QToolButton* btnMore;
-    QFrame* Panel1;
+    QFrame* pnlLineInfo;
     QLabel* lblRowCount;
     QToolButton* btnLocateError;
-    TMemoEditor* Memo1;
+    TMemoEditor* editor;
     QTimer* TimerDelayCalc;
     QMenu* PopupMenu_More;
     QAction* popFormatLines_AlignLeft;
@@ -56,7 +56,7 @@ public:
     QAction* Action_AlignLeft;
     QAction* Action_AlignRight;
 
-    void Memo1Change();
+    void EditorChange();
     void TimerDelayCalcTimer();
     void btnClearClick();
     void btnCopyClick();
@@ -65,7 +65,7 @@ public:
     void btnMoreClick();
     void btnLocateErrorClick();
     // Dropped .txt and .csv files: their lines go in at the caret.
-    void Memo1FilesDropped(const QStringList& APaths);
+    void EditorFilesDropped(const QStringList& APaths);
     void popFormatLines_GroupByClick(int ATag);
     void popFormatLines_AlignLeftClick();
     void popFormatLines_AlignRightClick();

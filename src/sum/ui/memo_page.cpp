@@ -1,7 +1,7 @@
-#include "sum/ui/form_sum1.h"
+#include "sum/ui/memo_page.h"
 
-#include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
+#include "sum/ui/memo_input_frame.h"
 #include "sum/ui/page_input_store.h"
 #include "widgets/frame_factory.h"
 
@@ -19,24 +19,23 @@ bool CanFocus(const QWidget* W)
 
 } // namespace
 
-TFormSum1::TFormSum1(QWidget* AParent) : TBaseChildForm(AParent)
+TMemoPage::TMemoPage(QWidget* AParent) : TBaseChildForm(AParent)
 {
-    setObjectName(QStringLiteral("FormSum1"));
+    setObjectName(QStringLiteral("MemoPage"));
     layoutRight = CreateLayoutRight();
-    frmInput1 =
-        TFrameFactory::CreateAndShow<TFrameInputControl_1_Memo>(layoutRight, TAlign::alClient);
+    frmInput1 = TFrameFactory::CreateAndShow<TMemoInputFrame>(layoutRight, TAlign::alClient);
     UnifyStyles_001_Left_Right_Master_Details();
-    frmInput1->Memo1->setText(TxPageInputStore::Stored(1));
+    frmInput1->editor->setText(TxPageInputStore::Stored(1));
 }
 
-TFormSum1::~TFormSum1()
+TMemoPage::~TMemoPage()
 {
     TxPageInputStore::Store(1, frmInput1->GetInputValuesText());
 }
 
-void TFormSum1::FormFirstActivate()
+void TMemoPage::FormFirstActivate()
 {
-    if (IsShownPage() && CanFocus(frmInput1->Memo1))
-        frmInput1->Memo1->setFocus();
+    if (IsShownPage() && CanFocus(frmInput1->editor))
+        frmInput1->editor->setFocus();
     frmInput1->TimerDelayCalcTimer();
 }

@@ -5,17 +5,17 @@
 #include "widgets/base_child_form.h"
 
 class QFrame;
-class TFrameInputControl_1_Memo;
+class TMemoInputFrame;
 
-class TFormSum1 : public TBaseChildForm
+class TMemoPage : public TBaseChildForm
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TFormSum1(QWidget* AParent = nullptr);
-    ~TFormSum1() override;
+    Q_INVOKABLE explicit TMemoPage(QWidget* AParent = nullptr);
+    ~TMemoPage() override;
 
     QFrame* layoutRight;
-    TFrameInputControl_1_Memo* frmInput1;
+    TMemoInputFrame* frmInput1;
 
 protected:
     void FormFirstActivate() override;

@@ -1,13 +1,12 @@
-#include "sum/ui/form_sum3.h"
+#include "sum/ui/money_page.h"
 
-#include "sum/ui/frame_input_grids.h"
+#include "sum/ui/grid_input_frames.h"
 #include "widgets/frame_factory.h"
 
-TFormSum3::TFormSum3(QWidget* AParent) : TFormSumGridBase(3, AParent)
+TMoneyPage::TMoneyPage(QWidget* AParent) : TGridPage(3, AParent)
 {
-    setObjectName(QStringLiteral("FormSum3"));
-    frmInput3 =
-        TFrameFactory::CreateAndShow<TFrameInputControl_3_Money>(layoutRight, TAlign::alClient);
+    setObjectName(QStringLiteral("MoneyPage"));
+    frmInput3 = TFrameFactory::CreateAndShow<TMoneyInputFrame>(layoutRight, TAlign::alClient);
     FGridFrame = frmInput3;
     UnifyStyles_001_Left_Right_Master_Details();
 }

@@ -1,15 +1,15 @@
 #pragma once
 // "金额求和": the money grid page. Its input frame fills layoutRight.
 
-#include "sum/ui/form_sum_grid.h"
+#include "sum/ui/grid_page.h"
 
-class TFrameInputControl_3_Money;
+class TMoneyInputFrame;
 
-class TFormSum3 : public TFormSumGridBase
+class TMoneyPage : public TGridPage
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TFormSum3(QWidget* AParent = nullptr);
+    Q_INVOKABLE explicit TMoneyPage(QWidget* AParent = nullptr);
 
-    TFrameInputControl_3_Money* frmInput3;
+    TMoneyInputFrame* frmInput3;
 };

@@ -2,8 +2,8 @@
 
 #include "output/receipt.h"
 #include "sum/ui/busy_run.h"
-#include "sum/ui/frame_input_grids.h"
-#include "sum/ui/frame_input_memo.h"
+#include "sum/ui/grid_input_frames.h"
+#include "sum/ui/memo_input_frame.h"
 #include "sum/ui/string_grid.h"
 #include "util/clock.h"
 #include "widgets/procedure.h"
@@ -35,18 +35,16 @@ qsizetype RowsSize(const TPageSheet& ASheet)
 
 } // namespace
 
-TPageOutput::TPageOutput(TFrameInputControl_0_Base* AFrame) : QObject(AFrame), FFrame(AFrame)
+TPageOutput::TPageOutput(TSumInputFrame* AFrame) : QObject(AFrame), FFrame(AFrame)
 {
     setObjectName(QStringLiteral("PageOutput"));
 }
 
-TPageOutput* TPageOutput::Attach(TFrameInputControl_0_Base* AFrame, QFrame* AToolbar)
+TPageOutput* TPageOutput::Attach(TSumInputFrame* AFrame, QFrame* AToolbar)
 {
     auto* out = new TPageOutput(AFrame);
-    out->btnExport =
-        TFrameInputControl_0_Base::AddToolButton(AToolbar, "btnExport", QStringLiteral("导出"));
-    out->btnPrint =
-        TFrameInputControl_0_Base::AddToolButton(AToolbar, "btnPrint", QStringLiteral("打印"));
+    out->btnExport = TSumInputFrame::AddToolButton(AToolbar, "btnExport", QStringLiteral("导出"));
+    out->btnPrint = TSumInputFrame::AddToolButton(AToolbar, "btnPrint", QStringLiteral("打印"));
     out->PopupMenuPrint = new QMenu(AFrame);
     out->PopupMenuPrint->setObjectName(QStringLiteral("PopupMenuPrint"));
     out->PopupMenuPrint->setAccessibleName(out->btnPrint->text());
@@ -56,7 +54,7 @@ TPageOutput* TPageOutput::Attach(TFrameInputControl_0_Base* AFrame, QFrame* AToo
     out->popExportPdf->setObjectName(QStringLiteral("popExportPdf"));
     connect(out->btnExport, &QToolButton::clicked, out, &TPageOutput::Export);
     connect(out->btnPrint, &QToolButton::clicked, out,
-            [out]() { TFrameInputControl_0_Base::DropDown(out->PopupMenuPrint, out->btnPrint); });
+            [out]() { TSumInputFrame::DropDown(out->PopupMenuPrint, out->btnPrint); });
     connect(out->popPrintPreview, &QAction::triggered, out, &TPageOutput::PrintPreview);
     connect(out->popExportPdf, &QAction::triggered, out, &TPageOutput::ExportPdf);
     return out;
@@ -76,7 +74,7 @@ void TPageOutput::SetRecord(const QString& ATitle, const QDateTime& AWhen)
 
 QString TPageOutput::Title() const
 {
-    return FRecordTitle.isEmpty() ? TPageSheet::KindText(FFrame->__GetKind()) : FRecordTitle;
+    return FRecordTitle.isEmpty() ? TPageSheet::KindText(FFrame->Kind()) : FRecordTitle;
 }
 
 QDateTime TPageOutput::When() const
@@ -86,18 +84,18 @@ QDateTime TPageOutput::When() const
 
 TPageSheet TPageOutput::Sheet() const
 {
-    if (auto* grid = qobject_cast<TFrameInputControl_GridBase*>(FFrame)) {
-        grid->Grid1->EndEditing();
-        return TPageSheet::FromGrid(FFrame->__GetKind(), grid->Grid1->Cells());
+    if (auto* grid = qobject_cast<TGridInputFrame*>(FFrame)) {
+        grid->grid->EndEditing();
+        return TPageSheet::FromGrid(FFrame->Kind(), grid->grid->Cells());
     }
-    return TPageSheet::FromMemo(FFrame->__GetInputValuesText());
+    return TPageSheet::FromMemo(FFrame->InputValuesText());
 }
 
 QString TPageOutput::ProposedFile(const QString& ASuffix) const
 {
     QString name = FileNamePart(Title());
     if (name.isEmpty())
-        name = TPageSheet::KindText(FFrame->__GetKind());
+        name = TPageSheet::KindText(FFrame->Kind());
     return QDir::home().filePath(
         QStringLiteral("%1_%2.%3").arg(name, When().toString(QStringLiteral("yyyyMMdd")), ASuffix));
 }

@@ -14,7 +14,7 @@ class QAction;
 class QFrame;
 class QMenu;
 class QToolButton;
-class TFrameInputControl_0_Base;
+class TSumInputFrame;
 
 class TPageOutput : public QObject
 {
@@ -22,7 +22,7 @@ class TPageOutput : public QObject
 public:
     // Adds the buttons at the end of AToolbar's buttons; the object lives
     // as long as the frame.
-    static TPageOutput* Attach(TFrameInputControl_0_Base* AFrame, QFrame* AToolbar);
+    static TPageOutput* Attach(TSumInputFrame* AFrame, QFrame* AToolbar);
     static TPageOutput* Of(const QWidget* AFrame);
 
     // A saved record: its title and creation time head the receipt and
@@ -48,10 +48,10 @@ public:
     QAction* popExportPdf = nullptr;
 
 private:
-    explicit TPageOutput(TFrameInputControl_0_Base* AFrame);
+    explicit TPageOutput(TSumInputFrame* AFrame);
     void TellDone(const QString& APath);
 
-    TFrameInputControl_0_Base* FFrame;
+    TSumInputFrame* FFrame;
     QString FRecordTitle;
     QDateTime FRecordWhen;
 };

@@ -1,4 +1,4 @@
-#include "sum/ui/frame_input_base.h"
+#include "sum/ui/sum_input_frame.h"
 
 #include "data/any_db.h"
 #include "history/sum_record.h"
@@ -6,9 +6,9 @@
 #include "sum/sum_statistics.h"
 #include "sum/ui/dlg_input_sum_title.h"
 #include "sum/ui/dlg_sum_statistics.h"
-#include "sum/ui/frame_input_grids.h"
-#include "sum/ui/frame_input_memo.h"
+#include "sum/ui/grid_input_frames.h"
 #include "sum/ui/memo_editor.h"
+#include "sum/ui/memo_input_frame.h"
 #include "sum/ui/page_input_store.h"
 #include "sum/ui/string_grid.h"
 #include "util/text_utils.h"
@@ -47,7 +47,7 @@ QToolButton* NewFooterButton(QWidget* AParent, const char* AName, const QString&
 
 } // namespace
 
-TFrameInputControl_0_Base::TFrameInputControl_0_Base(int AKind, QWidget* AParent)
+TSumInputFrame::TSumInputFrame(int AKind, QWidget* AParent)
     : QFrame(AParent), FPreSum(std::make_unique<T001_Sum>()), FKind(AKind)
 {
     setFrameShape(QFrame::NoFrame);
@@ -63,10 +63,10 @@ TFrameInputControl_0_Base::TFrameInputControl_0_Base(int AKind, QWidget* AParent
     client->setContentsMargins(0, 0, 0, 0);
     client->setSpacing(0);
 
-    Bevel1 = TLayoutUtils::NewPanel(layoutClient, "Bevel1");
-    Bevel1->setFrameShape(QFrame::HLine);
-    Bevel1->hide();
-    client->addWidget(Bevel1);
+    sepFooter = TLayoutUtils::NewPanel(layoutClient, "sepFooter");
+    sepFooter->setFrameShape(QFrame::HLine);
+    sepFooter->hide();
+    client->addWidget(sepFooter);
 
     // Summary footer: count, sum, save button; right padding 20.
     pnlFooterSummary = TLayoutUtils::NewPanel(layoutClient, "pnlFooterSummary");
@@ -131,20 +131,19 @@ TFrameInputControl_0_Base::TFrameInputControl_0_Base(int AKind, QWidget* AParent
 
     EditSumValue->clear();
 
-    connect(btnSaveResult, &QToolButton::clicked, this,
-            &TFrameInputControl_0_Base::btnSaveResultClick);
-    connect(btnStat, &QToolButton::clicked, this, &TFrameInputControl_0_Base::btnStatClick);
+    connect(btnSaveResult, &QToolButton::clicked, this, &TSumInputFrame::btnSaveResultClick);
+    connect(btnStat, &QToolButton::clicked, this, &TSumInputFrame::btnStatClick);
     connect(popSaveResultToPre, &QAction::triggered, this,
-            &TFrameInputControl_0_Base::popSaveResultToPreClick);
+            &TSumInputFrame::popSaveResultToPreClick);
     connect(popSaveResultToNew, &QAction::triggered, this,
-            &TFrameInputControl_0_Base::popSaveResultToNewClick);
+            &TSumInputFrame::popSaveResultToNewClick);
 }
 
-TFrameInputControl_0_Base::~TFrameInputControl_0_Base() = default;
+TSumInputFrame::~TSumInputFrame() = default;
 
 // ---- saving --------------------------------------------------------------------
 
-void TFrameInputControl_0_Base::LoadLastSum()
+void TSumInputFrame::LoadLastSum()
 {
     FPreSum->Clear();
     if (!FPreSum->Load_LastRecord(FKind) || FPreSum->InputValuesText.isEmpty()) {
@@ -155,18 +154,18 @@ void TFrameInputControl_0_Base::LoadLastSum()
         FPreSum->Clear();
 }
 
-bool TFrameInputControl_0_Base::__Check_IsEmpty()
+bool TSumInputFrame::IsInputEmpty()
 {
     bool empty = false;
     QString message;
     switch (FKind) {
     case kMemo:
-        empty = TrimControl(static_cast<TFrameInputControl_1_Memo*>(this)->Memo1->text()).isEmpty();
+        empty = TrimControl(static_cast<TMemoInputFrame*>(this)->editor->text()).isEmpty();
         message = QStringLiteral("内容为空，不能保存！");
         break;
     case kGrid:
     case kMoney:
-        empty = static_cast<TFrameInputControl_GridBase*>(this)->Grid1->IsGridEmpty();
+        empty = static_cast<TGridInputFrame*>(this)->grid->IsGridEmpty();
         message = QStringLiteral("表格内容为空，无需保存！");
         break;
     default:
@@ -177,21 +176,21 @@ bool TFrameInputControl_0_Base::__Check_IsEmpty()
     return empty;
 }
 
-void TFrameInputControl_0_Base::PrepareSave()
+void TSumInputFrame::PrepareSave()
 {
     if (FKind != kGrid && FKind != kMoney)
         return;
-    auto* grid = static_cast<TFrameInputControl_GridBase*>(this);
-    if (grid->Grid1->IsEditing()) {
-        grid->Grid1->EndEditing();
+    auto* grid = static_cast<TGridInputFrame*>(this);
+    if (grid->grid->IsEditing()) {
+        grid->grid->EndEditing();
         grid->DoSum();
     }
 }
 
-void TFrameInputControl_0_Base::btnSaveResultClick()
+void TSumInputFrame::btnSaveResultClick()
 {
     PrepareSave();
-    if (__Check_IsEmpty())
+    if (IsInputEmpty())
         return;
     if (FPreSum->SumID == 0) {
         Sub_SaveToNew();
@@ -212,7 +211,7 @@ void TFrameInputControl_0_Base::btnSaveResultClick()
     DropDown(PopupMenuSaveResult, btnSaveResult);
 }
 
-void TFrameInputControl_0_Base::TellSaveFailed()
+void TSumInputFrame::TellSaveFailed()
 {
     const TAnyDB* db = TAnyDB::Global();
     const QString detail = db ? db->LastExceptionMessage.trimmed() : QString();
@@ -228,7 +227,7 @@ void TFrameInputControl_0_Base::TellSaveFailed()
                        QStringLiteral("保存失败"), 16);
 }
 
-void TFrameInputControl_0_Base::Sub_SaveToPre()
+void TSumInputFrame::Sub_SaveToPre()
 {
     // The row as it is stored now keeps its title, remark and creation time
     // (the history may have changed them since); the page keeps offering it
@@ -238,11 +237,11 @@ void TFrameInputControl_0_Base::Sub_SaveToPre()
         Sub_SaveToNew();
         return;
     }
-    next.InputValuesText = __GetInputValuesText();
-    next.InputValuesDesc = __GetInputValuesDesc();
-    next.NumberCount = __GetNumberCount();
-    next.SumQty = __GetSumQty();
-    next.SumValue = __GetSumValue();
+    next.InputValuesText = InputValuesText();
+    next.InputValuesDesc = InputValuesDesc();
+    next.NumberCount = NumberCount();
+    next.SumQty = SumQty();
+    next.SumValue = SumValue();
     if (!next.DB_Update_All()) {
         TellSaveFailed();
         return;
@@ -252,7 +251,7 @@ void TFrameInputControl_0_Base::Sub_SaveToPre()
         layoutClient, QStringLiteral("成功保存到数据库，可以在【历史记录】中查看"), 64, 1500);
 }
 
-void TFrameInputControl_0_Base::Sub_SaveToNew()
+void TSumInputFrame::Sub_SaveToNew()
 {
     QString title;
     QString remark;
@@ -268,7 +267,7 @@ void TFrameInputControl_0_Base::Sub_SaveToNew()
         layoutClient, QStringLiteral("成功保存到数据库，可以在【历史记录】中查看"), 64, 1500);
 }
 
-bool TFrameInputControl_0_Base::InsertOrTell(T001_Sum& ASum)
+bool TSumInputFrame::InsertOrTell(T001_Sum& ASum)
 {
     if (ASum.DB_Insert())
         return true;
@@ -276,17 +275,17 @@ bool TFrameInputControl_0_Base::InsertOrTell(T001_Sum& ASum)
     return false;
 }
 
-T001_Sum TFrameInputControl_0_Base::MakeNewSum(const QString& ATitle, const QString& ARemark) const
+T001_Sum TSumInputFrame::MakeNewSum(const QString& ATitle, const QString& ARemark) const
 {
     T001_Sum sum;
     sum.SumID = 0;
     sum.Kind = FKind;
     sum.Title = ATitle;
-    sum.InputValuesText = __GetInputValuesText();
-    sum.InputValuesDesc = __GetInputValuesDesc();
-    sum.NumberCount = __GetNumberCount();
-    sum.SumQty = __GetSumQty();
-    sum.SumValue = __GetSumValue();
+    sum.InputValuesText = InputValuesText();
+    sum.InputValuesDesc = InputValuesDesc();
+    sum.NumberCount = NumberCount();
+    sum.SumQty = SumQty();
+    sum.SumValue = SumValue();
     sum.CreationDateTime = QDateTime::currentDateTime();
     sum.Remark = ARemark;
     return sum;
@@ -294,21 +293,19 @@ T001_Sum TFrameInputControl_0_Base::MakeNewSum(const QString& ATitle, const QStr
 
 // ---- details and dropped files --------------------------------------------------
 
-void TFrameInputControl_0_Base::btnStatClick()
+void TSumInputFrame::btnStatClick()
 {
     PrepareSave();
     TSumStatistics statistics;
     switch (FKind) {
     case kMemo:
-        static_cast<const TFrameInputControl_1_Memo*>(this)->AddValuesTo(statistics);
+        static_cast<const TMemoInputFrame*>(this)->AddValuesTo(statistics);
         break;
     case kGrid:
-        TxGridSum::AddGridValues(static_cast<TFrameInputControl_GridBase*>(this)->Grid1->Cells(),
-                                 statistics);
+        TxGridSum::AddGridValues(static_cast<TGridInputFrame*>(this)->grid->Cells(), statistics);
         break;
     case kMoney:
-        TxGridSum::AddMoneyValues(static_cast<TFrameInputControl_GridBase*>(this)->Grid1->Cells(),
-                                  statistics);
+        TxGridSum::AddMoneyValues(static_cast<TGridInputFrame*>(this)->grid->Cells(), statistics);
         break;
     default:
         break;
@@ -316,7 +313,7 @@ void TFrameInputControl_0_Base::btnStatClick()
     TDlgSumStatistics::UI_Show(window(), statistics.Compute(), FKind == kMoney);
 }
 
-bool TFrameInputControl_0_Base::ReadDroppedFiles(const QStringList& APaths, QStringList& ATexts)
+bool TSumInputFrame::ReadDroppedFiles(const QStringList& APaths, QStringList& ATexts)
 {
     QString error;
     if (TxDroppedFiles::ReadTexts(APaths, ATexts, error))
@@ -325,8 +322,7 @@ bool TFrameInputControl_0_Base::ReadDroppedFiles(const QStringList& APaths, QStr
     return false;
 }
 
-QPoint TFrameInputControl_0_Base::DropDownPos(const QRect& AButtonOnScreen, int AScreenRight,
-                                              int AMenuWidth)
+QPoint TSumInputFrame::DropDownPos(const QRect& AButtonOnScreen, int AScreenRight, int AMenuWidth)
 {
     if (AScreenRight < AButtonOnScreen.left() + AButtonOnScreen.width() + 50)
         return QPoint(AButtonOnScreen.left() + AButtonOnScreen.width() - AMenuWidth,
@@ -334,7 +330,7 @@ QPoint TFrameInputControl_0_Base::DropDownPos(const QRect& AButtonOnScreen, int 
     return QPoint(AButtonOnScreen.left(), AButtonOnScreen.top() + AButtonOnScreen.height());
 }
 
-void TFrameInputControl_0_Base::DropDown(QMenu* AMenu, QWidget* AButton)
+void TSumInputFrame::DropDown(QMenu* AMenu, QWidget* AButton)
 {
     const QRect onScreen(AButton->mapToGlobal(QPoint(0, 0)), AButton->size());
     const QScreen* screen = AButton->screen();
@@ -342,7 +338,7 @@ void TFrameInputControl_0_Base::DropDown(QMenu* AMenu, QWidget* AButton)
     AMenu->popup(DropDownPos(onScreen, screenRight, AMenu->sizeHint().width()));
 }
 
-QFrame* TFrameInputControl_0_Base::CreateToolbar()
+QFrame* TSumInputFrame::CreateToolbar()
 {
     QFrame* bar = TLayoutUtils::NewPanel(this, "pnlToolbar");
     auto* box = new QHBoxLayout(bar);
@@ -352,8 +348,8 @@ QFrame* TFrameInputControl_0_Base::CreateToolbar()
     return bar;
 }
 
-QToolButton* TFrameInputControl_0_Base::AddToolButton(QFrame* AToolbar, const char* AName,
-                                                      const QString& ACaption)
+QToolButton* TSumInputFrame::AddToolButton(QFrame* AToolbar, const char* AName,
+                                           const QString& ACaption)
 {
     auto* b = new QToolButton(AToolbar);
     b->setObjectName(QLatin1String(AName));
@@ -363,59 +359,59 @@ QToolButton* TFrameInputControl_0_Base::AddToolButton(QFrame* AToolbar, const ch
     return b;
 }
 
-void TFrameInputControl_0_Base::AddToClient(QWidget* AWidget, int AStretch)
+void TSumInputFrame::AddToClient(QWidget* AWidget, int AStretch)
 {
     auto* client = static_cast<QVBoxLayout*>(layoutClient->layout());
-    // Above Bevel1 and the two footers.
+    // Above sepFooter and the two footers.
     client->insertWidget(client->count() - 3, AWidget, AStretch);
 }
 
-QString TFrameInputControl_0_Base::__GetInputValuesText() const
+QString TSumInputFrame::InputValuesText() const
 {
     switch (FKind) {
     case kMemo:
-        return static_cast<const TFrameInputControl_1_Memo*>(this)->GetInputValuesText();
+        return static_cast<const TMemoInputFrame*>(this)->GetInputValuesText();
     case kGrid:
-        return static_cast<const TFrameInputControl_2_Grid*>(this)->GetInputValuesText();
+        return static_cast<const TListInputFrame*>(this)->GetInputValuesText();
     case kMoney:
-        return static_cast<const TFrameInputControl_3_Money*>(this)->GetInputValuesText();
+        return static_cast<const TMoneyInputFrame*>(this)->GetInputValuesText();
     default:
         return QString();
     }
 }
 
-void TFrameInputControl_0_Base::__SetInputValuesText(const QString& AValue)
+void TSumInputFrame::SetInputValuesText(const QString& AValue)
 {
     switch (FKind) {
     case kMemo:
-        static_cast<TFrameInputControl_1_Memo*>(this)->SetInputValuesText(AValue);
+        static_cast<TMemoInputFrame*>(this)->SetInputValuesText(AValue);
         break;
     case kGrid:
-        static_cast<TFrameInputControl_2_Grid*>(this)->SetInputValuesText(AValue);
+        static_cast<TListInputFrame*>(this)->SetInputValuesText(AValue);
         break;
     case kMoney:
-        static_cast<TFrameInputControl_3_Money*>(this)->SetInputValuesText(AValue);
+        static_cast<TMoneyInputFrame*>(this)->SetInputValuesText(AValue);
         break;
     default:
         break;
     }
 }
 
-QString TFrameInputControl_0_Base::__GetInputValuesDesc() const
+QString TSumInputFrame::InputValuesDesc() const
 {
     switch (FKind) {
     case kMemo:
-        return static_cast<const TFrameInputControl_1_Memo*>(this)->GetInputValuesDesc();
+        return static_cast<const TMemoInputFrame*>(this)->GetInputValuesDesc();
     case kGrid:
-        return static_cast<const TFrameInputControl_2_Grid*>(this)->GetInputValuesDesc();
+        return static_cast<const TListInputFrame*>(this)->GetInputValuesDesc();
     case kMoney:
-        return static_cast<const TFrameInputControl_3_Money*>(this)->GetInputValuesDesc();
+        return static_cast<const TMoneyInputFrame*>(this)->GetInputValuesDesc();
     default:
         return QString();
     }
 }
 
-void TFrameInputControl_0_Base::DisplaySumResult(int ANumberCount, double ASumValue)
+void TSumInputFrame::DisplaySumResult(int ANumberCount, double ASumValue)
 {
     SetErrorPanelVisible(false);
     lblSumHeader->setText(TxSumFormat::SumHeader(ANumberCount));
@@ -424,19 +420,19 @@ void TFrameInputControl_0_Base::DisplaySumResult(int ANumberCount, double ASumVa
     EditSumValue->setCursorPosition(0);
 }
 
-void TFrameInputControl_0_Base::DisplaySumError(const QString& AErrorLines)
+void TSumInputFrame::DisplaySumError(const QString& AErrorLines)
 {
     SetErrorPanelVisible(true);
     lblError->setText(TxSumFormat::ErrorFooter(TxSumFormat::ShownErrorLines(AErrorLines)));
 }
 
-void TFrameInputControl_0_Base::SetErrorPanelVisible(bool AValue)
+void TSumInputFrame::SetErrorPanelVisible(bool AValue)
 {
     pnlFooterError->setVisible(AValue);
     pnlFooterSummary->setVisible(!AValue);
 }
 
-bool TFrameInputControl_0_Base::GetErrorPanelVisible() const
+bool TSumInputFrame::GetErrorPanelVisible() const
 {
     return !pnlFooterError->isHidden();
 }

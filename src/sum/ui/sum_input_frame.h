@@ -19,7 +19,7 @@ class QAction;
 class QToolButton;
 class T001_Sum;
 
-class TFrameInputControl_0_Base : public QFrame
+class TSumInputFrame : public QFrame
 {
     Q_OBJECT
 public:
@@ -30,16 +30,16 @@ public:
         kMoney = 3
     };
 
-    TFrameInputControl_0_Base(int AKind, QWidget* AParent);
-    ~TFrameInputControl_0_Base() override;
+    TSumInputFrame(int AKind, QWidget* AParent);
+    ~TSumInputFrame() override;
 
-    int __GetKind() const { return FKind; }
-    QString __GetInputValuesText() const;
-    void __SetInputValuesText(const QString& AValue);
-    QString __GetInputValuesDesc() const;
-    int __GetNumberCount() const { return FSumResult.NumberCount; }
-    double __GetSumQty() const { return FSumResult.SumQty; }
-    double __GetSumValue() const { return FSumResult.SumValue; }
+    int Kind() const { return FKind; }
+    QString InputValuesText() const;
+    void SetInputValuesText(const QString& AValue);
+    QString InputValuesDesc() const;
+    int NumberCount() const { return FSumResult.NumberCount; }
+    double SumQty() const { return FSumResult.SumQty; }
+    double SumValue() const { return FSumResult.SumValue; }
     const TMySumResult& SumResult() const { return FSumResult; }
 
     // Saving. The previous record is the one saving may overwrite: the record
@@ -47,7 +47,7 @@ public:
     // when the page reopens with exactly that record's input.
     void LoadLastSum();
     // True, after telling the user, when there is nothing to save.
-    bool __Check_IsEmpty();
+    bool IsInputEmpty();
     void btnSaveResultClick();
     void popSaveResultToPreClick() { Sub_SaveToPre(); }
     void popSaveResultToNewClick() { Sub_SaveToNew(); }
@@ -72,7 +72,7 @@ public:
     static QToolButton* AddToolButton(QFrame* AToolbar, const char* AName, const QString& ACaption);
 
     QFrame* layoutClient;
-    QFrame* Bevel1;
+    QFrame* sepFooter;
     QFrame* pnlFooterSummary;
     QLabel* lblSumHeader;
     QLineEdit* EditSumValue;

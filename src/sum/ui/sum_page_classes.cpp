@@ -1,13 +1,14 @@
 #include "sum/ui/sum_page_classes.h"
 
-#include "sum/ui/form_sum1.h"
-#include "sum/ui/form_sum2.h"
-#include "sum/ui/form_sum3.h"
+#include "sum/ui/list_page.h"
+#include "sum/ui/memo_page.h"
+#include "sum/ui/money_page.h"
 #include "widgets/class_registry.h"
 
 void TSumPageClasses::RegisterAll()
 {
-    TClassRegistry::RegisterClass(&TFormSum1::staticMetaObject);
-    TClassRegistry::RegisterClass(&TFormSum2::staticMetaObject);
-    TClassRegistry::RegisterClass(&TFormSum3::staticMetaObject);
+    // The kitlet's tab lines name them "FormSum1" to "FormSum3".
+    TClassRegistry::RegisterClass(&TMemoPage::staticMetaObject, QStringLiteral("TFormSum1"));
+    TClassRegistry::RegisterClass(&TListPage::staticMetaObject, QStringLiteral("TFormSum2"));
+    TClassRegistry::RegisterClass(&TMoneyPage::staticMetaObject, QStringLiteral("TFormSum3"));
 }
