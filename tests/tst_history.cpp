@@ -27,7 +27,9 @@
 #include "sum/ui/memo_page.h"
 #include "sum/ui/money_page.h"
 #include "sum/ui/string_grid.h"
+#include "util/clock.h"
 #include "util/number_text.h"
+#include "widgets/dlg_select_date_time_range.h"
 #include "widgets/hint_panel.h"
 
 #include <QBarSet>
@@ -130,6 +132,7 @@ private slots:
     void save_toPreviousKeepsTitleAndRemarkChangedInTheHistory();
     void save_restartOffersEachKindItsOwnRecord();
     void save_rowIsCommittedWhenTheHintShows();
+    void save_underAFixedClockIsTodayInTheListAndItsFilter();
 
     void list_opensFromTheTreeAsModalWindow();
     void list_showsAllKindsNewestSelected();
@@ -261,6 +264,46 @@ void TestHistory::save_firstThenPopupThenOverwrite()
     QCOMPARE(after.Remark, first.Remark);
     QCOMPARE(after.CreationDateTime, first.CreationDateTime);
     QCOMPARE(CountRows(), 1);
+}
+
+void TestHistory::save_underAFixedClockIsTodayInTheListAndItsFilter()
+{
+    // A day long past: only the program's clock makes it today.
+    const QDateTime morning(QDate(2019, 5, 6), QTime(8, 30));
+    const TClockOverride clock([morning] { return morning; });
+    TMemoInputFrame* memo = StartMemoWith("1\r\n2", "3");
+    QVERIFY(memo);
+    T001_Sum yesterday;
+    yesterday.Kind = 1;
+    yesterday.Title = "昨天";
+    yesterday.InputValuesText = "1";
+    yesterday.CreationDateTime = morning.addDays(-1);
+    QVERIFY(yesterday.DB_Insert());
+    SaveAsNew(memo, "早上", "");
+    T001_Sum saved;
+    QVERIFY(saved.Load_ByID(2));
+    QCOMPARE(saved.CreationDateTime, morning);
+
+    TFormSumHistory form;
+    form.Init_AsDialog();
+    form.show();
+    QAbstractItemModel* m = form.frmGrid->Grid1->model();
+    QCOMPARE(m->rowCount(), 2);
+    QMap<QString, QString> when; // title -> time shown
+    for (int row = 0; row < 2; ++row)
+        when.insert(m->index(row, 1).data().toString(), m->index(row, 0).data().toString());
+    QCOMPARE(when.value("早上"), QString("2019-05-06 08:30 (今天)"));
+    QCOMPARE(when.value("昨天"), QString("2019-05-05 08:30 (昨天)"));
+    F->Watchdog.Expecting = true;
+    OnNextModal([](QWidget* W) {
+        auto* dlg = qobject_cast<TDlgSelectDateTimeRange*>(W);
+        QVERIFY(dlg);
+        QTest::mouseClick(dlg->findChild<QPushButton*>("btnToday"), Qt::LeftButton);
+    });
+    QTest::mouseClick(form.frmGrid->btnDateRange, Qt::LeftButton);
+    F->Watchdog.Expecting = false;
+    QCOMPARE(m->rowCount(), 1);
+    QCOMPARE(m->index(0, 1).data().toString(), QString("早上"));
 }
 
 void TestHistory::save_failureIsToldAndKeepsWhatWasTyped()

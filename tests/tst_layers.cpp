@@ -58,6 +58,11 @@ QStringList Violations(const QString& ASrcDir)
         return {table.Error};
     static const QRegularExpression include(
         QStringLiteral("^\\s*#\\s*include\\s*[<\"]([^\">]+)[\">]"));
+    // Dates and times come from the one clock, which tests can fix.
+    static const QRegularExpression clockRead(
+        QStringLiteral("\\b(QDateTime::currentDateTime(Utc)?|QDateTime::current(M)?SecsSinceEpoch|"
+                       "QDate::currentDate|QTime::currentTime)\\b"));
+    const QString clockFile = QStringLiteral("util/clock.cpp");
     QStringList found;
     QDirIterator it(ASrcDir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -77,6 +82,10 @@ QStringList Violations(const QString& ASrcDir)
         int lineNo = 0;
         for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
             ++lineNo;
+            if (rel != clockFile && clockRead.match(line).hasMatch())
+                found << QStringLiteral("%1:%2: reads the system clock instead of TClock")
+                             .arg(rel)
+                             .arg(lineNo);
             const QRegularExpressionMatch m = include.match(line);
             if (!m.hasMatch())
                 continue;
@@ -164,6 +173,17 @@ private slots:
         WriteFile(src + "/" + file, "// x\n#include \"" + include.toUtf8() + "\"\n");
         const QStringList v = Violations(src);
         QCOMPARE(v, expected.isEmpty() ? QStringList() : QStringList{expected});
+    }
+
+    void clockReadOutsideTheClockIsNamed()
+    {
+        QTemporaryDir dir;
+        WriteFile(dir.path() + "/layers.txt", "util\nhigh\n");
+        WriteFile(dir.path() + "/util/clock.cpp", "auto n = QDateTime::currentDateTime();\n");
+        WriteFile(dir.path() + "/high/a.cpp",
+                  "// stamps\nauto d = QDate::currentDate();\nauto e = QElapsedTimer();\n");
+        QCOMPARE(Violations(dir.path()),
+                 QStringList{"high/a.cpp:2: reads the system clock instead of TClock"});
     }
 
     void fileOutsideEveryLayerIsNamed()

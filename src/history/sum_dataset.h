@@ -2,6 +2,8 @@
 // The display texts of a saved sum in the history list, computed from its
 // columns. Kinds 0 and 1 (memo) are treated alike.
 
+#include "util/clock.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -10,7 +12,7 @@ class T001_Sum_DataSet
 public:
     // "yyyy-mm-dd hh:nn" with the "(今天)"-style suffix.
     static QString Calc_CreationDateTime(const QDateTime& ACreation,
-                                         const QDateTime& ANow = QDateTime::currentDateTime());
+                                         const QDateTime& ANow = TClock::Now());
     // Memo: the trimmed non-empty lines joined by "，"; grids: the text as stored.
     static QString Calc_InputValuesText(int AKind, const QString& AInputValuesText);
     // "%d" of the count (memo, grid), "%g" of the quantity (money).

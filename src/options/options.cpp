@@ -1,5 +1,6 @@
 #include "options/options.h"
 
+#include "util/clock.h"
 #include "util/date_text.h"
 #include "util/msg_seam.h"
 #include "util/text_utils.h"
@@ -107,7 +108,7 @@ void TOptions_Main::AccessSection(TIniFile& AIni, TReadOrWrite AOperation)
     AccessInteger(AIni, AOperation, section, LastModuleID, QStringLiteral("LastModuleID"));
     // The first run records its start; it reaches the file at the next save.
     if (AOperation == TReadOrWrite::rwRead && TxDateTime::ToDayNumber(InstallDateTime) == 0)
-        InstallDateTime = QDateTime::currentDateTime();
+        InstallDateTime = TClock::Now();
 }
 
 void TOptions_MainFormPosition::AccessSection(TIniFile& AIni, TReadOrWrite AOperation)

@@ -12,6 +12,7 @@
 #include "shell/startup_database.h"
 #include "shell/web/frame_top_web.h"
 #include "shell/window_slot.h"
+#include "util/clock.h"
 #include "util/number_text.h"
 #include "util/startup_trace.h"
 #include "widgets/class_registry.h"
@@ -644,7 +645,7 @@ void TMainForm::FormDestroy()
         frmTabs->TabControl1->disconnect(frmTabs);
 
     if (IsStartupSuccess) {
-        Options->Main->TerminatedDateTime = QDateTime::currentDateTime();
+        Options->Main->TerminatedDateTime = TClock::Now();
         Options->Main->LaunchCount += 1;
         if (!Options->SaveToIni())
             TProcedure::MsgBox(this,

@@ -3,6 +3,8 @@
 // date ranges, Chinese dates and weekdays, and "(今天)"-style suffixes. Every
 // rule that depends on the clock takes the current time as ANow.
 
+#include "util/clock.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -54,22 +56,20 @@ class TxDateTime
 {
 public:
     static void MakeDateTimeRange(TDateRangeType ADateRangeType, QDateTime& S_DateTime,
-                                  QDateTime& E_DateTime,
-                                  const QDateTime& ANow = QDateTime::currentDateTime());
+                                  QDateTime& E_DateTime, const QDateTime& ANow = TClock::Now());
     static TDateTimeRange MakeDateTimeRange(TDateRangeType ADateRangeType,
-                                            const QDateTime& ANow = QDateTime::currentDateTime());
+                                            const QDateTime& ANow = TClock::Now());
     // Reads "2019年01月02日"; false (vDate untouched) when no valid date is named:
     // year, month and day are plain digits, the year from 1 to 9999.
     static bool ChsToDate(const QString& sDate, QDate& vDate);
     static QString ToChineseWeek(const QDate& ADate);
     static qint64 GetToday012N(const QDateTime& AHappenDateTime,
-                               const QDateTime& ANow = QDateTime::currentDateTime());
-    static QString
-    GetToday012ChineseWithBracket(const QDateTime& AHappenDateTime,
-                                  const QDateTime& ANow = QDateTime::currentDateTime());
-    static QString
-    ToChsReadable_SuffixToday123(const QString& AFormatString, const QDateTime& ADateTime,
-                                 const QDateTime& ANow = QDateTime::currentDateTime());
+                               const QDateTime& ANow = TClock::Now());
+    static QString GetToday012ChineseWithBracket(const QDateTime& AHappenDateTime,
+                                                 const QDateTime& ANow = TClock::Now());
+    static QString ToChsReadable_SuffixToday123(const QString& AFormatString,
+                                                const QDateTime& ADateTime,
+                                                const QDateTime& ANow = TClock::Now());
     // Formats with the classic picture letters: yyyy yy m mm d dd h hh n nn s ss
     // zzz (an "m" right after an hour means minutes).
     static QString FormatDateTime(const QString& AFormatString, const QDateTime& ADateTime);

@@ -1,22 +1,19 @@
 #include "widgets/frame_factory.h"
 
 #include <QBoxLayout>
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QToolButton>
+#include <atomic>
 #include <cstdlib>
 
 QString TFrameFactory::MakeFrameName(const char* AClassName)
 {
-    const qint64 ticks = QDateTime::currentMSecsSinceEpoch() & 0x7FFFFFFF;
+    // Unique within the run; the random part keeps names of two runs apart.
+    static std::atomic<int> made{0};
     const int rnd = int(QRandomGenerator::global()->bounded(10000000));
-    return QStringLiteral("frm_%1_%2_%3")
-        .arg(QString::fromLatin1(AClassName))
-        .arg(std::llabs(ticks))
-        .arg(rnd);
+    return QStringLiteral("frm_%1_%2_%3").arg(QString::fromLatin1(AClassName)).arg(++made).arg(rnd);
 }
 
 void TFrameFactory::Place(QWidget* AFrame, QWidget* AParent, TAlign AAlign)

@@ -11,6 +11,7 @@
 #include "sum/ui/memo_input_frame.h"
 #include "sum/ui/page_input_store.h"
 #include "sum/ui/string_grid.h"
+#include "util/clock.h"
 #include "util/text_utils.h"
 #include "widgets/font_substitute.h"
 #include "widgets/frame_factory.h"
@@ -286,7 +287,7 @@ T001_Sum TSumInputFrame::MakeNewSum(const QString& ATitle, const QString& ARemar
     sum.NumberCount = NumberCount();
     sum.SumQty = SumQty();
     sum.SumValue = SumValue();
-    sum.CreationDateTime = QDateTime::currentDateTime();
+    sum.CreationDateTime = TClock::Now();
     sum.Remark = ARemark;
     return sum;
 }
