@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <unistd.h>
 
 class TTestFirebirdServer
 {
@@ -42,25 +43,19 @@ public:
             QFile::link(system + QLatin1Char('/') + QLatin1String(name), Path(name));
         QDir().mkpath(Path("lock"));
         QDir().mkpath(Path("db"));
-        FPort = FreePort();
         FPassword = QStringLiteral("t%1").arg(QRandomGenerator::global()->generate(), 0, 36);
-        QFile conf(Path("firebird.conf"));
-        if (!conf.open(QIODevice::WriteOnly) ||
-            conf.write(QStringLiteral("RemoteServicePort = %1\n"
-                                      "RemoteBindAddress = 127.0.0.1\n"
-                                      "ServerMode = Super\n"
-                                      "SecurityDatabase = %2\n"
-                                      "WireCrypt = %3\n"
-                                      "%4")
-                           .arg(FPort)
-                           .arg(Path("security3.fdb"), AWireCrypt,
-                                ALegacyLoginOnly
-                                    ? QStringLiteral("AuthServer = Legacy_Auth\n"
-                                                     "UserManager = Legacy_UserManager\n")
-                                    : QString())
-                           .toUtf8()) < 0)
+        FConf = QStringLiteral("RemoteBindAddress = 127.0.0.1\n"
+                               "ServerMode = Super\n"
+                               "SecurityDatabase = %1\n"
+                               "WireCrypt = %2\n"
+                               "%3")
+                    .arg(Path("security3.fdb"), AWireCrypt,
+                         ALegacyLoginOnly ? QStringLiteral("AuthServer = Legacy_Auth\n"
+                                                           "UserManager = Legacy_UserManager\n")
+                                          : QString());
+        FPort = FreePort();
+        if (!WriteConf())
             return QStringLiteral("cannot write firebird.conf");
-        conf.close();
         // The password, set in the copy with the engine embedded.
         QString out;
         if (!RunIsql(QStringLiteral("create or alter user SYSDBA password '%1' using plugin %2;\n"
@@ -70,8 +65,20 @@ public:
                      {QStringLiteral("-user"), QStringLiteral("SYSDBA"), Path("security3.fdb")},
                      out))
             return QStringLiteral("cannot set the SYSDBA password: %1").arg(out);
-
-        return Run();
+        // A port found free may be taken by another test's server before
+        // this one binds it: then this one ends, and tries another port.
+        QString why;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (attempt > 0) {
+                FPort = FreePort();
+                if (!WriteConf())
+                    return QStringLiteral("cannot write firebird.conf");
+            }
+            why = Run();
+            if (why.isEmpty())
+                return why;
+        }
+        return why;
     }
 
     // Starts the stopped server again, on its port with its databases.
@@ -89,16 +96,17 @@ private:
         FServer.start(QStringLiteral("/usr/sbin/firebird"), {});
         if (!FServer.waitForStarted(5000))
             return QStringLiteral("the server did not start: %1").arg(FServer.errorString());
-        for (int i = 0; i < 100; ++i) {
-            QTcpSocket probe;
-            probe.connectToHost(QStringLiteral("127.0.0.1"), FPort);
-            if (probe.waitForConnected(100))
+        // Ready when this very process listens on the port: a probe that any
+        // listener answers could reach another test's server.
+        for (int i = 0; i < 200; ++i) {
+            if (ListensHere(FServer.processId(), FPort))
                 return QString();
             if (FServer.state() != QProcess::Running)
                 return QStringLiteral("the server ended: %1")
                     .arg(QString::fromLocal8Bit(FServer.readAll()));
-            QThread::msleep(50);
+            QThread::msleep(25);
         }
+        Stop();
         return QStringLiteral("the server does not listen on port %1").arg(FPort);
     }
 
@@ -178,6 +186,43 @@ private:
         return env;
     }
 
+    bool WriteConf() const
+    {
+        QFile conf(Path("firebird.conf"));
+        return conf.open(QIODevice::WriteOnly) &&
+               conf.write(QStringLiteral("RemoteServicePort = %1\n").arg(FPort).toUtf8() +
+                          FConf.toUtf8()) >= 0;
+    }
+
+    // Whether the socket listening on 127.0.0.1:APort belongs to APid.
+    static bool ListensHere(qint64 APid, quint16 APort)
+    {
+        QFile table(QStringLiteral("/proc/net/tcp"));
+        if (APid <= 0 || !table.open(QIODevice::ReadOnly))
+            return false;
+        const QString local = QStringLiteral("0100007F:%1").arg(APort, 4, 16, QLatin1Char('0'));
+        QString inode;
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            const QStringList f = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
+            // sl local rem st tx:rx tr:when retrnsmt uid timeout inode
+            if (f.size() > 9 && f.at(1).compare(local, Qt::CaseInsensitive) == 0 &&
+                f.at(3) == QLatin1String("0A"))
+                inode = f.at(9);
+        }
+        if (inode.isEmpty())
+            return false;
+        const QByteArray socket = QStringLiteral("socket:[%1]").arg(inode).toLatin1();
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(APid));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System)) {
+            char target[64];
+            const ssize_t n =
+                ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+            if (n > 0 && QByteArray(target, int(n)) == socket)
+                return true;
+        }
+        return false;
+    }
+
     static quint16 FreePort()
     {
         QTcpServer s;
@@ -189,4 +234,5 @@ private:
     QProcess FServer;
     quint16 FPort = 0;
     QString FPassword;
+    QString FConf; // firebird.conf but its port
 };
