@@ -61,11 +61,20 @@ private:
     QTimer FTimer;
 };
 
+// The owner of OnNextModal's waits: the fixture of the running test, so a
+// dialog that never came is not waited for, and acted on, in a later test.
+inline QObject*& ModalWaitScope()
+{
+    static QObject* scope = nullptr;
+    return scope;
+}
+
 class TShellFixture
 {
 public:
     TShellFixture()
     {
+        ModalWaitScope() = &FModalWaits;
         TApp::SetExeDirOverride(Dir.path());
         TMsgBoxSeam::Reset();
         TShellHooks::Get() = TShellHooks();
@@ -94,6 +103,8 @@ public:
     }
     ~TShellFixture()
     {
+        if (ModalWaitScope() == &FModalWaits)
+            ModalWaitScope() = nullptr;
         TWebViewFactory::SetCreator(nullptr);
         TClock::SetOverride(nullptr);
         TxDateTime::SetDateRangeAsker(nullptr);
@@ -116,6 +127,9 @@ public:
     QStringList StartedPrograms;
     // Whether the desktop opens addresses; false as on a machine without a browser.
     bool BrowserInstalled = true;
+
+private:
+    QObject FModalWaits;
 };
 
 // A file's text (UTF-8), empty when it cannot be read.
@@ -136,16 +150,14 @@ inline void WriteText(const QString& APath, const QByteArray& AText)
 // also works for a window that opens after some work).
 inline void OnNextModal(std::function<void(QWidget*)> AAct)
 {
-    auto* timer = new QTimer();
-    auto* seen = new QWidget*(nullptr);
-    *seen = QApplication::activeModalWidget();
+    auto* timer = new QTimer(ModalWaitScope());
+    QWidget* const seen = QApplication::activeModalWidget();
     QObject::connect(timer, &QTimer::timeout, [timer, seen, AAct]() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == *seen || !modal->isVisible())
+        if (modal == nullptr || modal == seen || !modal->isVisible())
             return;
         timer->stop();
         timer->deleteLater();
-        delete seen;
         AAct(modal);
     });
     timer->start(20);
