@@ -89,9 +89,16 @@ QStringList Violations(const QString& ASrcDir)
             const QRegularExpressionMatch m = include.match(line);
             if (!m.hasMatch())
                 continue;
-            const QString target = m.captured(1);
-            // Only project headers, named from src/.
-            if (!QFileInfo::exists(ASrcDir + QLatin1Char('/') + target))
+            // Only project headers: named from src/, or from the file's own
+            // folder ("../shell/x.h" as well).
+            const QString beside =
+                QDir::cleanPath(QFileInfo(path).path() + QLatin1Char('/') + m.captured(1));
+            QString target;
+            if (QFileInfo::exists(beside) && beside.startsWith(ASrcDir + QLatin1Char('/')))
+                target = QDir(ASrcDir).relativeFilePath(beside);
+            else if (QFileInfo::exists(ASrcDir + QLatin1Char('/') + m.captured(1)))
+                target = m.captured(1);
+            else
                 continue;
             const QString to = table.FolderOf(target);
             if (to == from)
@@ -153,6 +160,13 @@ private slots:
         QTest::newRow("sideways") << "low/a.cpp"
                                   << "side/d.h"
                                   << "low/a.cpp:2: includes side/d.h (side) from a file of low";
+        QTest::newRow("up, relative to the file")
+            << "low/a.cpp"
+            << "../high/c.h"
+            << "low/a.cpp:2: includes high/c.h (high) from a file of low";
+        QTest::newRow("own folder, relative to the file") << "high/sub/a.cpp"
+                                                          << "../c.h"
+                                                          << "";
         QTest::newRow("into a named subfolder above")
             << "high/a.cpp"
             << "high/top/e.h"
