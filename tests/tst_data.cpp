@@ -10,6 +10,7 @@
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
 #include "data/firebird_env.h"
+#include "data/lock_wait.h"
 #include "data/sys_record.h"
 #include "db_session.h"
 #include "history/sum_record.h"
@@ -132,6 +133,8 @@ private slots:
     void server_foreignDatabaseIsRefusedUntouched();
     void server_lostConnectionFailsTheSaveAndTheNextReconnects();
     void server_busyRecordWaitsThenReports();
+    void save_keyAnOpenTransactionHoldsIsPassedBy_data();
+    void save_keyAnOpenTransactionHoldsIsPassedBy();
 
 private:
     QString DbPath() const { return FDir->filePath("data.fdb"); }
@@ -1343,6 +1346,71 @@ void TestData::server_busyRecordWaitsThenReports()
     QVERIFY2(TAnyDB::IsBusyRecordError(db.LastExceptionMessage),
              qPrintable(db.LastExceptionMessage));
     QCOMPARE(db.DoSelect_StringList("select Title from t_001_Sum"), QStringList{"theirs"});
+}
+
+void TestData::save_keyAnOpenTransactionHoldsIsPassedBy_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("local file") << false;
+    QTest::newRow("shared server") << true;
+}
+
+void TestData::save_keyAnOpenTransactionHoldsIsPassedBy()
+{
+    QFETCH(bool, shared);
+    TTestFirebirdServer server;
+    TDataSession local;
+    TServerSession remote;
+    QString path = DbPath();
+    if (shared) {
+        const QString why = server.StartWithDatabase("held-key.fdb", path);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(remote.Start(server, path), TDatabaseStartResult::dsOK);
+    } else {
+        QCOMPARE(local.Start(path), TDatabaseStartResult::dsOK);
+    }
+    TAnyDB_Firedac_Firebird& db = shared ? remote.DB : local.DB;
+    T001_Sum first = MakeSum(1, "first", 1);
+    QVERIFY(first.DB_Insert(db));
+
+    // An older version of the program saves with the key MAX + 1 and keeps
+    // its transaction open until the save here has ended.
+    const int theirKey = first.SumID + 1;
+    QSemaphore held, release;
+    QAtomicInt theirsHeld = 0, releasedHere = 0;
+    std::thread other([&] {
+        TDmDB otherDm;
+        TAnyDB_Firedac_Firebird otherDb;
+        otherDb.BindConnection(&otherDm.FDConnection1, &otherDm.FDTransaction1);
+        if (shared)
+            otherDb.SetConnectionParams_Remote("127.0.0.1", server.Port(), "UTF8",
+                                               server.Password(), "SYSDBA", path);
+        else
+            otherDb.SetConnectionParams_Local_UTF8(path);
+        if (otherDb.OpenConnection(false)) {
+            otherDb.BeginTrans();
+            otherDb.AddInParam("SumID", theirKey);
+            otherDb.AddInParam("Kind", 1);
+            otherDb.AddInParam("Title", "theirs");
+            theirsHeld = otherDb.DoInsert("t_001_Sum") ? 1 : 0;
+        }
+        held.release();
+        releasedHere = release.tryAcquire(1, 30000) ? 1 : 0;
+        otherDb.CommitTrans();
+        otherDb.CloseConnection();
+    });
+    held.acquire();
+    const TLockWaitOverride limit(300);
+    T001_Sum mine = MakeSum(1, "mine", 2);
+    const bool saved = mine.DB_Insert(db);
+    release.release();
+    other.join();
+    QCOMPARE(int(theirsHeld), 1);
+    QCOMPARE(int(releasedHere), 1); // saved while theirs was still open
+    QVERIFY2(saved, qPrintable(db.LastExceptionMessage));
+    QVERIFY(mine.SumID > theirKey);
+    QCOMPARE(db.DoSelect_StringList("select Title from t_001_Sum order by SumID"),
+             (QStringList{"first", "theirs", "mine"}));
 }
 
 int main(int argc, char** argv)

@@ -240,9 +240,11 @@ bool TAnyDB::GetIsConnected()
 }
 bool TAnyDB::IsBusyRecordError(const QString& AError)
 {
+    // The last: a change that gave up waiting (data/lock_wait.h).
     return AError.contains(QLatin1String("update conflicts with concurrent update"),
                            Qt::CaseInsensitive) ||
-           AError.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
+           AError.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive) ||
+           AError.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive);
 }
 bool TAnyDB::IsShared() const
 {

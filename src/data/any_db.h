@@ -116,6 +116,9 @@ public:
     int LastUpdateRowCount = 0;
     int LastDeleteRowCount = 0;
     QString LastExceptionMessage;
+    // Inserts with a new key that were tried again with another key because
+    // another program took or held the key first (since this object was made).
+    int InsertKeyRetries = 0;
 
     // ---- composition
     void SetSqlText(const QString& AText);
@@ -272,7 +275,8 @@ public:
     virtual bool SelectEachRow(const std::function<bool(const QSqlQuery&)>& ARow, bool AClearAfter);
     virtual bool GetIsConnected();
     // Whether AError is the engine's refusal to change a record another
-    // transaction changed meanwhile (it waits for that one to end first).
+    // transaction changed meanwhile (it waits for that one to end first),
+    // or a change that gave up waiting for it (TLockWait::LimitMs()).
     static bool IsBusyRecordError(const QString& AError);
     // Whether the database is on a server shared with other computers
     // (rather than a file opened by the embedded engine).

@@ -24,6 +24,13 @@ bool IsKeyHeldByOther(const QString& AMessage)
            HasSubText(QStringLiteral("deadlock"), AMessage, false);
 }
 
+// The insert waited for that transaction as long as a change may wait
+// (data/lock_wait.h) and gave up.
+bool IsWaitGivenUp(const QString& AMessage)
+{
+    return HasSubText(QStringLiteral("lock time-out"), AMessage, false);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- statements
@@ -74,24 +81,32 @@ int TAnyDB::DoInsert_ReturnNewNextID(const QString& ATableName, const QString& A
     // same MAX + 1 first, the key is taken again (the other insert is
     // committed, so MAX has moved); while another one still holds it, after a
     // short pause. A little randomness keeps two busy writers from running in
-    // step. Each failed attempt means another insert succeeded, so the loop
-    // ends; any other failure gets no second attempt.
+    // step. An insert that gave up waiting for another's open transaction
+    // goes past the key that transaction holds (MAX cannot see it). Each
+    // failed attempt means another insert succeeded or holds the key, so the
+    // loop ends; any other failure gets no second attempt.
     const int kAttempts = 1000;
     int result = 0;
+    int past = 0; // the lowest key no open transaction of another is known to hold
     for (int attempt = 0; attempt < kAttempts && result == 0; ++attempt) {
-        int key = GetNextKeyID(ATableName, AKeyFieldName);
+        int key = qMax(past, GetNextKeyID(ATableName, AKeyFieldName));
         for (const QString& table : others)
             key = qMax(key, GetNextKeyID(table, AKeyFieldName));
         DeleteParam(AKeyFieldName);
         AddInParam(AKeyFieldName, key);
-        if (DoInsertHoldSQL(ATableName))
+        if (DoInsertHoldSQL(ATableName)) {
             result = key;
+            break;
+        }
+        if (IsWaitGivenUp(LastExceptionMessage))
+            past = key + 1;
         else if (IsKeyHeldByOther(LastExceptionMessage))
             QThread::msleep(1 + QRandomGenerator::global()->bounded(3));
         else if (!IsKeyTaken(LastExceptionMessage))
             break;
         else if (attempt >= 2)
             QThread::usleep(QRandomGenerator::global()->bounded(1000));
+        ++InsertKeyRetries;
     }
     ClearSqlTextAndParams();
     return result;
