@@ -1,6 +1,7 @@
 #include "history/ui/dlg_sum_review.h"
 
 #include "history/sum_record.h"
+#include "history/ui/change_refused.h"
 #include "sum/ui/frame_input_grids.h"
 #include "sum/ui/frame_input_memo.h"
 #include "sum/ui/memo_editor.h"
@@ -115,7 +116,11 @@ bool TDlgSumReview::Sub_Save()
     FSum->SumValue = frmSum->__GetSumValue();
     if (kind == 3)
         FSum->SumQty = frmSum->__GetSumQty();
-    return FSum->DB_Update_All();
+    if (FSum->DB_Update_All())
+        return true;
+    // The dialog stays open with the corrected input.
+    TellChangeRefused(this);
+    return false;
 }
 
 bool TDlgSumReview_UI::Show(QWidget* AOwner, int ASumID)
