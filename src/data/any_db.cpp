@@ -269,6 +269,14 @@ int TAnyDB::GetNextKeyID(const QString&, const QString&, int, const QString&)
 {
     return 0;
 }
+qint64 TAnyDB::NextGeneratorValue(const QString&)
+{
+    return 0;
+}
+bool TAnyDB::MoveGeneratorPastMax(const QString&, const QString&, const QString&)
+{
+    return false;
+}
 QString TAnyDB::GetNextKeyNo(const QString&, const QString&, const QString&, const QDateTime&)
 {
     return QString();

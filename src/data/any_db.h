@@ -183,6 +183,13 @@ public:
     bool DoInsertHoldSQL(const QString& ATableName);
     int DoInsert_ReturnNewNextID(const QString& ATableName, const QString& AKeyFieldName,
                                  const QString& AOtherTableNames);
+    // The composed insert with a key from the sequence AGeneratorName; the
+    // key (0 on failure). A key the sequence gives that is taken already (a
+    // program of an older version saves MAX + 1) moves the sequence past
+    // MAX(AKeyFieldName) and the insert tries again; a database without
+    // the sequence gets MAX + 1 as DoInsert_ReturnNewNextID gives it.
+    int DoInsert_ReturnGeneratedID(const QString& ATableName, const QString& AKeyFieldName,
+                                   const QString& AGeneratorName);
     int DoPost_ReturnNextID(TFdQuery& ADataSet, const QString& ATableName,
                             const QString& AOtherTableNames, const QString& AKeyFieldName);
     int GetNextKeyID_WithOtherTables(const QString& ATableName, const QString& AKeyFieldName,
@@ -291,6 +298,14 @@ public:
     virtual int GetNextKeyID(const QString& ATableNames, const QString& AKeyFieldName);
     virtual int GetNextKeyID(const QString& ATableNames, const QString& AKeyFieldName,
                              int AWhereValue, const QString& AWhereName);
+    // The sequence's next value (it counts on at once, whatever happens to
+    // the caller's transaction); 0 when there is no such sequence or it
+    // cannot be read.
+    virtual qint64 NextGeneratorValue(const QString& AGeneratorName);
+    // Moves the sequence forward to MAX(AKeyFieldName) of ATableName when it
+    // is behind; never back. False when it could not be read or moved.
+    virtual bool MoveGeneratorPastMax(const QString& AGeneratorName, const QString& ATableName,
+                                      const QString& AKeyFieldName);
     virtual QString GetNextKeyNo(const QString& ATableName, const QString& AKeyFieldName,
                                  const QString& APre, const QDateTime& ADateTime);
     virtual QString GetNextNo(const QString& ATableName, const QString& ADateFieldName,

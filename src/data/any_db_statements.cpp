@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 #include <QThread>
+#include <limits>
 
 using any_db_detail::SplitTrimmed;
 
@@ -106,6 +107,42 @@ int TAnyDB::DoInsert_ReturnNewNextID(const QString& ATableName, const QString& A
             break;
         else if (attempt >= 2)
             QThread::usleep(QRandomGenerator::global()->bounded(1000));
+        ++InsertKeyRetries;
+    }
+    ClearSqlTextAndParams();
+    return result;
+}
+
+int TAnyDB::DoInsert_ReturnGeneratedID(const QString& ATableName, const QString& AKeyFieldName,
+                                       const QString& AGeneratorName)
+{
+    // The sequence counts outside every transaction: no two inserts get one
+    // key, however many programs save at once. Its key can still be taken
+    // by a program that takes MAX + 1 (an older version on a shared
+    // database), or be held by such a program's open insert; the sequence
+    // then moves past MAX, or on by one. Each failed attempt means another
+    // insert took or holds the key, so the loop ends; any other failure
+    // gets no second attempt.
+    const int kAttempts = 100;
+    int result = 0;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const qint64 key = NextGeneratorValue(AGeneratorName);
+        if (key <= 0 || key > std::numeric_limits<int>::max()) {
+            // A database the upgrade could not alter (one its user does not own).
+            if (attempt == 0)
+                return DoInsert_ReturnNewNextID(ATableName, AKeyFieldName, QString());
+            break;
+        }
+        DeleteParam(AKeyFieldName);
+        AddInParam(AKeyFieldName, int(key));
+        if (DoInsertHoldSQL(ATableName)) {
+            result = int(key);
+            break;
+        }
+        if (IsKeyTaken(LastExceptionMessage))
+            MoveGeneratorPastMax(AGeneratorName, ATableName, AKeyFieldName);
+        else if (!IsWaitGivenUp(LastExceptionMessage) && !IsKeyHeldByOther(LastExceptionMessage))
+            break;
         ++InsertKeyRetries;
     }
     ClearSqlTextAndParams();
