@@ -493,9 +493,13 @@ int RunTeam(int ASaves)
     std::printf("%d clients x %d saves on a server on 127.0.0.1, with %d retitles and %d "
                 "deletes of their own records, %d history windows open\n",
                 kClients, ASaves, retitles, deletes, 1 + kObservers);
-    std::printf("  %.1f s of load; %d saves failed, %d changes refused; %d records expected, "
-                "%zu in the database, %d deleted records still there\n",
-                loadSeconds, failed, refused, expected, stored.size(), stillThere);
+    double totalMs = 0;
+    for (const double ms : saveMs)
+        totalMs += ms;
+    std::printf("  %.1f s of load; mean save %.1f ms; %d saves failed, %d changes refused; %d "
+                "records expected, %zu in the database, %d deleted records still there\n",
+                loadSeconds, saveMs.empty() ? 0.0 : totalMs / double(saveMs.size()), failed,
+                refused, expected, stored.size(), stillThere);
     PrintMeasured("team load: saves per second (10 clients)", double(saves - failed) / loadSeconds,
                   "saves/s");
     PrintMeasured("team load: median save", Percentile(saveMs, 0.5), "ms", 1);
