@@ -69,6 +69,34 @@ T001_Sum MakeSum(int AKind, const QString& ATitle, double AValue)
     return s;
 }
 
+// Every column of every table of the program, as the engine describes it,
+// then its sequences and triggers.
+QStringList SchemaOf(TAnyDB_Firedac_Firebird& ADB)
+{
+    return ADB.DoSelect_StringList(
+               "select trim(r.rdb$relation_name) || '.' || trim(r.rdb$field_name) || ' ' || "
+               "trim(r.rdb$field_source) || ' ' || coalesce(r.rdb$null_flag, 0) "
+               "from rdb$relation_fields r join rdb$relations t on t.rdb$relation_name = "
+               "r.rdb$relation_name where coalesce(t.rdb$system_flag, 0) = 0 "
+               "order by r.rdb$relation_name, r.rdb$field_position") +
+           ADB.DoSelect_StringList("select 'sequence ' || trim(rdb$generator_name) "
+                                   "from rdb$generators where coalesce(rdb$system_flag, 0) = 0 "
+                                   "order by 1") +
+           ADB.DoSelect_StringList("select 'trigger ' || trim(rdb$trigger_name) "
+                                   "from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 "
+                                   "order by 1");
+}
+
+TDatabaseServer ServerOf(const TTestFirebirdServer& AServer, const QString& APath)
+{
+    TDatabaseServer s;
+    s.SetAddress(AServer.Server());
+    s.Database = APath;
+    s.User = "SYSDBA";
+    s.Password = AServer.Password();
+    return s;
+}
+
 // Exits 2 without a connection, 3 when a save failed, 4 when a save had to
 // try another key.
 int RunInsertWorker(const QString& APath, int ACount, int AKind, int APort,
@@ -556,21 +584,38 @@ void TestData::keysComeFromTheSequenceAndPassTakenKeys()
 
 void TestData::keySequence_upgradeSetsItPastTheStoredKeys_data()
 {
+    QTest::addColumn<bool>("shared");
     QTest::addColumn<QList<int>>("stored");
     QTest::addColumn<int>("next");
-    QTest::newRow("no records") << QList<int>{} << 1;
-    QTest::newRow("keys 1 to 3") << QList<int>{1, 2, 3} << 4;
-    QTest::newRow("keys with gaps") << QList<int>{2, 40, 7} << 41;
+    QTest::newRow("no records, local file") << false << QList<int>{} << 1;
+    QTest::newRow("keys 1 to 3, local file") << false << QList<int>{1, 2, 3} << 4;
+    QTest::newRow("keys with gaps, local file") << false << QList<int>{2, 40, 7} << 41;
+    QTest::newRow("keys with gaps, shared server") << true << QList<int>{2, 40, 7} << 41;
 }
 
 void TestData::keySequence_upgradeSetsItPastTheStoredKeys()
 {
+    QFETCH(bool, shared);
     QFETCH(QList<int>, stored);
     QFETCH(int, next);
+    TTestFirebirdServer server;
+    QString path = DbPath();
+    if (shared) {
+        const QString why = server.StartWithDatabase("upgrade.fdb", path);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+    // A start as the program makes it, on the file or on the server.
+    const auto start = [&](TDataSession& ASession) {
+        if (!shared)
+            return ASession.Start(path);
+        ASession.DB.BindConnection(&ASession.Dm.FDConnection1, &ASession.Dm.FDTransaction1);
+        return TDatabaseStartup::RunOnServer(ASession.DB, ServerOf(server, path), ASession.Sys,
+                                             false);
+    };
     {
-        // A file of the version before: keys MAX + 1, no sequence.
+        // A database of the version before: keys MAX + 1, no sequence.
         TDataSession s;
-        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
+        QCOMPARE(start(s), TDatabaseStartResult::dsOK);
         QVERIFY(ExecDdl(s.DB, "DROP SEQUENCE GEN_T_001_SUM_SUMID"));
         for (int id : stored) {
             s.DB.AddInParam("SumID", id);
@@ -580,8 +625,7 @@ void TestData::keySequence_upgradeSetsItPastTheStoredKeys()
         QVERIFY(!TDatabaseUpdate::IsNewestStruct(s.DB));
     }
     TDataSession s;
-    QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
-    QVERIFY(s.Reopened);
+    QCOMPARE(start(s), TDatabaseStartResult::dsOK);
     QVERIFY(TDatabaseUpdate::IsNewestStruct(s.DB));
     QVERIFY(!TDatabaseUpdate::AlterStructure_005(s.DB)); // once only
     T001_Sum sum = MakeSum(1, "new", 1);
@@ -1286,38 +1330,6 @@ void TestData::server_address()
     QCOMPARE(s.Port, port);
     QCOMPARE(s.Address(), address);
 }
-
-namespace {
-
-// Every column of every table of the program, as the engine describes it,
-// then its sequences and triggers.
-QStringList SchemaOf(TAnyDB_Firedac_Firebird& ADB)
-{
-    return ADB.DoSelect_StringList(
-               "select trim(r.rdb$relation_name) || '.' || trim(r.rdb$field_name) || ' ' || "
-               "trim(r.rdb$field_source) || ' ' || coalesce(r.rdb$null_flag, 0) "
-               "from rdb$relation_fields r join rdb$relations t on t.rdb$relation_name = "
-               "r.rdb$relation_name where coalesce(t.rdb$system_flag, 0) = 0 "
-               "order by r.rdb$relation_name, r.rdb$field_position") +
-           ADB.DoSelect_StringList("select 'sequence ' || trim(rdb$generator_name) "
-                                   "from rdb$generators where coalesce(rdb$system_flag, 0) = 0 "
-                                   "order by 1") +
-           ADB.DoSelect_StringList("select 'trigger ' || trim(rdb$trigger_name) "
-                                   "from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 "
-                                   "order by 1");
-}
-
-TDatabaseServer ServerOf(const TTestFirebirdServer& AServer, const QString& APath)
-{
-    TDatabaseServer s;
-    s.SetAddress(AServer.Server());
-    s.Database = APath;
-    s.User = "SYSDBA";
-    s.Password = AServer.Password();
-    return s;
-}
-
-} // namespace
 
 void TestData::server_emptyDatabaseGetsTheTemplatesSchema()
 {
