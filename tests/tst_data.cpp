@@ -31,6 +31,7 @@
 #include <QtTest>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -184,6 +185,7 @@ private slots:
     void server_emptyDatabaseGetsTheTemplatesSchema();
     void server_foreignDatabaseIsRefusedUntouched();
     void server_lostConnectionFailsTheSaveAndTheNextReconnects();
+    void server_busyRecordWaitsThenReports_data();
     void server_busyRecordWaitsThenReports();
     void save_keyAnOpenTransactionHoldsIsPassedBy_data();
     void save_keyAnOpenTransactionHoldsIsPassedBy();
@@ -1418,8 +1420,19 @@ void TestData::server_lostConnectionFailsTheSaveAndTheNextReconnects()
              (QStringList{"before", "after"}));
 }
 
+void TestData::server_busyRecordWaitsThenReports_data()
+{
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<bool>("unlimited");
+    QTest::newRow("within the limit") << 0 << false;
+    QTest::newRow("a statement without the limit") << 300 << true;
+}
+
 void TestData::server_busyRecordWaitsThenReports()
 {
+    QFETCH(int, limitMs);
+    QFETCH(bool, unlimited);
+    const TLockWaitOverride limit(limitMs);
     TTestFirebirdServer server;
     QString path;
     const QString why = server.StartWithDatabase("busy.fdb", path);
@@ -1455,7 +1468,12 @@ void TestData::server_busyRecordWaitsThenReports()
     changed.acquire();
     db.ClearSqlTextAndParams();
     db.AddInParam("Title", "mine");
+    std::optional<TLockWaitUnlimited> longChange;
+    if (unlimited)
+        longChange.emplace(db);
     const bool mine = db.DoUpdate("t_001_Sum", "SumID", sum.SumID);
+    longChange.reset();
+    QVERIFY(db.LockWaitLimited);
     // It waited for the other transaction to end, then was refused.
     const int committedMeanwhile = committing;
     other.join();

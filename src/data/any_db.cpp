@@ -110,6 +110,16 @@ QString TAnyFieldParamList::GetUpdateSqlText(const QString& ATableName) const
                      {ATableName, items.join(QLatin1Char(','))});
 }
 
+TLockWaitUnlimited::TLockWaitUnlimited(TAnyDB& ADB) : FDB(ADB), FPrevious(ADB.LockWaitLimited)
+{
+    ADB.LockWaitLimited = false;
+}
+
+TLockWaitUnlimited::~TLockWaitUnlimited()
+{
+    FDB.LockWaitLimited = FPrevious;
+}
+
 // --------------------------------------------------------------------- TAnyDB
 
 TAnyDB::TAnyDB() = default;

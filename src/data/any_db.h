@@ -26,6 +26,7 @@
 
 class QSqlQuery;
 class QSqlQueryModel;
+class TAnyDB;
 
 enum class TAnyDBKind
 {
@@ -94,6 +95,22 @@ struct TComboItems
     }
 };
 
+// While it lives, the statements ADB runs wait for another transaction's
+// locks as long as the engine makes them: statements that change very many
+// rows at once, which may take longer than a change may wait.
+class TLockWaitUnlimited
+{
+public:
+    explicit TLockWaitUnlimited(TAnyDB& ADB);
+    ~TLockWaitUnlimited();
+    TLockWaitUnlimited(const TLockWaitUnlimited&) = delete;
+    TLockWaitUnlimited& operator=(const TLockWaitUnlimited&) = delete;
+
+private:
+    TAnyDB& FDB;
+    bool FPrevious;
+};
+
 // Fills the placeholders "%s" and "%d" of AFormat in order with AArgs.
 QString FormatSql(const QString& AFormat, std::initializer_list<QString> AArgs);
 
@@ -119,6 +136,9 @@ public:
     // Inserts with a new key that were tried again with another key because
     // another program took or held the key first (since this object was made).
     int InsertKeyRetries = 0;
+    // Whether the statements run wait at most TLockWait::LimitMs() for a
+    // record another transaction holds (see TLockWaitUnlimited).
+    bool LockWaitLimited = true;
 
     // ---- composition
     void SetSqlText(const QString& AText);

@@ -172,6 +172,7 @@ int TAnyDB_Firedac::ExecuteSql(bool AClearAfter)
     if (!CheckSQL_UpdateDeleteExistWhere(true))
         return -1;
     TFdQuery query(FConnection, FTransaction);
+    query.LockWaitLimited = LockWaitLimited;
     query.SetSQL(GetSqlText());
     BindParams(query);
     QString error;

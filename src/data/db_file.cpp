@@ -273,7 +273,10 @@ void TDatabaseUpdate::TidyChangeLog(TAnyDB_Firedac_Firebird& ADB)
 {
     // The stamp trigger renews a stamp from the future on any update.
     // Failures are harmless (another program tidying at the same moment,
-    // a database the upgrade could not alter).
+    // a database the upgrade could not alter). After a restore the first
+    // statement renews every record, which may take longer than a change
+    // may wait.
+    const TLockWaitUnlimited unlimited(ADB);
     ADB.DoExecNonQuery(QStringLiteral(
         "update T_001_SUM set CHANGETX = null where CHANGETX > CURRENT_TRANSACTION"));
     ADB.DoExecNonQuery(

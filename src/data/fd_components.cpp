@@ -338,7 +338,7 @@ bool TFdQuery::Run(bool AIsSelect, int& ARows, QString* AError,
         return fail(Connection->LastErrorText());
     if (!Connection || !Connection->Connected())
         return fail(QStringLiteral("The database connection is not open"));
-    if (!AIsSelect && IsDataChange(FSql))
+    if (!AIsSelect && LockWaitLimited && IsDataChange(FSql))
         return RunChange(ARows, AError);
     QSqlQuery q(Connection->Database());
     q.setForwardOnly(true);
@@ -372,6 +372,8 @@ bool TFdQuery::Run(bool AIsSelect, int& ARows, QString* AError,
         }
         FActive = true;
         ARows = int(FRows.size());
+    } else if (IsDataChange(FSql)) {
+        ARows = q.numRowsAffected();
     } else {
         ARows = 0; // DDL and other statements have no row count
     }

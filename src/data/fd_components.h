@@ -111,6 +111,9 @@ public:
     bool CountWholeResult = false;
     // The table a row appended with Append is inserted into by Post.
     QString UpdateTableName;
+    // Whether a change waits at most TLockWait::LimitMs() (data/lock_wait.h);
+    // off for a statement that changes very many rows at once.
+    bool LockWaitLimited = true;
 
     void SetSQL(const QString& ASql);
     QString SQL() const { return FSql; }

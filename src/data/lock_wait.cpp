@@ -26,8 +26,8 @@ int TLockWait::SetLimitMs(int AMs)
 
 QString TLockWait::GivenUpText(int ALimitMs)
 {
-    return QStringLiteral("lock time-out on wait transaction: another transaction held the "
-                          "record for %1 s, and the change was given up")
+    return QStringLiteral("lock time-out on wait transaction: the change had not ended after "
+                          "%1 s (another transaction holds what it changes) and was given up")
         .arg(ALimitMs / 1000.0);
 }
 

@@ -7,7 +7,9 @@
 // statement (fb_cancel_operation on the connection's attachment) when it
 // has not ended within the limit. A change of one record takes
 // milliseconds; what reaches the limit is a wait for another's lock (or a
-// server that stopped answering).
+// server that stopped answering). A statement that changes very many rows
+// at once may take longer, and runs without the watchdog
+// (TFdQuery::LockWaitLimited, TAnyDB::LockWaitLimited).
 //
 //   statement starts → Arm → … engine waits for the lock … → limit reached:
 //   the watchdog cancels → the statement fails → Disarm answers "given up"
