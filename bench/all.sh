@@ -22,7 +22,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target Kitlets_001_Sum kitlet-sum \
   kitlet_webengine bench_parse bench_long_inputs bench_memo bench_memo_long_line bench_grid \
   bench_statistics bench_history bench_output bench_shared bench_db bench_backup \
-  bench_backup_race bench_outside_lists >"$BUILD_DIR/all-build.log" 2>&1 || {
+  bench_backup_race bench_outside_lists bench_team_load >"$BUILD_DIR/all-build.log" 2>&1 || {
   tail -n 30 "$BUILD_DIR/all-build.log"
   exit 1
 }
@@ -38,6 +38,7 @@ BENCHES=(
   "history:build/bin/bench_history"
   "output:build/bin/bench_output"
   "shared:build/bin/bench_shared"
+  "team_load:build/bin/bench_team_load"
   "db:build/bin/bench_db"
   "backup:build/bin/bench_backup"
   "backup_race:build/bin/bench_backup_race"
@@ -60,6 +61,7 @@ echo "| figure | measured | target | holds |"
 echo "|---|---:|---:|---|"
 held=0
 missed=0
+measured=0
 for entry in "${BENCHES[@]}"; do
   name=${entry%%:*}
   [[ -f "$LOGS/$name.txt" ]] || continue
@@ -67,8 +69,14 @@ for entry in "${BENCHES[@]}"; do
     trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
     verdict=$(trim "$verdict")
     echo "| $(trim "$what") | $(trim "$value") | $(trim "$target") | $verdict |"
-    if [[ "$verdict" == "holds" ]]; then held=$((held + 1)); else missed=$((missed + 1)); fi
+    if [[ "$verdict" == "holds" ]]; then
+      held=$((held + 1))
+    elif [[ "$verdict" == "measured" ]]; then
+      measured=$((measured + 1))
+    else
+      missed=$((missed + 1))
+    fi
   done < <(grep '^figure |' "$LOGS/$name.txt")
 done
 echo
-echo "$held held, $missed did not; each benchmark's whole output: $LOGS"
+echo "$held held, $missed did not, $measured measured without a target; each benchmark's whole output: $LOGS"

@@ -61,6 +61,8 @@ inline int GrowToSize(TAnyDB_Firedac_Firebird& ADB, const QString& APath, qint64
 // and keeps the first ARows. Kinds cycle 1, 2, 3.
 inline bool FillSums(TAnyDB_Firedac_Firebird& ADB, int ARows)
 {
+    // One statement for all rows takes longer than a change may wait.
+    const TLockWaitUnlimited unlimited(ADB);
     ADB.SetSqlText(
         QStringLiteral(
             "insert into t_001_Sum (SumID, Kind, Title, InputValuesText, InputValuesDesc,\n"

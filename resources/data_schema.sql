@@ -1,7 +1,8 @@
 /* Schema of the template database "res_data_fdb" that the program writes as
    data.fdb on first start. The build prepends CREATE DATABASE (page size 16384,
    default character set UTF8) and runs this script with Firebird's isql on the
-   embedded engine. Keys are given by the program (MAX + 1): no generators. */
+   embedded engine, then the upgrade scripts SQL_003 to SQL_005. New keys of
+   T_001_SUM come from the sequence GEN_T_001_SUM_SUMID (SQL_005). */
 
 CREATE DOMAIN "_INTEGER" AS INTEGER;
 CREATE DOMAIN "_DOUBLE" AS DOUBLE PRECISION;
@@ -41,8 +42,9 @@ CREATE TABLE T_001_SUM (
   CONSTRAINT PK_T_001_SUM PRIMARY KEY (SUMID)
 );
 
-/* New keys are MAX(SUMID) + 1 and the history reads the newest rows first;
-   the engine answers both from a descending index without reading the table. */
+/* The history reads the newest rows first, and a key the sequence gave that
+   is taken already moves the sequence past MAX(SUMID); the engine answers
+   both from a descending index without reading the table. */
 CREATE DESCENDING INDEX IDX_T_001_SUM_SUMID_DESC ON T_001_SUM (SUMID);
 
 /* The single system row (ID 1): the last input of each page. */

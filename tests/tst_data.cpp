@@ -1,15 +1,17 @@
 // The data layer on the real embedded Firebird engine: the template and its
 // schema, the upgrade, keys, parameter binding, the safety check, NULL
 // columns, connection failures, isql on the written file, the sum record,
-// the system record, and two processes inserting into one file.
+// the system record, and two processes saving into one database.
 //
-// Run with "--insert-worker <file> <count> <kind>" the program is one of the
-// inserting processes of the several-instances test; with "--password-is <p>"
-// it exits 0 when the SYSDBA password setting is p.
+// Run with "--insert-worker <database> <count> <kind> [<port> <password>]"
+// the program is one of the saving processes of the several-instances test
+// (on a local file, or on a server on 127.0.0.1 at that port); with
+// "--password-is <p>" it exits 0 when the SYSDBA password setting is p.
 
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
 #include "data/firebird_env.h"
+#include "data/lock_wait.h"
 #include "data/sys_record.h"
 #include "db_session.h"
 #include "history/sum_record.h"
@@ -29,8 +31,10 @@
 #include <QtTest>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -66,10 +70,53 @@ T001_Sum MakeSum(int AKind, const QString& ATitle, double AValue)
     return s;
 }
 
-int RunInsertWorker(const QString& APath, int ACount, int AKind)
+// Every column of every table of the program, as the engine describes it,
+// then its sequences and triggers.
+QStringList SchemaOf(TAnyDB_Firedac_Firebird& ADB)
+{
+    return ADB.DoSelect_StringList(
+               "select trim(r.rdb$relation_name) || '.' || trim(r.rdb$field_name) || ' ' || "
+               "trim(r.rdb$field_source) || ' ' || coalesce(r.rdb$null_flag, 0) "
+               "from rdb$relation_fields r join rdb$relations t on t.rdb$relation_name = "
+               "r.rdb$relation_name where coalesce(t.rdb$system_flag, 0) = 0 "
+               "order by r.rdb$relation_name, r.rdb$field_position") +
+           ADB.DoSelect_StringList("select 'sequence ' || trim(rdb$generator_name) "
+                                   "from rdb$generators where coalesce(rdb$system_flag, 0) = 0 "
+                                   "order by 1") +
+           ADB.DoSelect_StringList("select 'trigger ' || trim(rdb$trigger_name) "
+                                   "from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 "
+                                   "order by 1");
+}
+
+TDatabaseServer ServerOf(const TTestFirebirdServer& AServer, const QString& APath)
+{
+    TDatabaseServer s;
+    s.SetAddress(AServer.Server());
+    s.Database = APath;
+    s.User = "SYSDBA";
+    s.Password = AServer.Password();
+    return s;
+}
+
+// Exits 2 without a connection, 3 when a save failed, 4 when a save had to
+// try another key.
+int RunInsertWorker(const QString& APath, int ACount, int AKind, int APort,
+                    const QString& APassword)
 {
     TDataSession session;
-    if (session.Start(APath, false) != TDatabaseStartResult::dsOK)
+    TDatabaseStartResult started = TDatabaseStartResult::dsConnectFailed;
+    if (APort > 0) {
+        session.DB.BindConnection(&session.Dm.FDConnection1, &session.Dm.FDTransaction1);
+        TDatabaseServer server;
+        server.SetAddress(QString("127.0.0.1/%1").arg(APort));
+        server.Database = APath;
+        server.User = "SYSDBA";
+        server.Password = APassword;
+        started = TDatabaseStartup::RunOnServer(session.DB, server, session.Sys, false);
+    } else {
+        started = session.Start(APath, false);
+    }
+    if (started != TDatabaseStartResult::dsOK)
         return 2;
     for (int i = 0; i < ACount; ++i) {
         T001_Sum s = MakeSum(AKind, QString("进程%1-%2").arg(AKind).arg(i), i);
@@ -77,6 +124,10 @@ int RunInsertWorker(const QString& APath, int ACount, int AKind)
             fprintf(stderr, "insert failed: %s\n", qPrintable(session.DB.LastExceptionMessage));
             return 3;
         }
+    }
+    if (session.DB.InsertKeyRetries > 0) {
+        fprintf(stderr, "%d saves tried another key\n", session.DB.InsertKeyRetries);
+        return 4;
     }
     return 0;
 }
@@ -103,7 +154,9 @@ private slots:
     void changeLog_upgradedThenTidiedAtStart();
     void pageInputs_eachUserHasTheirOwn();
     void alterScriptPrefixes();
-    void keysAreMaxPlusOne();
+    void keysComeFromTheSequenceAndPassTakenKeys();
+    void keySequence_upgradeSetsItPastTheStoredKeys_data();
+    void keySequence_upgradeSetsItPastTheStoredKeys();
     void insertWithNewKeyPutsKeyLastAndTriesOnce();
     void bindingByType_data();
     void bindingByType();
@@ -123,7 +176,8 @@ private slots:
     void postedRowTextsAreCutToTheColumn_data();
     void postedRowTextsAreCutToTheColumn();
     void isqlOpensTheWrittenFile();
-    void twoProcessesInsertIntoOneFile();
+    void twoProcessesSaveIntoOneDatabaseWithoutKeyCollisions_data();
+    void twoProcessesSaveIntoOneDatabaseWithoutKeyCollisions();
     void server_connectionOnItsPortIsEncrypted();
     void server_withoutWireEncryptionIsRefused();
     void server_address_data();
@@ -131,7 +185,10 @@ private slots:
     void server_emptyDatabaseGetsTheTemplatesSchema();
     void server_foreignDatabaseIsRefusedUntouched();
     void server_lostConnectionFailsTheSaveAndTheNextReconnects();
+    void server_busyRecordWaitsThenReports_data();
     void server_busyRecordWaitsThenReports();
+    void save_keyAnOpenTransactionHoldsIsPassedBy_data();
+    void save_keyAnOpenTransactionHoldsIsPassedBy();
 
 private:
     QString DbPath() const { return FDir->filePath("data.fdb"); }
@@ -194,11 +251,11 @@ void TestData::firstStartWritesTemplateWithSchema()
                                 "and r.rdb$field_name = 'TITLE'"),
         QString("UTF8"));
     QVERIFY(!QFile::exists(DbPath() + ".part"));
-    // Keys are given by the program; the one sequence numbers the log of
+    // Two sequences: the keys of saved sums, and the numbers of the log of
     // deleted records.
     QCOMPARE(s.DB.DoSelect_StringList("select trim(rdb$generator_name) from rdb$generators "
-                                      "where coalesce(rdb$system_flag,0)=0"),
-             QStringList{"G_001_SUM_GONE"});
+                                      "where coalesce(rdb$system_flag,0)=0 order by 1"),
+             (QStringList{"GEN_T_001_SUM_SUMID", "G_001_SUM_GONE"}));
     QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 0);
     // First start gives T_SYS its row 1 with three empty pages.
     QCOMPARE(s.Sys.ID, 1);
@@ -494,7 +551,7 @@ void TestData::alterScriptPrefixes()
     QVERIFY(!DBHelper_FieldExists(c, "t_sys", "nothing"));
 }
 
-void TestData::keysAreMaxPlusOne()
+void TestData::keysComeFromTheSequenceAndPassTakenKeys()
 {
     TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
@@ -502,6 +559,7 @@ void TestData::keysAreMaxPlusOne()
     T001_Sum first = MakeSum(1, "一", 1);
     QVERIFY(first.DB_Insert(s.DB));
     QCOMPARE(first.SumID, 1);
+    // Keys an older version took as MAX + 1 meanwhile.
     for (int id : {2, 7}) {
         s.DB.AddInParam("SumID", id);
         QVERIFY(s.DB.DoInsert("t_001_Sum"));
@@ -512,14 +570,83 @@ void TestData::keysAreMaxPlusOne()
     QCOMPARE(s.DB.GetNextKeyID("t_001_Sum,no_such_table", "SumID"), 8);
     QCOMPARE(s.DB.GetNextKeyID("t_Sys;t_001_Sum", "SumID"), 8);
     QCOMPARE(s.DB.GetNextKeyID("t_001_Sum", "SumID", 1, "Kind"), 2);
+    // The sequence's 2 is taken: it moves past 7.
+    s.DB.InsertKeyRetries = 0;
     T001_Sum next = MakeSum(1, "八", 8);
     QVERIFY(next.DB_Insert(s.DB));
     QCOMPARE(next.SumID, 8);
-    // The highest key deleted is given again.
+    QCOMPARE(s.DB.InsertKeyRetries, 1);
+    // A key deleted is never given again, the highest neither.
     QVERIFY(s.DB.DoDelete("t_001_Sum", "SumID", 8));
     T001_Sum again = MakeSum(2, "again", 0);
     QVERIFY(again.DB_Insert(s.DB));
-    QCOMPARE(again.SumID, 8);
+    QCOMPARE(again.SumID, 9);
+    QCOMPARE(s.DB.InsertKeyRetries, 1);
+}
+
+void TestData::keySequence_upgradeSetsItPastTheStoredKeys_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addColumn<int>("next");
+    QTest::newRow("no records, local file") << false << QList<int>{} << 1;
+    QTest::newRow("keys 1 to 3, local file") << false << QList<int>{1, 2, 3} << 4;
+    QTest::newRow("keys with gaps, local file") << false << QList<int>{2, 40, 7} << 41;
+    QTest::newRow("keys with gaps, shared server") << true << QList<int>{2, 40, 7} << 41;
+}
+
+void TestData::keySequence_upgradeSetsItPastTheStoredKeys()
+{
+    QFETCH(bool, shared);
+    QFETCH(QList<int>, stored);
+    QFETCH(int, next);
+    TTestFirebirdServer server;
+    QString path = DbPath();
+    if (shared) {
+        const QString why = server.StartWithDatabase("upgrade.fdb", path);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+    // A start as the program makes it, on the file or on the server.
+    const auto start = [&](TDataSession& ASession) {
+        if (!shared)
+            return ASession.Start(path);
+        ASession.DB.BindConnection(&ASession.Dm.FDConnection1, &ASession.Dm.FDTransaction1);
+        return TDatabaseStartup::RunOnServer(ASession.DB, ServerOf(server, path), ASession.Sys,
+                                             false);
+    };
+    {
+        // A database of the version before: keys MAX + 1, no sequence.
+        TDataSession s;
+        QCOMPARE(start(s), TDatabaseStartResult::dsOK);
+        QVERIFY(ExecDdl(s.DB, "DROP SEQUENCE GEN_T_001_SUM_SUMID"));
+        for (int id : stored) {
+            s.DB.AddInParam("SumID", id);
+            s.DB.AddInParam("Title", QString::number(id));
+            QVERIFY(s.DB.DoInsert("t_001_Sum"));
+        }
+        QVERIFY(!TDatabaseUpdate::IsNewestStruct(s.DB));
+    }
+    TDataSession s;
+    QCOMPARE(start(s), TDatabaseStartResult::dsOK);
+    QVERIFY(TDatabaseUpdate::IsNewestStruct(s.DB));
+    QVERIFY(!TDatabaseUpdate::AlterStructure_005(s.DB)); // once only
+    T001_Sum sum = MakeSum(1, "new", 1);
+    QVERIFY(sum.DB_Insert(s.DB));
+    QCOMPARE(sum.SumID, next);
+    QCOMPARE(s.DB.InsertKeyRetries, 0);
+    // The stored records keep their keys.
+    QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), stored.size() + 1);
+    for (int id : stored)
+        QCOMPARE(s.DB.DoSelect_ScalarStr("select Title from t_001_Sum", "SumID", id),
+                 QString::number(id));
+    // An older version still running saves MAX + 1, the key the sequence
+    // gives next: the save here goes past it.
+    s.DB.AddInParam("SumID", next + 1);
+    QVERIFY(s.DB.DoInsert("t_001_Sum"));
+    T001_Sum after = MakeSum(1, "after", 2);
+    QVERIFY(after.DB_Insert(s.DB));
+    QCOMPARE(after.SumID, next + 2);
+    QCOMPARE(s.DB.InsertKeyRetries, 1);
 }
 
 void TestData::insertWithNewKeyPutsKeyLastAndTriesOnce()
@@ -1030,31 +1157,52 @@ void TestData::isqlOpensTheWrittenFile()
     QVERIFY2(out.contains("午餐合计"), qPrintable(out));
 }
 
-void TestData::twoProcessesInsertIntoOneFile()
+void TestData::twoProcessesSaveIntoOneDatabaseWithoutKeyCollisions_data()
 {
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("local file") << false;
+    QTest::newRow("shared server") << true;
+}
+
+void TestData::twoProcessesSaveIntoOneDatabaseWithoutKeyCollisions()
+{
+    QFETCH(bool, shared);
     // The environment points the engine at the SuperClassic configuration.
     QVERIFY(!TFirebirdEnv::Prepare().isEmpty());
-    {
-        TDataSession s;
-        QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
-        // Keep a connection of this process open while the others write.
-        const int count = 150;
-        QProcess a, b;
-        for (auto [p, kind] : {std::pair<QProcess*, int>{&a, 1}, {&b, 2}}) {
-            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {"--insert-worker", DbPath(), QString::number(count), QString::number(kind)});
-        }
-        for (QProcess* p : {&a, &b}) {
-            QVERIFY(p->waitForFinished(300000));
-            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
-            QCOMPARE(p->exitCode(), 0);
-        }
-        QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 2 * count);
-        QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", "Kind", 1), count);
-        QCOMPARE(s.DB.DoSelect_ScalarInt("select count(distinct Title) from t_001_Sum"), 2 * count);
-        QCOMPARE(s.DB.GetMaxKeyID("t_001_Sum", "SumID"), 2 * count);
+    TTestFirebirdServer server;
+    TDataSession local;
+    TServerSession remote;
+    QString path = DbPath();
+    QStringList where;
+    if (shared) {
+        const QString why = server.StartWithDatabase("together.fdb", path);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(remote.Start(server, path), TDatabaseStartResult::dsOK);
+        where << QString::number(server.Port()) << server.Password();
+    } else {
+        QCOMPARE(local.Start(path), TDatabaseStartResult::dsOK);
     }
+    // A connection of this process stays open while the others save; each
+    // of them fails when a save of theirs had to try another key.
+    TAnyDB_Firedac_Firebird& db = shared ? remote.DB : local.DB;
+    const int count = 150;
+    QProcess a, b;
+    for (auto [p, kind] : {std::pair<QProcess*, int>{&a, 1}, {&b, 2}}) {
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(
+            QCoreApplication::applicationFilePath(),
+            QStringList{"--insert-worker", path, QString::number(count), QString::number(kind)} +
+                where);
+    }
+    for (QProcess* p : {&a, &b}) {
+        QVERIFY(p->waitForFinished(300000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+    }
+    QCOMPARE(db.GetRecordCount_ByTableName("t_001_Sum", -1), 2 * count);
+    QCOMPARE(db.GetRecordCount_ByTableName("t_001_Sum", "Kind", 1), count);
+    QCOMPARE(db.DoSelect_ScalarInt("select count(distinct Title) from t_001_Sum"), 2 * count);
+    QCOMPARE(db.GetMaxKeyID("t_001_Sum", "SumID"), 2 * count);
 }
 
 void TestData::passwordComesFromTheEnvironment()
@@ -1185,31 +1333,6 @@ void TestData::server_address()
     QCOMPARE(s.Address(), address);
 }
 
-namespace {
-
-// Every column of every table of the program, as the engine describes it.
-QStringList SchemaOf(TAnyDB_Firedac_Firebird& ADB)
-{
-    return ADB.DoSelect_StringList(
-        "select trim(r.rdb$relation_name) || '.' || trim(r.rdb$field_name) || ' ' || "
-        "trim(r.rdb$field_source) || ' ' || coalesce(r.rdb$null_flag, 0) "
-        "from rdb$relation_fields r join rdb$relations t on t.rdb$relation_name = "
-        "r.rdb$relation_name where coalesce(t.rdb$system_flag, 0) = 0 "
-        "order by r.rdb$relation_name, r.rdb$field_position");
-}
-
-TDatabaseServer ServerOf(const TTestFirebirdServer& AServer, const QString& APath)
-{
-    TDatabaseServer s;
-    s.SetAddress(AServer.Server());
-    s.Database = APath;
-    s.User = "SYSDBA";
-    s.Password = AServer.Password();
-    return s;
-}
-
-} // namespace
-
 void TestData::server_emptyDatabaseGetsTheTemplatesSchema()
 {
     TTestFirebirdServer server;
@@ -1297,8 +1420,19 @@ void TestData::server_lostConnectionFailsTheSaveAndTheNextReconnects()
              (QStringList{"before", "after"}));
 }
 
+void TestData::server_busyRecordWaitsThenReports_data()
+{
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<bool>("unlimited");
+    QTest::newRow("within the limit") << 0 << false;
+    QTest::newRow("a statement without the limit") << 300 << true;
+}
+
 void TestData::server_busyRecordWaitsThenReports()
 {
+    QFETCH(int, limitMs);
+    QFETCH(bool, unlimited);
+    const TLockWaitOverride limit(limitMs);
     TTestFirebirdServer server;
     QString path;
     const QString why = server.StartWithDatabase("busy.fdb", path);
@@ -1334,7 +1468,12 @@ void TestData::server_busyRecordWaitsThenReports()
     changed.acquire();
     db.ClearSqlTextAndParams();
     db.AddInParam("Title", "mine");
+    std::optional<TLockWaitUnlimited> longChange;
+    if (unlimited)
+        longChange.emplace(db);
     const bool mine = db.DoUpdate("t_001_Sum", "SumID", sum.SumID);
+    longChange.reset();
+    QVERIFY(db.LockWaitLimited);
     // It waited for the other transaction to end, then was refused.
     const int committedMeanwhile = committing;
     other.join();
@@ -1343,6 +1482,78 @@ void TestData::server_busyRecordWaitsThenReports()
     QVERIFY2(TAnyDB::IsBusyRecordError(db.LastExceptionMessage),
              qPrintable(db.LastExceptionMessage));
     QCOMPARE(db.DoSelect_StringList("select Title from t_001_Sum"), QStringList{"theirs"});
+}
+
+void TestData::save_keyAnOpenTransactionHoldsIsPassedBy_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<bool>("sequence");
+    QTest::newRow("local file") << false << true;
+    QTest::newRow("shared server") << true << true;
+    // A database the upgrade could not give the key sequence: MAX + 1.
+    QTest::newRow("local file without the sequence") << false << false;
+    QTest::newRow("shared server without the sequence") << true << false;
+}
+
+void TestData::save_keyAnOpenTransactionHoldsIsPassedBy()
+{
+    QFETCH(bool, shared);
+    QFETCH(bool, sequence);
+    TTestFirebirdServer server;
+    TDataSession local;
+    TServerSession remote;
+    QString path = DbPath();
+    if (shared) {
+        const QString why = server.StartWithDatabase("held-key.fdb", path);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(remote.Start(server, path), TDatabaseStartResult::dsOK);
+    } else {
+        QCOMPARE(local.Start(path), TDatabaseStartResult::dsOK);
+    }
+    TAnyDB_Firedac_Firebird& db = shared ? remote.DB : local.DB;
+    if (!sequence)
+        QVERIFY(ExecDdl(db, "DROP SEQUENCE GEN_T_001_SUM_SUMID"));
+    T001_Sum first = MakeSum(1, "first", 1);
+    QVERIFY(first.DB_Insert(db));
+
+    // An older version of the program saves with the key MAX + 1 and keeps
+    // its transaction open until the save here has ended.
+    const int theirKey = first.SumID + 1;
+    QSemaphore held, release;
+    QAtomicInt theirsHeld = 0, releasedHere = 0;
+    std::thread other([&] {
+        TDmDB otherDm;
+        TAnyDB_Firedac_Firebird otherDb;
+        otherDb.BindConnection(&otherDm.FDConnection1, &otherDm.FDTransaction1);
+        if (shared)
+            otherDb.SetConnectionParams_Remote("127.0.0.1", server.Port(), "UTF8",
+                                               server.Password(), "SYSDBA", path);
+        else
+            otherDb.SetConnectionParams_Local_UTF8(path);
+        if (otherDb.OpenConnection(false)) {
+            otherDb.BeginTrans();
+            otherDb.AddInParam("SumID", theirKey);
+            otherDb.AddInParam("Kind", 1);
+            otherDb.AddInParam("Title", "theirs");
+            theirsHeld = otherDb.DoInsert("t_001_Sum") ? 1 : 0;
+        }
+        held.release();
+        releasedHere = release.tryAcquire(1, 30000) ? 1 : 0;
+        otherDb.CommitTrans();
+        otherDb.CloseConnection();
+    });
+    held.acquire();
+    const TLockWaitOverride limit(300);
+    T001_Sum mine = MakeSum(1, "mine", 2);
+    const bool saved = mine.DB_Insert(db);
+    release.release();
+    other.join();
+    QCOMPARE(int(theirsHeld), 1);
+    QCOMPARE(int(releasedHere), 1); // saved while theirs was still open
+    QVERIFY2(saved, qPrintable(db.LastExceptionMessage));
+    QVERIFY(mine.SumID > theirKey);
+    QCOMPARE(db.DoSelect_StringList("select Title from t_001_Sum order by SumID"),
+             (QStringList{"first", "theirs", "mine"}));
 }
 
 int main(int argc, char** argv)
@@ -1354,9 +1565,13 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--password-is") == 0)
         return TAnyDB_Firedac_Firebird::DefaultPassword() == QString::fromLocal8Bit(argv[2]) ? 0
                                                                                              : 3;
-    if (argc == 5 && std::strcmp(argv[1], "--insert-worker") == 0) {
+    if ((argc == 5 || argc == 7) && std::strcmp(argv[1], "--insert-worker") == 0) {
         QCoreApplication app(argc, argv);
-        return RunInsertWorker(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
+        const int rc = RunInsertWorker(QString::fromLocal8Bit(argv[2]), atoi(argv[3]),
+                                       atoi(argv[4]), argc == 7 ? atoi(argv[5]) : 0,
+                                       argc == 7 ? QString::fromLocal8Bit(argv[6]) : QString());
+        // No exit handlers: the leak check at exit is slow.
+        _exit(rc);
     }
     QCoreApplication app(argc, argv);
     TestData test;

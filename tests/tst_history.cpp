@@ -367,7 +367,7 @@ void TestHistory::save_failureIsToldAndKeepsWhatWasTyped()
     QCOMPARE(TMsgBoxSeam::Shown().size(), 2);
     QCOMPARE(TMsgBoxSeam::Shown().at(1).Caption, QString("保存失败"));
     T001_Sum stored;
-    QVERIFY(stored.Load_ByID(1));
+    QVERIFY(stored.Load_ByID(memo->PreSum().SumID));
     QCOMPARE(stored.InputValuesText, QString("1\r\n2"));
     // The page still offers that record.
     QVERIFY(ExecDdl(*TAnyDB::Global(), "alter trigger t_full inactive"));
@@ -468,20 +468,20 @@ void TestHistory::save_afterDeleteOrChangeElsewhereMakesNewRecord()
     QCOMPARE(memo->PreSum().SumID, 1);
 
     // Deleted in the history: the next save asks for a title (no popup) and
-    // takes the freed highest key.
+    // makes a record with a key of its own (a deleted key is never given again).
     QVERIFY(TSumHistoryEdit::Delete(*TAnyDB::Global(), 1));
     AnswerTitle("乙");
     QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
     QVERIFY(!memo->PopupMenuSaveResult->isVisible());
-    QCOMPARE(memo->PreSum().SumID, 1);
+    QCOMPARE(memo->PreSum().SumID, 2);
     QCOMPARE(memo->PreSum().Title, QString("乙"));
 
     // Its data changed in the history: a new record.
-    QVERIFY(TSumHistoryEdit::UpdateText(*TAnyDB::Global(), 1, "InputValuesText", "9"));
+    QVERIFY(TSumHistoryEdit::UpdateText(*TAnyDB::Global(), 2, "InputValuesText", "9"));
     AnswerTitle("丙");
     QTest::mouseClick(memo->btnSaveResult, Qt::LeftButton);
     F->Watchdog.Expecting = false;
-    QCOMPARE(memo->PreSum().SumID, 2);
+    QCOMPARE(memo->PreSum().SumID, 3);
     QCOMPARE(CountRows(), 2);
 }
 

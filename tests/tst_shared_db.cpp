@@ -1,8 +1,8 @@
 // The history on a shared Firebird server, driven through the whole program:
 // the start with a server chosen in Options.ini, a server that cannot be
-// reached, and the "数据库连接设置" dialog switching the running program.
-// The server is real (test_firebird_server.h); the desktop's keyring is a
-// list in memory.
+// reached, the "数据库连接设置" dialog switching the running program, and
+// the history's changes of a record another program holds. The server is
+// real (test_firebird_server.h); the desktop's keyring is a list in memory.
 
 #include "appcore/db_password.h"
 #include "appcore/global_objects.h"
@@ -10,9 +10,11 @@
 #include "data/any_db_firedac.h"
 #include "data/db_file.h"
 #include "data/fd_components.h"
+#include "data/lock_wait.h"
 #include "data/sys_record.h"
 #include "gui_test_base.h"
 #include "history/sum_record.h"
+#include "history/ui/dlg_sum_review.h"
 #include "history/ui/form_sum_history.h"
 #include "history/ui/import_local_ui.h"
 #include "server_session.h"
@@ -30,10 +32,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
+#include <thread>
 
 namespace {
 
@@ -96,6 +100,8 @@ private slots:
     void save_withTheServerStoppedFailsAndTheNextReconnects();
     void history_refreshesWhenAnotherProgramSaves_data();
     void history_refreshesWhenAnotherProgramSaves();
+    void history_changeOfARecordAnotherHoldsGivesUpAndKeepsTheirs_data();
+    void history_changeOfARecordAnotherHoldsGivesUpAndKeepsTheirs();
     void import_copiesTheLocalRecordsOnce();
 
 private:
@@ -522,6 +528,124 @@ void TestSharedDb::history_refreshesWhenAnotherProgramSaves()
         QCOMPARE(grid->Model->rowCount(), 1);
         QCOMPARE(grid->Model->Rows().KeyAt(0), theirs.SumID);
     }
+    history.close();
+    main.close();
+}
+
+void TestSharedDb::history_changeOfARecordAnotherHoldsGivesUpAndKeepsTheirs_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<QString>("command");
+    for (const bool shared : {false, true})
+        for (const char* command : {"retitle", "remark", "correction", "delete"})
+            QTest::addRow("%s, %s", command, shared ? "shared server" : "local file")
+                << shared << QString(command);
+}
+
+void TestSharedDb::history_changeOfARecordAnotherHoldsGivesUpAndKeepsTheirs()
+{
+    QFETCH(bool, shared);
+    QFETCH(QString, command);
+    QString path = F->Path("data.fdb");
+    if (shared) {
+        path = PreparedDatabase(QString("held-%1.fdb").arg(command), "1");
+        QVERIFY(!path.isEmpty());
+        WriteOptions(FServer.Server(), path);
+        FKeyring.Entries.insert(TDbPassword::Key("SYSDBA", FServer.Server(), path),
+                                FServer.Password());
+    }
+    TMainForm main;
+    QVERIFY(ShowAndActivate(main));
+    T001_Sum mine;
+    mine.Kind = 1;
+    mine.Title = "原标题";
+    mine.InputValuesText = "1";
+    mine.NumberCount = 1;
+    mine.SumValue = 1;
+    QVERIFY(mine.DB_Insert());
+    TFormSumHistory history;
+    history.show();
+    TFrameSumHistoryGrid* grid = history.frmGrid;
+    QCOMPARE(grid->Model->rowCount(), 1);
+    grid->Grid1->setCurrentIndex(grid->Model->index(0, 0));
+
+    // Another user's program changes the record in a transaction that stays
+    // open until the change here has ended. Were the change to wait for it,
+    // it would end only when that transaction gives up waiting itself.
+    QSemaphore held, release;
+    QAtomicInt theirsHeld = 0, releasedHere = 0;
+    std::thread other([&] {
+        TDmDB dm;
+        TAnyDB_Firedac_Firebird db;
+        db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
+        if (shared)
+            db.SetConnectionParams_Remote("127.0.0.1", FServer.Port(), "UTF8", FServer.Password(),
+                                          "SYSDBA", path);
+        else
+            db.SetConnectionParams_Local_UTF8(path);
+        if (db.OpenConnection(false)) {
+            db.BeginTrans();
+            db.AddInParam("Title", "他们的");
+            theirsHeld = db.DoUpdate("t_001_Sum", "SumID", mine.SumID) ? 1 : 0;
+        }
+        held.release();
+        releasedHere = release.tryAcquire(1, 30000) ? 1 : 0;
+        db.CommitTrans();
+        db.CloseConnection();
+    });
+    held.acquire();
+    const TLockWaitOverride limit(300);
+    if (command == "delete")
+        TMsgBoxSeam::SetNextAnswer(6); // delete?
+    TMsgBoxSeam::SetNextAnswer(1);     // the refusal
+    bool reviewStayedOpen = false;
+    if (command == "retitle") {
+        QVERIFY(!grid->SetCurrentText("Title", "我的"));
+    } else if (command == "remark") {
+        QVERIFY(!grid->SetCurrentText("Remark", "我的备注"));
+    } else if (command == "delete") {
+        QTest::mouseClick(grid->btnDelete, Qt::LeftButton);
+    } else {
+        F->Watchdog.Expecting = true;
+        OnNextModal([&](QWidget* W) {
+            auto* dlg = qobject_cast<TDlgSumReview*>(W);
+            QVERIFY(dlg && dlg->frmSum1);
+            dlg->frmSum1->editor->setText("1\r\n6");
+            dlg->btnOK->click();
+            reviewStayedOpen = dlg->isVisible();
+            dlg->btnCancel->click();
+        });
+        QTest::mouseClick(grid->btnModify, Qt::LeftButton);
+        F->Watchdog.Expecting = false;
+    }
+    const QString error = TAnyDB::Global()->LastExceptionMessage;
+    release.release();
+    other.join();
+    QCOMPARE(int(theirsHeld), 1);
+    QCOMPARE(int(releasedHere), 1); // it gave up while theirs was still open
+    QVERIFY2(TAnyDB::IsBusyRecordError(error), qPrintable(error));
+    QVERIFY(!TMsgBoxSeam::Shown().isEmpty());
+    const TMsgBoxSeam::TShown told = TMsgBoxSeam::Shown().last();
+    QCOMPARE(told.Caption, QString("错误提示"));
+    QVERIFY2(told.Text.startsWith("这条记录正被另一位用户修改，您的修改没有保存，"
+                                  "另一位用户的修改保留了下来。请稍后再试。"),
+             qPrintable(told.Text));
+    QCOMPARE(reviewStayedOpen, command == "correction");
+
+    // Theirs is kept, nothing of ours; the list shows theirs.
+    T001_Sum stored;
+    QVERIFY(stored.Load_ByID(mine.SumID));
+    QCOMPARE(stored.Title, QString("他们的"));
+    QCOMPARE(stored.Remark, QString());
+    QCOMPARE(stored.InputValuesText, QString("1"));
+    QCOMPARE(stored.SumValue, 1.0);
+    int titleColumn = 0;
+    while (titleColumn < grid->Model->columnCount() &&
+           grid->Model->headerData(titleColumn, Qt::Horizontal, Qt::DisplayRole) != "名称标题")
+        ++titleColumn;
+    QTRY_COMPARE_WITH_TIMEOUT(
+        grid->Model->data(grid->Model->index(0, titleColumn), Qt::DisplayRole).toString(),
+        QString("他们的"), 5000);
     history.close();
     main.close();
 }

@@ -110,6 +110,16 @@ QString TAnyFieldParamList::GetUpdateSqlText(const QString& ATableName) const
                      {ATableName, items.join(QLatin1Char(','))});
 }
 
+TLockWaitUnlimited::TLockWaitUnlimited(TAnyDB& ADB) : FDB(ADB), FPrevious(ADB.LockWaitLimited)
+{
+    ADB.LockWaitLimited = false;
+}
+
+TLockWaitUnlimited::~TLockWaitUnlimited()
+{
+    FDB.LockWaitLimited = FPrevious;
+}
+
 // --------------------------------------------------------------------- TAnyDB
 
 TAnyDB::TAnyDB() = default;
@@ -240,9 +250,11 @@ bool TAnyDB::GetIsConnected()
 }
 bool TAnyDB::IsBusyRecordError(const QString& AError)
 {
+    // The last: a change that gave up waiting (data/lock_wait.h).
     return AError.contains(QLatin1String("update conflicts with concurrent update"),
                            Qt::CaseInsensitive) ||
-           AError.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
+           AError.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive) ||
+           AError.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive);
 }
 bool TAnyDB::IsShared() const
 {
@@ -266,6 +278,14 @@ int TAnyDB::GetNextKeyID(const QString&, const QString&)
 int TAnyDB::GetNextKeyID(const QString&, const QString&, int, const QString&)
 {
     return 0;
+}
+qint64 TAnyDB::NextGeneratorValue(const QString&)
+{
+    return 0;
+}
+bool TAnyDB::MoveGeneratorPastMax(const QString&, const QString&, const QString&)
+{
+    return false;
 }
 QString TAnyDB::GetNextKeyNo(const QString&, const QString&, const QString&, const QDateTime&)
 {

@@ -26,6 +26,7 @@
 
 class QSqlQuery;
 class QSqlQueryModel;
+class TAnyDB;
 
 enum class TAnyDBKind
 {
@@ -94,6 +95,22 @@ struct TComboItems
     }
 };
 
+// While it lives, the statements ADB runs wait for another transaction's
+// locks as long as the engine makes them: statements that change very many
+// rows at once, which may take longer than a change may wait.
+class TLockWaitUnlimited
+{
+public:
+    explicit TLockWaitUnlimited(TAnyDB& ADB);
+    ~TLockWaitUnlimited();
+    TLockWaitUnlimited(const TLockWaitUnlimited&) = delete;
+    TLockWaitUnlimited& operator=(const TLockWaitUnlimited&) = delete;
+
+private:
+    TAnyDB& FDB;
+    bool FPrevious;
+};
+
 // Fills the placeholders "%s" and "%d" of AFormat in order with AArgs.
 QString FormatSql(const QString& AFormat, std::initializer_list<QString> AArgs);
 
@@ -116,6 +133,12 @@ public:
     int LastUpdateRowCount = 0;
     int LastDeleteRowCount = 0;
     QString LastExceptionMessage;
+    // Inserts with a new key that were tried again with another key because
+    // another program took or held the key first (since this object was made).
+    int InsertKeyRetries = 0;
+    // Whether the statements run wait at most TLockWait::LimitMs() for a
+    // record another transaction holds (see TLockWaitUnlimited).
+    bool LockWaitLimited = true;
 
     // ---- composition
     void SetSqlText(const QString& AText);
@@ -180,6 +203,13 @@ public:
     bool DoInsertHoldSQL(const QString& ATableName);
     int DoInsert_ReturnNewNextID(const QString& ATableName, const QString& AKeyFieldName,
                                  const QString& AOtherTableNames);
+    // The composed insert with a key from the sequence AGeneratorName; the
+    // key (0 on failure). A key the sequence gives that is taken already (a
+    // program of an older version saves MAX + 1) moves the sequence past
+    // MAX(AKeyFieldName) and the insert tries again; a database without
+    // the sequence gets MAX + 1 as DoInsert_ReturnNewNextID gives it.
+    int DoInsert_ReturnGeneratedID(const QString& ATableName, const QString& AKeyFieldName,
+                                   const QString& AGeneratorName);
     int DoPost_ReturnNextID(TFdQuery& ADataSet, const QString& ATableName,
                             const QString& AOtherTableNames, const QString& AKeyFieldName);
     int GetNextKeyID_WithOtherTables(const QString& ATableName, const QString& AKeyFieldName,
@@ -272,7 +302,8 @@ public:
     virtual bool SelectEachRow(const std::function<bool(const QSqlQuery&)>& ARow, bool AClearAfter);
     virtual bool GetIsConnected();
     // Whether AError is the engine's refusal to change a record another
-    // transaction changed meanwhile (it waits for that one to end first).
+    // transaction changed meanwhile (it waits for that one to end first),
+    // or a change that gave up waiting for it (TLockWait::LimitMs()).
     static bool IsBusyRecordError(const QString& AError);
     // Whether the database is on a server shared with other computers
     // (rather than a file opened by the embedded engine).
@@ -287,6 +318,14 @@ public:
     virtual int GetNextKeyID(const QString& ATableNames, const QString& AKeyFieldName);
     virtual int GetNextKeyID(const QString& ATableNames, const QString& AKeyFieldName,
                              int AWhereValue, const QString& AWhereName);
+    // The sequence's next value (it counts on at once, whatever happens to
+    // the caller's transaction); 0 when there is no such sequence or it
+    // cannot be read.
+    virtual qint64 NextGeneratorValue(const QString& AGeneratorName);
+    // Moves the sequence forward to MAX(AKeyFieldName) of ATableName when it
+    // is behind; never back. False when it could not be read or moved.
+    virtual bool MoveGeneratorPastMax(const QString& AGeneratorName, const QString& ATableName,
+                                      const QString& AKeyFieldName);
     virtual QString GetNextKeyNo(const QString& ATableName, const QString& AKeyFieldName,
                                  const QString& APre, const QDateTime& ADateTime);
     virtual QString GetNextNo(const QString& ATableName, const QString& ADateFieldName,

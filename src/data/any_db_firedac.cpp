@@ -172,6 +172,7 @@ int TAnyDB_Firedac::ExecuteSql(bool AClearAfter)
     if (!CheckSQL_UpdateDeleteExistWhere(true))
         return -1;
     TFdQuery query(FConnection, FTransaction);
+    query.LockWaitLimited = LockWaitLimited;
     query.SetSQL(GetSqlText());
     BindParams(query);
     QString error;
@@ -434,6 +435,30 @@ int TAnyDB_Firedac::GetNextKeyID(const QString& ATableNames, const QString& AKey
             maximum = qMax(maximum, ToIntOrZero(v));
     }
     return maximum + 1;
+}
+
+qint64 TAnyDB_Firedac::NextGeneratorValue(const QString& AGeneratorName)
+{
+    bool ok = false;
+    const QVariant v = QueryFirstValue(
+        FormatSql(QStringLiteral("select gen_id(%s, 1) from rdb$database"), {AGeneratorName}),
+        QString(), QVariant(), &ok);
+    return ok ? qMax<qint64>(0, v.toLongLong()) : 0;
+}
+
+bool TAnyDB_Firedac::MoveGeneratorPastMax(const QString& AGeneratorName, const QString& ATableName,
+                                          const QString& AKeyFieldName)
+{
+    // One statement: the inner gen_id reads where the sequence stands, the
+    // outer adds what is missing to MAX. Another program's key taken in
+    // between only moves it a little further.
+    bool ok = false;
+    QueryFirstValue(
+        FormatSql(QStringLiteral("select gen_id(%s, maxvalue(0, (select coalesce(max(%s), 0) "
+                                 "from %s) - gen_id(%s, 0))) from rdb$database"),
+                  {AGeneratorName, AKeyFieldName, ATableName, AGeneratorName}),
+        QString(), QVariant(), &ok);
+    return ok;
 }
 
 int TAnyDB_Firedac::GetGenerateID(const QString& AGenerateName)

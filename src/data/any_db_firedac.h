@@ -83,6 +83,9 @@ public:
     int GetNextKeyID(const QString& ATableNames, const QString& AKeyFieldName) override;
     int GetNextKeyID(const QString& ATableNames, const QString& AKeyFieldName, int AWhereValue,
                      const QString& AWhereName) override;
+    qint64 NextGeneratorValue(const QString& AGeneratorName) override;
+    bool MoveGeneratorPastMax(const QString& AGeneratorName, const QString& ATableName,
+                              const QString& AKeyFieldName) override;
     QString GetNextKeyNo(const QString& ATableName, const QString& AKeyFieldName,
                          const QString& APre, const QDateTime& ADateTime) override;
     using TAnyDB::GetNextNo;

@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 #include <QThread>
+#include <limits>
 
 using any_db_detail::SplitTrimmed;
 
@@ -22,6 +23,13 @@ bool IsKeyHeldByOther(const QString& AMessage)
 {
     return HasSubText(QStringLiteral("lock conflict"), AMessage, false) ||
            HasSubText(QStringLiteral("deadlock"), AMessage, false);
+}
+
+// The insert waited for that transaction as long as a change may wait
+// (data/lock_wait.h) and gave up.
+bool IsWaitGivenUp(const QString& AMessage)
+{
+    return HasSubText(QStringLiteral("lock time-out"), AMessage, false);
 }
 
 } // namespace
@@ -74,24 +82,68 @@ int TAnyDB::DoInsert_ReturnNewNextID(const QString& ATableName, const QString& A
     // same MAX + 1 first, the key is taken again (the other insert is
     // committed, so MAX has moved); while another one still holds it, after a
     // short pause. A little randomness keeps two busy writers from running in
-    // step. Each failed attempt means another insert succeeded, so the loop
-    // ends; any other failure gets no second attempt.
+    // step. An insert that gave up waiting for another's open transaction
+    // goes past the key that transaction holds (MAX cannot see it). Each
+    // failed attempt means another insert succeeded or holds the key, so the
+    // loop ends; any other failure gets no second attempt.
     const int kAttempts = 1000;
     int result = 0;
+    int past = 0; // the lowest key no open transaction of another is known to hold
     for (int attempt = 0; attempt < kAttempts && result == 0; ++attempt) {
-        int key = GetNextKeyID(ATableName, AKeyFieldName);
+        int key = qMax(past, GetNextKeyID(ATableName, AKeyFieldName));
         for (const QString& table : others)
             key = qMax(key, GetNextKeyID(table, AKeyFieldName));
         DeleteParam(AKeyFieldName);
         AddInParam(AKeyFieldName, key);
-        if (DoInsertHoldSQL(ATableName))
+        if (DoInsertHoldSQL(ATableName)) {
             result = key;
+            break;
+        }
+        if (IsWaitGivenUp(LastExceptionMessage))
+            past = key + 1;
         else if (IsKeyHeldByOther(LastExceptionMessage))
             QThread::msleep(1 + QRandomGenerator::global()->bounded(3));
         else if (!IsKeyTaken(LastExceptionMessage))
             break;
         else if (attempt >= 2)
             QThread::usleep(QRandomGenerator::global()->bounded(1000));
+        ++InsertKeyRetries;
+    }
+    ClearSqlTextAndParams();
+    return result;
+}
+
+int TAnyDB::DoInsert_ReturnGeneratedID(const QString& ATableName, const QString& AKeyFieldName,
+                                       const QString& AGeneratorName)
+{
+    // The sequence counts outside every transaction: no two inserts get one
+    // key, however many programs save at once. Its key can still be taken
+    // by a program that takes MAX + 1 (an older version on a shared
+    // database), or be held by such a program's open insert; the sequence
+    // then moves past MAX, or on by one. Each failed attempt means another
+    // insert took or holds the key, so the loop ends; any other failure
+    // gets no second attempt.
+    const int kAttempts = 100;
+    int result = 0;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const qint64 key = NextGeneratorValue(AGeneratorName);
+        if (key <= 0 || key > std::numeric_limits<int>::max()) {
+            // A database the upgrade could not alter (one its user does not own).
+            if (attempt == 0)
+                return DoInsert_ReturnNewNextID(ATableName, AKeyFieldName, QString());
+            break;
+        }
+        DeleteParam(AKeyFieldName);
+        AddInParam(AKeyFieldName, int(key));
+        if (DoInsertHoldSQL(ATableName)) {
+            result = int(key);
+            break;
+        }
+        if (IsKeyTaken(LastExceptionMessage))
+            MoveGeneratorPastMax(AGeneratorName, ATableName, AKeyFieldName);
+        else if (!IsWaitGivenUp(LastExceptionMessage) && !IsKeyHeldByOther(LastExceptionMessage))
+            break;
+        ++InsertKeyRetries;
     }
     ClearSqlTextAndParams();
     return result;

@@ -192,6 +192,15 @@ bool HasChangeLog(TAnyDB_Firedac_Firebird& ADB)
                 .isEmpty();
 }
 
+bool HasKeyGenerator(TAnyDB_Firedac_Firebird& ADB)
+{
+    return ADB.Connection() &&
+           !ADB.DoSelect_StringList(QStringLiteral("select rdb$generator_name from rdb$generators "
+                                                   "where rdb$generator_name = '%1'")
+                                        .arg(QLatin1String(TDatabaseUpdate::kSumKeyGenerator)))
+                .isEmpty();
+}
+
 bool RunAlterScript(TAnyDB_Firedac_Firebird& ADB, const QString& AResName)
 {
     const QString script = TxRes::ReadStringsFromRes(AResName, QStringLiteral("RES"));
@@ -204,7 +213,8 @@ bool RunAlterScript(TAnyDB_Firedac_Firebird& ADB, const QString& AResName)
 
 bool TDatabaseUpdate::IsNewestStruct(TAnyDB_Firedac_Firebird& ADB)
 {
-    return HasTitle(ADB) && HasUserInputs(ADB) && HasChangeEvent(ADB) && HasChangeLog(ADB);
+    return HasTitle(ADB) && HasUserInputs(ADB) && HasChangeEvent(ADB) && HasChangeLog(ADB) &&
+           HasKeyGenerator(ADB);
 }
 
 bool TDatabaseUpdate::AlterStructure_All(TAnyDB_Firedac_Firebird& ADB)
@@ -215,6 +225,7 @@ bool TDatabaseUpdate::AlterStructure_All(TAnyDB_Firedac_Firebird& ADB)
     AlterStructure_002(ADB);
     AlterStructure_003(ADB);
     AlterStructure_004(ADB);
+    AlterStructure_005(ADB);
     return true;
 }
 
@@ -246,11 +257,26 @@ bool TDatabaseUpdate::AlterStructure_004(TAnyDB_Firedac_Firebird& ADB)
     return RunAlterScript(ADB, QStringLiteral("SQL_004"));
 }
 
+bool TDatabaseUpdate::AlterStructure_005(TAnyDB_Firedac_Firebird& ADB)
+{
+    if (!ADB.Connection() || HasKeyGenerator(ADB))
+        return false;
+    RunAlterScript(ADB, QStringLiteral("SQL_005"));
+    // A new sequence starts at 0. Should this fail (or another program save
+    // meanwhile), the first save whose key is taken moves it on the same way.
+    return HasKeyGenerator(ADB) &&
+           ADB.MoveGeneratorPastMax(QLatin1String(kSumKeyGenerator), QStringLiteral("T_001_SUM"),
+                                    QStringLiteral("SUMID"));
+}
+
 void TDatabaseUpdate::TidyChangeLog(TAnyDB_Firedac_Firebird& ADB)
 {
     // The stamp trigger renews a stamp from the future on any update.
     // Failures are harmless (another program tidying at the same moment,
-    // a database the upgrade could not alter).
+    // a database the upgrade could not alter). After a restore the first
+    // statement renews every record, which may take longer than a change
+    // may wait.
+    const TLockWaitUnlimited unlimited(ADB);
     ADB.DoExecNonQuery(QStringLiteral(
         "update T_001_SUM set CHANGETX = null where CHANGETX > CURRENT_TRANSACTION"));
     ADB.DoExecNonQuery(
@@ -340,7 +366,7 @@ bool TDatabaseStartup::CreateSchema(TFdConnection& AConnection)
             statements << piece.trimmed();
     // Trigger bodies hold semicolons: the upgrade scripts run piece by
     // piece, as the upgrade runs them.
-    for (const char* name : {"SQL_003", "SQL_004"}) {
+    for (const char* name : {"SQL_003", "SQL_004", "SQL_005"}) {
         const QString upgrade = TxRes::ReadStringsFromRes(QLatin1String(name), QString());
         if (upgrade.trimmed().isEmpty())
             return false;

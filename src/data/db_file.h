@@ -69,6 +69,11 @@ public:
     // T_001_SUM_GONE, the log of deleted records, by which a history list
     // reads only what changed since it was read.
     static bool AlterStructure_004(TAnyDB_Firedac_Firebird& ADB);
+    // The sequence kSumKeyGenerator that gives new records of T_001_SUM
+    // their keys, set past the largest key stored (older versions took
+    // MAX + 1). Keys already stored stay.
+    static bool AlterStructure_005(TAnyDB_Firedac_Firebird& ADB);
+    static constexpr const char* kSumKeyGenerator = "GEN_T_001_SUM_SUMID";
     // After the database is opened: stamps from a transaction the database
     // has not reached yet (a backup restored renumbers transactions) are
     // renewed, so that lists read those records once more instead of
@@ -122,8 +127,10 @@ public:
     static TDatabaseStartResult RunOnServer(TAnyDB_Firedac_Firebird& ADB,
                                             const TDatabaseServer& AServer, TSys& ASys,
                                             bool AShowError);
-    // Runs the schema script and the change trigger on an empty database, in
-    // one transaction; false (and nothing made) when a statement fails.
+    // Runs the schema script and the upgrade scripts the template holds (the
+    // change trigger, the change stamps, the key sequence) on an empty
+    // database, in one transaction; false (and nothing made) when a
+    // statement fails.
     static bool CreateSchema(TFdConnection& AConnection);
     static TDatabaseStartResult Run(TAnyDB_Firedac_Firebird& ADB, const QString& AFdbFilePath,
                                     TSys& ASys, bool AShowError, bool* AReopened = nullptr);

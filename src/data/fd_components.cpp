@@ -2,6 +2,7 @@
 
 #include "data/firebird_env.h"
 #include "data/keep_term_signals.h"
+#include "data/lock_wait.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -112,6 +113,8 @@ TFdConnection::TFdConnection()
 
 TFdConnection::~TFdConnection()
 {
+    // Its thread ends before the attachment it watches.
+    FLockWaitWatchdog.reset();
     if (QSqlDatabase::contains(FConnectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
@@ -204,6 +207,13 @@ void TFdConnection::Close()
 bool TFdConnection::Connected() const
 {
     return QSqlDatabase::contains(FConnectionName) && Database().isOpen();
+}
+
+TLockWaitWatchdog& TFdConnection::LockWaitWatchdog()
+{
+    if (!FLockWaitWatchdog)
+        FLockWaitWatchdog = std::make_unique<TLockWaitWatchdog>();
+    return *FLockWaitWatchdog;
 }
 
 int TFdConnection::TextColumnLength(const QString& ATableName, const QString& AColumnName)
@@ -328,17 +338,16 @@ bool TFdQuery::Run(bool AIsSelect, int& ARows, QString* AError,
         return fail(Connection->LastErrorText());
     if (!Connection || !Connection->Connected())
         return fail(QStringLiteral("The database connection is not open"));
+    if (!AIsSelect && LockWaitLimited && IsDataChange(FSql))
+        return RunChange(ARows, AError);
     QSqlQuery q(Connection->Database());
     q.setForwardOnly(true);
     const auto failed = [&] {
         Connection->NoteFailure(q.lastError());
         return fail(ErrorText(q.lastError()));
     };
-    if (!q.prepare(FSql))
+    if (!Prepare(q))
         return failed();
-    for (const TFdParam& p : FParams)
-        for (const QString& spelling : p.Spellings)
-            q.bindValue(QLatin1Char(':') + spelling, p.Value);
     if (!q.exec())
         return failed();
     if (AIsSelect) {
@@ -369,6 +378,60 @@ bool TFdQuery::Run(bool AIsSelect, int& ARows, QString* AError,
         ARows = 0; // DDL and other statements have no row count
     }
     return true;
+}
+
+bool TFdQuery::Prepare(QSqlQuery& AQuery) const
+{
+    if (!AQuery.prepare(FSql))
+        return false;
+    for (const TFdParam& p : FParams)
+        for (const QString& spelling : p.Spellings)
+            AQuery.bindValue(QLatin1Char(':') + spelling, p.Value);
+    return true;
+}
+
+bool TFdQuery::RunChange(int& ARows, QString* AError)
+{
+    QSqlDatabase db = Connection->Database();
+    // A transaction of its own where the caller has none, begun before the
+    // statement is prepared (a statement prepared outside one gets the
+    // driver's own, which exec commits at once): the commit then runs
+    // after the watch has ended, and no cancel can meet it.
+    const bool own = !(Transaction && Transaction->Active()) && db.transaction();
+    const int limit = TLockWait::LimitMs();
+    bool givenUp = false;
+    bool ok = false;
+    QSqlError error;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (Prepare(q)) {
+            TLockWaitWatchdog& watchdog = Connection->LockWaitWatchdog();
+            const bool watched = watchdog.Arm(db, limit);
+            ok = q.exec();
+            givenUp = watched && watchdog.Disarm();
+            if (ok)
+                ARows = q.numRowsAffected();
+        }
+        error = q.lastError();
+    }
+    if (own) {
+        if (ok && !db.commit()) {
+            ok = false;
+            error = db.lastError();
+        }
+        // A transaction whose commit failed is still open and keeps its locks.
+        if (!ok)
+            db.rollback();
+    }
+    if (ok)
+        return true;
+    ARows = -1;
+    Connection->NoteFailure(error);
+    if (AError)
+        *AError = givenUp ? TLockWait::GivenUpText(limit) + QStringLiteral(" - ") + ErrorText(error)
+                          : ErrorText(error);
+    return false;
 }
 
 int TFdQuery::FindField(const QString& AName) const

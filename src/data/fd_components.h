@@ -9,7 +9,9 @@
 // statement commits by itself. TFdQuery runs one statement: its parameters
 // come from the ":Name" placeholders of the text (one parameter per name,
 // ignoring case), and a query's rows are read into memory, so the query stays
-// readable after the statement's own transaction has ended.
+// readable after the statement's own transaction has ended. A statement that
+// changes data waits at most TLockWait::LimitMs() for a record another
+// transaction holds (data/lock_wait.h).
 
 #include <QList>
 #include <QMap>
@@ -18,8 +20,10 @@
 #include <QSqlError>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QSqlQuery;
+class TLockWaitWatchdog;
 #include <QStringList>
 #include <QVariant>
 
@@ -56,8 +60,13 @@ public:
     // when unknown. Read once per table from the system tables and cached.
     int TextColumnLength(const QString& ATableName, const QString& AColumnName);
 
+    // The watchdog that ends a change's wait for another's lock; made when
+    // first needed.
+    TLockWaitWatchdog& LockWaitWatchdog();
+
 private:
     QString FConnectionName;
+    std::unique_ptr<TLockWaitWatchdog> FLockWaitWatchdog;
     QMap<QString, QString> FParams;
     QString FLastErrorText;
     bool FLost = false;
@@ -102,6 +111,9 @@ public:
     bool CountWholeResult = false;
     // The table a row appended with Append is inserted into by Post.
     QString UpdateTableName;
+    // Whether a change waits at most TLockWait::LimitMs() (data/lock_wait.h);
+    // off for a statement that changes very many rows at once.
+    bool LockWaitLimited = true;
 
     void SetSQL(const QString& ASql);
     QString SQL() const { return FSql; }
@@ -148,6 +160,10 @@ public:
 private:
     bool Run(bool AIsSelect, int& ARows, QString* AError,
              const std::function<bool(const QSqlQuery&)>* ARow = nullptr);
+    // Prepares the statement on AQuery and binds the parameters.
+    bool Prepare(QSqlQuery& AQuery) const;
+    // Runs an INSERT, UPDATE or DELETE under the lock-wait watchdog.
+    bool RunChange(int& ARows, QString* AError);
 
     QString FSql;
     QList<TFdParam> FParams;

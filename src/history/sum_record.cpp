@@ -1,6 +1,7 @@
 #include "history/sum_record.h"
 
 #include "data/any_db.h"
+#include "data/db_file.h"
 #include "util/current_user.h"
 #include "util/date_text.h"
 
@@ -21,8 +22,8 @@ bool T001_Sum::DB_Insert(TAnyDB& ADB)
     if (Creator.isEmpty())
         Creator = TxCurrentUser::Creator();
     ADB.AddInParams_FromEntifyInfo(*this, QStringLiteral("all"));
-    SumID =
-        ADB.DoInsert_ReturnNewNextID(QLatin1String(TableName), QStringLiteral("SumID"), QString());
+    SumID = ADB.DoInsert_ReturnGeneratedID(QLatin1String(TableName), QStringLiteral("SumID"),
+                                           QLatin1String(TDatabaseUpdate::kSumKeyGenerator));
     return SumID > 0;
 }
 

@@ -49,8 +49,9 @@ public:
 
     // Empties the result; Kind, Title, CreationDateTime and Remark stay.
     void Clear();
-    // New row with key MAX(SUMID) + 1; SumID gets the key (0 on failure).
-    // An empty Creator becomes the user who runs the program.
+    // New row with a key from the sequence GEN_T_001_SUM_SUMID (MAX(SUMID) + 1
+    // in a database without it); SumID gets the key (0 on failure). An
+    // empty Creator becomes the user who runs the program.
     bool DB_Insert(TAnyDB& ADB);
     // Every member but SumID and Creator into the row SumID; true unless the
     // statement failed.

@@ -1,6 +1,7 @@
 #include "history/ui/dlg_sum_review.h"
 
 #include "history/sum_record.h"
+#include "history/ui/change_refused.h"
 #include "sum/ui/grid_input_frames.h"
 #include "sum/ui/memo_editor.h"
 #include "sum/ui/memo_input_frame.h"
@@ -112,7 +113,11 @@ bool TDlgSumReview::Sub_Save()
     FSum->SumValue = frmSum->SumValue();
     if (kind == 3)
         FSum->SumQty = frmSum->SumQty();
-    return FSum->DB_Update_All();
+    if (FSum->DB_Update_All())
+        return true;
+    // The dialog stays open with the corrected input.
+    TellChangeRefused(this);
+    return false;
 }
 
 bool TDlgSumReview_UI::Show(QWidget* AOwner, int ASumID)

@@ -4,6 +4,7 @@
 #include "data/any_db.h"
 #include "data/dataset_translator.h"
 #include "history/sum_dataset.h"
+#include "history/ui/change_refused.h"
 #include "history/ui/dlg_history_chart.h"
 #include "history/ui/dlg_sum_review.h"
 #include "history/ui/import_local_ui.h"
@@ -47,18 +48,6 @@ Qt::Alignment AlignmentOf(TFieldAlignment A)
     default:
         return Qt::AlignLeft;
     }
-}
-
-// A change the engine refused. Another user's change to the same record
-// is kept, and the list shows it.
-void TellChangeFailed(QWidget* AOwner)
-{
-    const QString error = Db() ? Db()->LastExceptionMessage : QString();
-    ShowErrorBox(AOwner, error,
-                 TAnyDB::IsBusyRecordError(error)
-                     ? QStringLiteral("这条记录正被另一位用户修改，您的修改没有保存，"
-                                      "另一位用户的修改保留了下来。请稍后再试。")
-                     : QString());
 }
 
 } // namespace
@@ -399,7 +388,7 @@ bool TFrameSumHistoryGrid::ApplyText(int AKey, const QString& AField, const QStr
     ChangeListener->ExpectOwnChange();
     if (!TSumHistoryEdit::UpdateText(*Db(), AKey, AField, AText)) {
         ChangeListener->OwnChangeFailed();
-        TellChangeFailed(window());
+        TellChangeRefused(window());
         return false;
     }
     Model->RowChanged(AKey);
@@ -433,7 +422,7 @@ void TFrameSumHistoryGrid::Sub_Delete()
     ChangeListener->ExpectOwnChange();
     if (!TSumHistoryEdit::Delete(*Db(), key)) {
         ChangeListener->OwnChangeFailed();
-        TellChangeFailed(window());
+        TellChangeRefused(window());
         return;
     }
     Model->RowRemoved(key, share);
