@@ -13,7 +13,10 @@ PACKAGES=(
   firebird3.0-server
   libboost-dev
   # The shared database's password lives in the desktop's keyring.
-  qtkeychain-qt6-dev
+  # QtKeychain reaches the Secret Service through libsecret, which it loads
+  # at run time; without it the keyring is never used. The keyring test runs
+  # gnome-keyring-daemon on a bus of its own and looks in with secret-tool.
+  qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus-daemon libsecret-tools
   # Excel workbooks of the history.
   libxlsxwriter-dev
   # The history chart, and reading printed PDFs back in the tests.

@@ -97,6 +97,9 @@ if echo "$DEPENDS" | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g' |
   grep -Eq -- '^(.*-dev|build-essential|cmake|ninja-build|g\+\+(-[0-9]+)?|gcc(-[0-9]+)?|clang(-[0-9]+)?|dpkg-dev)$'; then
   fail "the package depends on a build tool"
 fi
+# QtKeychain loads libsecret at run time; without it no password is kept.
+echo "$DEPENDS" | tr ',' '\n' | grep -q '^ *libsecret-1-0\b' ||
+  fail "the package does not bring libsecret for the keyring"
 
 step "the vendor's source, its key and the upgrade script"
 grep -qx "URIs: http://127.0.0.1:$PORT/apt/" "$WORK/tree$SOURCE" || fail "the source names another repository"

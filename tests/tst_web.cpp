@@ -1,6 +1,7 @@
 // The web banner and the home page in the real main window, with the real
 // browser engine, against a client server the test runs on 127.0.0.1: the
-// addresses they ask for, where their links lead, and the offline pages.
+// addresses they ask for, where their links lead, the offline pages, and
+// pages freed while their timers, loads and signals are still to come.
 
 #include "appcore/global_objects.h"
 #include "gui_test_base.h"
@@ -14,7 +15,10 @@
 #include "widgets/procedure.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -81,8 +85,13 @@ class TestWeb : public TGuiTestBase
         Refused,
         Reset,
         Error,
-        Silent
+        Silent,
+        Held // answers only when the test releases the request
     } Mode = TMode::Pages;
+    QList<QPointer<QTcpSocket>> HeldRequests;
+    QString ClientRoot;
+    // Answers the held requests with their pages, as a slow server would.
+    void ReleaseHeld();
 
     void StartServer();
     QWebEngineView* BannerView(TMainForm& AForm);
@@ -108,6 +117,10 @@ private slots:
     void offline_pagesOfOurOwn();
     void offline_homeLinksOpenPagesAndRetries();
     void menu_siteInTheProgramsOwnBrowser();
+    void home_freedWhileItsCallbacksWait_data();
+    void home_freedWhileItsCallbacksWait();
+    void banner_freedWhileItsCallbacksWait_data();
+    void banner_freedWhileItsCallbacksWait();
 };
 
 void TestWeb::init()
@@ -115,6 +128,7 @@ void TestWeb::init()
     TGuiTestBase::init();
     TWebViewFactory::SetCreator(nullptr); // the real browser
     Mode = TMode::Pages;
+    HeldRequests.clear();
     StartServer();
 }
 
@@ -130,9 +144,14 @@ void TestWeb::StartServer()
     Server = std::make_unique<TTestHttpServer>();
     QVERIFY(Server->Listen());
     const QString root = Server->RootUrl() + QStringLiteral("/api");
+    ClientRoot = root;
     qputenv("KITLET_CLIENT_ROOT_URL", root.toUtf8());
     Server->Handler = [this, root](const TTestHttpRequest& ARequest, QTcpSocket* ASocket) {
         switch (Mode) {
+        case TMode::Held:
+            ASocket->setProperty("path", ARequest.PathOnly());
+            HeldRequests << ASocket;
+            return true;
         case TMode::Refused:
         case TMode::Reset:
             ASocket->abort();
@@ -154,6 +173,17 @@ void TestWeb::StartServer()
             TTestHttpServer::Answer(ASocket, 404, "not found");
         return true;
     };
+}
+
+void TestWeb::ReleaseHeld()
+{
+    for (const QPointer<QTcpSocket>& socket : std::as_const(HeldRequests))
+        if (socket)
+            TTestHttpServer::Answer(
+                socket, 200,
+                Page(ClientRoot, QString::fromUtf8(socket->property("path").toByteArray())),
+                "text/html; charset=utf-8");
+    HeldRequests.clear();
 }
 
 QWebEngineView* TestWeb::BannerView(TMainForm& AForm)
@@ -441,6 +471,120 @@ void TestWeb::menu_siteInTheProgramsOwnBrowser()
     QVERIFY(view);
     QVERIFY(WaitForText(view, "/api/Kitlets/Next"));
     QCOMPARE(window->windowTitle(), Server->RootUrl() + "/api/Kitlets/Next");
+    QCOMPARE(F->OpenedUrls, QStringList());
+}
+
+// What the home page is waiting for when it is freed (as the main window
+// frees its pages when it closes or changes the database).
+enum class TPending
+{
+    FirstActivation, // the call that follows the first show
+    FirstLoad,       // the time before the first load
+    PageOnItsWay,    // a request the server answers late, and the load's time-out
+    ActivatedAgain,  // its sub-window becomes active while the page is torn down
+};
+
+void TestWeb::home_freedWhileItsCallbacksWait_data()
+{
+    QTest::addColumn<int>("pending");
+    QTest::newRow("first activation still to come") << int(TPending::FirstActivation);
+    QTest::newRow("first load still to come") << int(TPending::FirstLoad);
+    QTest::newRow("page on its way") << int(TPending::PageOnItsWay);
+    QTest::newRow("sub-window activated while freed") << int(TPending::ActivatedAgain);
+}
+
+void TestWeb::home_freedWhileItsCallbacksWait()
+{
+    QFETCH(int, pending);
+    TMainForm form;
+    form.show();
+    form.frmTabs->SetAcitveTabModuleID(801);
+    QPointer<TFormHome> home = HomeForm();
+    QVERIFY(home);
+    QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(home->parentWidget());
+    QVERIFY(sub);
+
+    switch (TPending(pending)) {
+    case TPending::FirstActivation:
+        QVERIFY(home->IsFirstActive);
+        break;
+    case TPending::FirstLoad:
+        // Long enough to be caught armed; the wait below outlasts it.
+        home->TimerDelayNav->setInterval(1000);
+        QTRY_VERIFY(!home->IsFirstActive);
+        QVERIFY(home->TimerDelayNav->isActive());
+        break;
+    case TPending::PageOnItsWay:
+        Mode = TMode::Held;
+        home->wbMain->LoadTimeoutMs = 300;
+        QTRY_COMPARE_WITH_TIMEOUT(HeldRequests.size(), 1, PageWaitMs);
+        break;
+    case TPending::ActivatedAgain: {
+        // The offline page, then another page in front: the home page would
+        // try the online page again when its sub-window becomes active.
+        Mode = TMode::Reset;
+        QWebEngineView* view = HomeView();
+        QVERIFY(view);
+        QVERIFY(WaitForText(view, "暂时无法连接墨桐网站"));
+        form.frmTabs->SetAcitveTabModuleID(2);
+        QTRY_VERIFY(form.MdiArea->activeSubWindow() != sub);
+        Mode = TMode::Pages;
+        QObject::connect(home, &QObject::destroyed, &form, [&form, sub]() {
+            if (sub)
+                form.MdiArea->setActiveSubWindow(sub);
+        });
+        break;
+    }
+    }
+    const qsizetype asked = Server->RequestsFor("/api/Kitlets/Home").size();
+
+    delete home; // as the main window frees its pages
+    ReleaseHeld();
+    // Past the first activation, the first load's timer, the load's time-out
+    // and the late answer.
+    QTest::qWait(1500);
+
+    // Nothing of the page is left, and it asked for nothing more.
+    QTRY_VERIFY(sub.isNull());
+    QVERIFY(HomeForm() == nullptr);
+    QCOMPARE(Server->RequestsFor("/api/Kitlets/Home").size(), asked);
+    QCOMPARE(F->OpenedUrls, QStringList());
+    // The home tab makes a new page that loads.
+    Mode = TMode::Pages;
+    form.frmTabs->SetAcitveTabModuleID(801);
+    QWebEngineView* view = HomeView();
+    QVERIFY(view);
+    QVERIFY(WaitForText(view, "/api/Kitlets/Home"));
+    QVERIFY(!HomeForm()->wbMain->IsOfflineShown());
+}
+
+void TestWeb::banner_freedWhileItsCallbacksWait_data()
+{
+    QTest::addColumn<bool>("loading");
+    QTest::newRow("before its first load") << false;
+    QTest::newRow("page on its way") << true;
+}
+
+void TestWeb::banner_freedWhileItsCallbacksWait()
+{
+    QFETCH(bool, loading);
+    Mode = TMode::Held;
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    QPointer<TClientWebView> banner = form->frmTopWeb->wbTop;
+    banner->LoadTimeoutMs = 300;
+    if (loading)
+        QTRY_COMPARE_WITH_TIMEOUT(HeldRequests.size(), 1, PageWaitMs);
+    else
+        QVERIFY(form->frmTopWeb->Timer1->isActive());
+    const qsizetype asked = Server->RequestsFor("/api/Kitlets/Top").size();
+
+    form.reset();
+    ReleaseHeld();
+    // Past the banner's two seconds, the load's time-out and the late answer.
+    QTest::qWait(2500);
+    QVERIFY(banner.isNull());
+    QCOMPARE(Server->RequestsFor("/api/Kitlets/Top").size(), asked);
     QCOMPARE(F->OpenedUrls, QStringList());
 }
 

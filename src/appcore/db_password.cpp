@@ -1,5 +1,8 @@
 #include "appcore/db_password.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QEventLoop>
 #include <QHash>
 #include <QTimer>
@@ -31,13 +34,40 @@ bool RunJob(QKeychain::Job& AJob)
     return done;
 }
 
-// Without a Secret Service on the session bus the library says no more
-// than "Unknown error".
+// Whether a keyring serves the session bus, or the bus would start one.
+// Asked on a connection of its own to the bus the environment names, the
+// one the keyring library talks to.
+bool KeyringOnSessionBus()
+{
+    const QString name = QStringLiteral("kitlet-keyring-probe");
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    bool found = false;
+    {
+        QDBusConnection bus = address.isEmpty()
+                                  ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
+                                  : QDBusConnection::connectToBus(address, name);
+        QDBusConnectionInterface* daemon = bus.isConnected() ? bus.interface() : nullptr;
+        if (daemon) {
+            const QDBusReply<QStringList> activatable = daemon->activatableServiceNames();
+            for (const QString& service :
+                 {QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd5"),
+                  QStringLiteral("org.kde.kwalletd6")})
+                found = found || daemon->isServiceRegistered(service).value() ||
+                        (activatable.isValid() && activatable.value().contains(service));
+        }
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return found;
+}
+
+// Without a keyring the libraries behind QtKeychain name their own
+// failure: "Unknown error", or D-Bus's words for a missing service or bus,
+// in English or the user's language. The user is told the one cause.
 QString ReasonOf(const QKeychain::Job& AJob)
 {
     const QString text = AJob.errorString().trimmed();
     if (AJob.error() == QKeychain::NoBackendAvailable || text.isEmpty() ||
-        text == QLatin1String("Unknown error"))
+        text == QLatin1String("Unknown error") || !KeyringOnSessionBus())
         return QStringLiteral("桌面没有运行密钥环服务");
     return text;
 }

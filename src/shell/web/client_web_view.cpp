@@ -24,6 +24,18 @@ TClientWebView::TClientWebView(QWidget* AHost, std::function<QString()> AOffline
     });
 }
 
+TClientWebView::~TClientWebView()
+{
+    // A sibling in the host, the browser would be freed after this object
+    // and could still report a load or a navigation to it.
+    if (FPortWidget) {
+        FPort->OnBeforeNavigate = nullptr;
+        FPort->OnNewWindow = nullptr;
+        FPort->OnLoadFinished = nullptr;
+        delete FPortWidget;
+    }
+}
+
 QUrl TClientWebView::OfflineBaseUrl()
 {
     return QUrl(QStringLiteral("qrc:/res/web/"));
@@ -59,15 +71,21 @@ void TClientWebView::EnsureCreated()
     FPort = TWebViewFactory::Create(FHost);
     QWidget* w = nullptr;
     if (FPort) {
-        FPort->OnBeforeNavigate = [this](const QUrl& AUrl) {
-            return OnBeforeNavigate ? OnBeforeNavigate(AUrl) : true;
+        const QPointer<TClientWebView> self(this);
+        // Nothing is followed for a view that is gone.
+        FPort->OnBeforeNavigate = [self](const QUrl& AUrl) {
+            return self && (self->OnBeforeNavigate ? self->OnBeforeNavigate(AUrl) : true);
         };
-        FPort->OnNewWindow = [this](const QUrl& AUrl) {
-            if (OnNewWindow)
-                OnNewWindow(AUrl);
+        FPort->OnNewWindow = [self](const QUrl& AUrl) {
+            if (self && self->OnNewWindow)
+                self->OnNewWindow(AUrl);
         };
-        FPort->OnLoadFinished = [this](const QUrl& AUrl, bool AOk) { LoadFinished(AUrl, AOk); };
+        FPort->OnLoadFinished = [self](const QUrl& AUrl, bool AOk) {
+            if (self)
+                self->LoadFinished(AUrl, AOk);
+        };
         w = FPort->Widget();
+        FPortWidget = w;
     } else {
         FFallback = new QLabel(FHost);
         FFallback->setTextFormat(Qt::RichText);

@@ -5,9 +5,11 @@
 // the view shows the page's offline content of our own instead.
 //
 // The browser is made on the first load, not before; without the web engine
-// module the offline content shows in a plain label.
+// module the offline content shows in a plain label. The browser goes with
+// this object, never after it: its callbacks come here.
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <functional>
 
@@ -23,6 +25,7 @@ public:
     // The view fills AHost (which has a layout). AOfflineHtml gives the
     // offline page; its links go through OnBeforeNavigate as well.
     TClientWebView(QWidget* AHost, std::function<QString()> AOfflineHtml);
+    ~TClientWebView() override;
 
     std::function<bool(const QUrl& AUrl)> OnBeforeNavigate;
     std::function<void(const QUrl& AUrl)> OnNewWindow;
@@ -55,6 +58,8 @@ private:
     QWidget* FHost;
     std::function<QString()> FOfflineHtml;
     TWebViewPort* FPort = nullptr;
+    // The port's widget, which owns the port.
+    QPointer<QWidget> FPortWidget;
     QLabel* FFallback = nullptr;
     QTimer* FTimeout;
     bool FOfflineShown = false;

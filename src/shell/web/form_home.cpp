@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -36,8 +37,14 @@ TFormHome::TFormHome(QWidget* AParent) : TBaseChildForm(AParent)
     UnifyStyles_002_WebHome();
 
     wbMain = new TClientWebView(wbHost, &TFormHome::OfflineHtml);
-    wbMain->OnBeforeNavigate = [this](const QUrl& AUrl) { return BeforeNavigate(AUrl); };
-    wbMain->OnNewWindow = [this](const QUrl& AUrl) { BeforeNavigate(AUrl); };
+    const QPointer<TFormHome> self(this);
+    wbMain->OnBeforeNavigate = [self](const QUrl& AUrl) {
+        return self && self->BeforeNavigate(AUrl);
+    };
+    wbMain->OnNewWindow = [self](const QUrl& AUrl) {
+        if (self)
+            self->BeforeNavigate(AUrl);
+    };
 
     TimerDelayNav = new QTimer(this);
     TimerDelayNav->setObjectName(QStringLiteral("TimerDelayNav"));
@@ -47,6 +54,17 @@ TFormHome::TFormHome(QWidget* AParent) : TBaseChildForm(AParent)
         TimerDelayNav->stop();
         Sub_Navigate_Home();
     });
+}
+
+TFormHome::~TFormHome()
+{
+    // Qt disconnects this page only after it has torn down its children, and
+    // the sub-window's state may change meanwhile (focus leaves the dying
+    // browser, the area activates a window): cut what would reach the page.
+    disconnect(FSubWindowActivation);
+    TimerDelayNav->stop();
+    wbMain->OnBeforeNavigate = nullptr;
+    wbMain->OnNewWindow = nullptr;
 }
 
 QString TFormHome::HomeUrl()
@@ -69,14 +87,14 @@ bool TFormHome::event(QEvent* AEvent)
 {
     // A page inside the main window is activated through its sub-window,
     // which says so by its state; watch it once the page has one.
-    if (AEvent->type() == QEvent::Show && !FWatchingSubWindow) {
+    if (AEvent->type() == QEvent::Show && !FSubWindowActivation) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            FWatchingSubWindow = true;
-            connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                    [this](Qt::WindowStates AOld, Qt::WindowStates ANew) {
-                        if (ANew.testFlag(Qt::WindowActive) && !AOld.testFlag(Qt::WindowActive))
-                            PageActivated();
-                    });
+            FSubWindowActivation =
+                connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                        [this](Qt::WindowStates AOld, Qt::WindowStates ANew) {
+                            if (ANew.testFlag(Qt::WindowActive) && !AOld.testFlag(Qt::WindowActive))
+                                PageActivated();
+                        });
         }
     }
     if (AEvent->type() == QEvent::WindowActivate && !IsMdiChild())

@@ -5,6 +5,11 @@
 // Windows client ("#ActionName=") are ignored. Offline, the page shows a start
 // page of our own with links to the kitlet's pages, and tries the online page
 // again each time the page is shown anew.
+//
+// Its timer is its child and every callback it hands out (the browser's,
+// the sub-window's signal) checks that the page is still there; the
+// destructor cuts them first, since Qt keeps a receiver's connections until
+// the page has already lost its children.
 
 #include "widgets/base_child_form.h"
 
@@ -18,6 +23,7 @@ class TFormHome : public TBaseChildForm
     Q_OBJECT
 public:
     Q_INVOKABLE explicit TFormHome(QWidget* AParent = nullptr);
+    ~TFormHome() override;
 
     QFrame* pnlToolbar;
     QWidget* wbHost;
@@ -48,5 +54,5 @@ private:
     bool BeforeNavigate(const QUrl& AUrl);
     void PageActivated();
     static QString OfflineHtml();
-    bool FWatchingSubWindow = false;
+    QMetaObject::Connection FSubWindowActivation;
 };

@@ -7,6 +7,7 @@
 #include "util/hard_code_utils.h"
 #include "util/url_text.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -35,8 +36,14 @@ TFrameTopWeb::TFrameTopWeb(QWidget* AParent) : QFrame(AParent)
     v->addWidget(Bevel1);
 
     wbTop = new TClientWebView(wbHost, &TFrameTopWeb::OfflineHtml);
-    wbTop->OnBeforeNavigate = [this](const QUrl& AUrl) { return BeforeNavigate(AUrl); };
-    wbTop->OnNewWindow = [this](const QUrl& AUrl) { wbTop->OpenInDefaultBrowser(AUrl); };
+    const QPointer<TFrameTopWeb> self(this);
+    wbTop->OnBeforeNavigate = [self](const QUrl& AUrl) {
+        return self && self->BeforeNavigate(AUrl);
+    };
+    wbTop->OnNewWindow = [self](const QUrl& AUrl) {
+        if (self)
+            self->wbTop->OpenInDefaultBrowser(AUrl);
+    };
 
     // The banner loads once, after the window has come up; the browser is
     // made only then.
@@ -49,6 +56,14 @@ TFrameTopWeb::TFrameTopWeb(QWidget* AParent) : QFrame(AParent)
         Sub_Navigate_Top();
     });
     Timer1->start();
+}
+
+TFrameTopWeb::~TFrameTopWeb()
+{
+    // The browser goes only after this frame lost its own parts.
+    Timer1->stop();
+    wbTop->OnBeforeNavigate = nullptr;
+    wbTop->OnNewWindow = nullptr;
 }
 
 QString TFrameTopWeb::TopUrl()

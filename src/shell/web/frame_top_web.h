@@ -3,7 +3,8 @@
 // window built it, it loads the vendor's banner page once, sending the
 // kitlet, its version and the machine's hardware code. The page may offer an
 // update (a link ending in "UpdateNow") and link elsewhere; such links never
-// open inside the 65-pixel strip.
+// open inside the 65-pixel strip. Its timer is its child, and the browser's
+// callbacks check that the banner is still there.
 
 #include <QFrame>
 #include <QString>
@@ -17,6 +18,7 @@ class TFrameTopWeb : public QFrame
     Q_OBJECT
 public:
     Q_INVOKABLE explicit TFrameTopWeb(QWidget* AParent = nullptr);
+    ~TFrameTopWeb() override;
 
     QWidget* wbHost;
     QTimer* Timer1;

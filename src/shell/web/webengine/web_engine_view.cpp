@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -82,6 +83,9 @@ class TFilteringPage : public QWebEnginePage
 {
 public:
     TFilteringPage(TWebEngineView* AView);
+    // The view is going: nothing is asked of it any more, and its page
+    // follows no link.
+    void DetachView() { FView = nullptr; }
 
 protected:
     bool acceptNavigationRequest(const QUrl& AUrl, NavigationType AType,
@@ -100,13 +104,22 @@ private:
 class TWebEngineView : public QWebEngineView, public TWebViewPort
 {
 public:
-    explicit TWebEngineView(QWidget* AParent) : QWebEngineView(AParent)
+    explicit TWebEngineView(QWidget* AParent)
+        : QWebEngineView(AParent), FPage(new TFilteringPage(this))
     {
-        setPage(new TFilteringPage(this));
+        setPage(FPage);
         setAcceptDrops(false);
         setContextMenuPolicy(Qt::NoContextMenu);
         connect(page(), &QWebEnginePage::loadingChanged, this,
                 [this](const QWebEngineLoadingInfo& AInfo) { LoadingChanged(AInfo); });
+    }
+
+    // The page (a child) is freed after this view's callbacks and connections
+    // would be, and may still report its load then.
+    ~TWebEngineView() override
+    {
+        disconnect(FPage, nullptr, this, nullptr);
+        FPage->DetachView();
     }
 
     QWidget* Widget() override { return this; }
@@ -134,6 +147,8 @@ private:
         if (OnLoadFinished)
             OnLoadFinished(AInfo.url(), ok);
     }
+
+    TFilteringPage* FPage;
 };
 
 TFilteringPage::TFilteringPage(TWebEngineView* AView) : QWebEnginePage(AView), FView(AView) {}
@@ -143,6 +158,8 @@ bool TFilteringPage::acceptNavigationRequest(const QUrl& AUrl, NavigationType AT
 {
     if (!AIsMainFrame)
         return IsFrameAddress(AUrl);
+    if (FView == nullptr)
+        return false;
     if (AType == NavigationTypeTyped || AType == NavigationTypeReload)
         return true;
     return FView->OnBeforeNavigate ? FView->OnBeforeNavigate(AUrl) : true;
@@ -150,9 +167,10 @@ bool TFilteringPage::acceptNavigationRequest(const QUrl& AUrl, NavigationType AT
 
 QWebEnginePage* TFilteringPage::createWindow(WebWindowType)
 {
-    return new TNewWindowCatcher(this, [view = FView](const QUrl& AUrl) {
-        if (view->OnNewWindow)
-            view->OnNewWindow(AUrl);
+    // The request may be answered after the view is gone.
+    return new TNewWindowCatcher(this, [page = QPointer<TFilteringPage>(this)](const QUrl& AUrl) {
+        if (page && page->FView && page->FView->OnNewWindow)
+            page->FView->OnNewWindow(AUrl);
     });
 }
 
