@@ -109,6 +109,19 @@ private:
     // input AMemo in row 1 of T_SYS; its path.
     QString PreparedDatabase(const QString& AName, const QString& AMemo);
     void WriteOptions(const QString& AServer, const QString& ADatabase);
+    // Another program's connection, to the server's database APath or the
+    // local file APath; whether it opened.
+    bool OpenAnother(TDmDB& ADm, TAnyDB_Firedac_Firebird& ADB, bool AShared,
+                     const QString& APath) const
+    {
+        ADB.BindConnection(&ADm.FDConnection1, &ADm.FDTransaction1);
+        if (AShared)
+            ADB.SetConnectionParams_Remote("127.0.0.1", FServer.Port(), "UTF8", FServer.Password(),
+                                           "SYSDBA", APath);
+        else
+            ADB.SetConnectionParams_Local_UTF8(APath);
+        return ADB.OpenConnection(false);
+    }
     TDbPassword::TKeyring FOldKeyring;
     TFakeKeyring FKeyring;
     TTestFirebirdServer FServer;
@@ -490,13 +503,7 @@ void TestSharedDb::history_refreshesWhenAnotherProgramSaves()
     // The other program: its own connection, another user.
     TDmDB dm;
     TAnyDB_Firedac_Firebird other;
-    other.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
-    if (shared)
-        other.SetConnectionParams_Remote("127.0.0.1", FServer.Port(), "UTF8", FServer.Password(),
-                                         "SYSDBA", path);
-    else
-        other.SetConnectionParams_Local_UTF8(path);
-    QVERIFY(other.OpenConnection(false));
+    QVERIFY(OpenAnother(dm, other, shared, path));
     T001_Sum theirs;
     theirs.Kind = 1;
     theirs.Title = "后台";
@@ -577,13 +584,7 @@ void TestSharedDb::history_changeOfARecordAnotherHoldsGivesUpAndKeepsTheirs()
     std::thread other([&] {
         TDmDB dm;
         TAnyDB_Firedac_Firebird db;
-        db.BindConnection(&dm.FDConnection1, &dm.FDTransaction1);
-        if (shared)
-            db.SetConnectionParams_Remote("127.0.0.1", FServer.Port(), "UTF8", FServer.Password(),
-                                          "SYSDBA", path);
-        else
-            db.SetConnectionParams_Local_UTF8(path);
-        if (db.OpenConnection(false)) {
+        if (OpenAnother(dm, db, shared, path)) {
             db.BeginTrans();
             db.AddInParam("Title", "他们的");
             theirsHeld = db.DoUpdate("t_001_Sum", "SumID", mine.SumID) ? 1 : 0;
