@@ -59,7 +59,7 @@ int main(int argc, char** argv)
 
     const int runs = 30;
     const TFigures insert = Measure(runs, [&](int i) {
-        T001_Sum s;
+        TSumRecord s;
         s.Kind = 1 + i % 3;
         s.Title = QStringLiteral("午餐 %1").arg(i);
         s.InputValuesText = QStringLiteral("12.5\r\n7\r\n");
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
         return s.DB_Insert(db);
     });
     const TFigures load = Measure(runs, [&](int i) {
-        T001_Sum s;
+        TSumRecord s;
         return s.Load_LastRecord(db, 1 + i % 3);
     });
 

@@ -77,7 +77,7 @@ int main(int argc, char* argv[])
 
     // Saving at this size: what 保存为新记录 and 保存记录 - … do after the dialog.
     const double saveNew = MedianMs(20, [](int i) {
-        T001_Sum s;
+        TSumRecord s;
         s.Kind = 1;
         s.Title = QStringLiteral("新记录 %1").arg(i);
         s.InputValuesText = QStringLiteral("12.5\r\n7\r\n");
@@ -85,14 +85,14 @@ int main(int argc, char* argv[])
         s.NumberCount = 2;
         s.SumValue = 19.5;
         s.CreationDateTime = QDateTime::currentDateTime();
-        T001_Sum previous;
+        TSumRecord previous;
         s.DB_Insert();
         previous.Load_ByID(s.SumID);
     });
     const double saveToPre = MedianMs(20, [](int i) {
-        T001_Sum previous;
+        TSumRecord previous;
         previous.Load_ByID(5000 + i);
-        T001_Sum stored; // the check that the row is still as remembered
+        TSumRecord stored; // the check that the row is still as remembered
         stored.Load_ByID(previous.SumID);
         previous.InputValuesText = QStringLiteral("3\r\n4\r\n");
         previous.SumValue = 7;
@@ -102,7 +102,7 @@ int main(int argc, char* argv[])
     PrintFigure("history: save to previous (median of 20)", saveToPre, "ms", 20, 1);
 
     // List commands at this size.
-    QTableView* grid = frame->Grid1;
+    QTableView* grid = frame->historyTable;
     grid->setCurrentIndex(grid->model()->index(rows / 2, 0));
     // As the commands run once their dialog is answered, until the list
     // shows the change; then the change's own event, which must not make
@@ -129,7 +129,7 @@ int main(int argc, char* argv[])
     // event brings it) until the row is there, the save itself not timed.
     std::vector<double> afterSave;
     for (int i = 0; i < 11; ++i) {
-        T001_Sum s;
+        TSumRecord s;
         s.Kind = 3;
         s.Title = QStringLiteral("别处保存 %1").arg(i);
         s.InputValuesText = QStringLiteral("1\t2.5\r\n");

@@ -23,9 +23,9 @@
 
 namespace {
 
-T001_Sum NewSum(int AIndex)
+TSumRecord NewSum(int AIndex)
 {
-    T001_Sum s;
+    TSumRecord s;
     s.Kind = 1;
     s.Title = QStringLiteral("新记录 %1").arg(AIndex);
     s.InputValuesText = QStringLiteral("12.5\r\n7\r\n");
@@ -43,7 +43,7 @@ void Measure(const char* AName, TAnyDB_Firedac_Firebird& ADB,
 {
     TAnyDB::SetGlobal(&ADB);
     const double save = MedianMs(20, [](int i) {
-        T001_Sum s = NewSum(i);
+        TSumRecord s = NewSum(i);
         s.DB_Insert();
     });
     QElapsedTimer t;
@@ -67,7 +67,7 @@ void Measure(const char* AName, TAnyDB_Firedac_Firebird& ADB,
     std::vector<double> latency;
     for (int i = 0; i < 5; ++i) {
         const int before = frame->Model->rowCount();
-        T001_Sum s = NewSum(100 + i);
+        TSumRecord s = NewSum(100 + i);
         QElapsedTimer seen;
         seen.start();
         s.DB_Insert(other);

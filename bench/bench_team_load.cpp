@@ -1,7 +1,7 @@
 // A team on one shared database under load: a private Firebird server on
 // 127.0.0.1 (started as the tests start one) and ten client programs at
 // once (this program started again with --client), each making 1,000 saves
-// through the program's save path (T001_Sum::DB_Insert) mixed with
+// through the program's save path (TSumRecord::DB_Insert) mixed with
 // retitles and deletes of its own records through the history's change
 // path (TSumHistoryEdit), and each keeping its own list of what it saved,
 // changed and deleted. Meanwhile three more programs keep their history
@@ -134,7 +134,7 @@ int RunClient(int AClient, quint16 APort, const QString& APassword, const QStrin
         }
         // The last change of every client is a save: a list that holds
         // every client's last key has read after every change.
-        T001_Sum sum;
+        TSumRecord sum;
         sum.Kind = 1 + i % 3;
         sum.Title = QStringLiteral("c%1 s%2").arg(AClient).arg(i);
         sum.InputValuesText = QStringLiteral("12.5\r\n%1\r\n").arg(i);

@@ -43,9 +43,9 @@ namespace {
 
 const QString Chs = QStringLiteral("求和计算器");
 
-T001_Sum MakeSum(int ANumber)
+TSumRecord MakeSum(int ANumber)
 {
-    T001_Sum s;
+    TSumRecord s;
     s.Kind = 1;
     s.Title = QStringLiteral("记录%1").arg(ANumber);
     s.InputValuesText = QStringLiteral("1\r\n2\r\n");

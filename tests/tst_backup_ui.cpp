@@ -66,7 +66,7 @@ bool RowsHidden(QGroupBox* AGroup)
 bool InsertSums(TAnyDB_Firedac_Firebird& ADB, const QString& ATitle, int ACount)
 {
     for (int i = 0; i < ACount; ++i) {
-        T001_Sum s;
+        TSumRecord s;
         s.Kind = 1;
         s.Title = QStringLiteral("%1-%2").arg(ATitle).arg(i);
         s.InputValuesText = "1\r\n";

@@ -56,9 +56,9 @@ struct TDataSession : TSessionOf<TRecordingDB>
     TDataSession() { ShowError = true; }
 };
 
-T001_Sum MakeSum(int AKind, const QString& ATitle, double AValue)
+TSumRecord MakeSum(int AKind, const QString& ATitle, double AValue)
 {
-    T001_Sum s;
+    TSumRecord s;
     s.Kind = AKind;
     s.Title = ATitle;
     s.InputValuesText = "1\r\n2\r\n";
@@ -119,7 +119,7 @@ int RunInsertWorker(const QString& APath, int ACount, int AKind, int APort,
     if (started != TDatabaseStartResult::dsOK)
         return 2;
     for (int i = 0; i < ACount; ++i) {
-        T001_Sum s = MakeSum(AKind, QString("进程%1-%2").arg(AKind).arg(i), i);
+        TSumRecord s = MakeSum(AKind, QString("进程%1-%2").arg(AKind).arg(i), i);
         if (!s.DB_Insert(session.DB)) {
             fprintf(stderr, "insert failed: %s\n", qPrintable(session.DB.LastExceptionMessage));
             return 3;
@@ -383,7 +383,7 @@ void TestData::databaseWithoutTitleIsUpgradedOnce()
                                          "order by rdb$field_position desc rows 1"),
                  QString("TITLE"));
         QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 2);
-        T001_Sum sum;
+        TSumRecord sum;
         sum.Title = "stale";
         QVERIFY(sum.Load_ByID(s.DB, 2));
         QCOMPARE(sum.Title, QString());
@@ -477,12 +477,12 @@ void TestData::databaseWithoutUserInputsIsUpgradedAndKeepsThePages()
     QCOMPARE(s.Sys.Sum1_InputValuesText, QString("1\r\n2"));
     QCOMPARE(s.DB.GetRecordCount_ByTableName("T_SYS_USER", -1), 0); // made on the first save
     // The record saved before names nobody; a new one its creator.
-    T001_Sum old;
+    TSumRecord old;
     QVERIFY(old.Load_ByID(s.DB, 1));
     QCOMPARE(old.Creator, QString());
-    T001_Sum added = MakeSum(1, "new", 1);
+    TSumRecord added = MakeSum(1, "new", 1);
     QVERIFY(added.DB_Insert(s.DB));
-    T001_Sum loaded;
+    TSumRecord loaded;
     QVERIFY(loaded.Load_ByID(s.DB, added.SumID));
     QCOMPARE(loaded.Creator, TxCurrentUser::Creator());
 }
@@ -556,7 +556,7 @@ void TestData::keysComeFromTheSequenceAndPassTakenKeys()
     TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     QCOMPARE(s.DB.GetNextKeyID("t_001_Sum", "SumID"), 1);
-    T001_Sum first = MakeSum(1, "一", 1);
+    TSumRecord first = MakeSum(1, "一", 1);
     QVERIFY(first.DB_Insert(s.DB));
     QCOMPARE(first.SumID, 1);
     // Keys an older version took as MAX + 1 meanwhile.
@@ -572,13 +572,13 @@ void TestData::keysComeFromTheSequenceAndPassTakenKeys()
     QCOMPARE(s.DB.GetNextKeyID("t_001_Sum", "SumID", 1, "Kind"), 2);
     // The sequence's 2 is taken: it moves past 7.
     s.DB.InsertKeyRetries = 0;
-    T001_Sum next = MakeSum(1, "八", 8);
+    TSumRecord next = MakeSum(1, "八", 8);
     QVERIFY(next.DB_Insert(s.DB));
     QCOMPARE(next.SumID, 8);
     QCOMPARE(s.DB.InsertKeyRetries, 1);
     // A key deleted is never given again, the highest neither.
     QVERIFY(s.DB.DoDelete("t_001_Sum", "SumID", 8));
-    T001_Sum again = MakeSum(2, "again", 0);
+    TSumRecord again = MakeSum(2, "again", 0);
     QVERIFY(again.DB_Insert(s.DB));
     QCOMPARE(again.SumID, 9);
     QCOMPARE(s.DB.InsertKeyRetries, 1);
@@ -630,7 +630,7 @@ void TestData::keySequence_upgradeSetsItPastTheStoredKeys()
     QCOMPARE(start(s), TDatabaseStartResult::dsOK);
     QVERIFY(TDatabaseUpdate::IsNewestStruct(s.DB));
     QVERIFY(!TDatabaseUpdate::AlterStructure_005(s.DB)); // once only
-    T001_Sum sum = MakeSum(1, "new", 1);
+    TSumRecord sum = MakeSum(1, "new", 1);
     QVERIFY(sum.DB_Insert(s.DB));
     QCOMPARE(sum.SumID, next);
     QCOMPARE(s.DB.InsertKeyRetries, 0);
@@ -643,7 +643,7 @@ void TestData::keySequence_upgradeSetsItPastTheStoredKeys()
     // gives next: the save here goes past it.
     s.DB.AddInParam("SumID", next + 1);
     QVERIFY(s.DB.DoInsert("t_001_Sum"));
-    T001_Sum after = MakeSum(1, "after", 2);
+    TSumRecord after = MakeSum(1, "after", 2);
     QVERIFY(after.DB_Insert(s.DB));
     QCOMPARE(after.SumID, next + 2);
     QCOMPARE(s.DB.InsertKeyRetries, 1);
@@ -764,7 +764,7 @@ void TestData::unboundAndUnknownParameters()
     s.DB.AddInParam("NotInStatement", 1); // ignored
     QVERIFY2(s.DB.DoInsert(), qPrintable(s.DB.LastExceptionMessage));
     QCOMPARE(s.DB.LastInsertRowCount, 1);
-    T001_Sum sum;
+    TSumRecord sum;
     sum.Title = "old";
     QVERIFY(sum.Load_ByID(s.DB, 5));
     QCOMPARE(sum.Title, QString()); // the unbound :Title went in as NULL
@@ -786,7 +786,7 @@ void TestData::refusedStatementKeepsBuffer()
     QFETCH(bool, isUpdate);
     TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
-    T001_Sum sum = MakeSum(1, "keep", 5);
+    TSumRecord sum = MakeSum(1, "keep", 5);
     QVERIFY(sum.DB_Insert(s.DB));
     s.DB.Executed.clear();
     bool ok;
@@ -806,7 +806,7 @@ void TestData::refusedStatementKeepsBuffer()
                                          : QString("delete from t_001_Sum \r\n"));
     QCOMPARE(s.DB.Params().Count(), isUpdate ? 1 : 0);
     s.DB.ClearSqlTextAndParams();
-    T001_Sum check;
+    TSumRecord check;
     QVERIFY(check.Load_ByID(s.DB, 1));
     QCOMPARE(check.Title, QString("keep"));
     // "where 1=1" passes: every row goes.
@@ -821,7 +821,7 @@ void TestData::nullColumnsReadAsEmptyValues()
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     s.DB.AddInParam("SumID", 3);
     QVERIFY(s.DB.DoInsert("t_001_Sum"));
-    T001_Sum sum = MakeSum(2, "before", 9);
+    TSumRecord sum = MakeSum(2, "before", 9);
     sum.SumQty = 4;
     QVERIFY(sum.Load_ByID(s.DB, 3));
     QCOMPARE(sum.SumID, 3);
@@ -844,7 +844,7 @@ void TestData::unreadableValueShowsMessageAndKeepsMember()
     const auto ds = s.DB.DoSelect_DataSet("select 7 as SumID, 'abc' as NumberCount, cast('甲' as "
                                           "varchar(5)) as Title from rdb$database");
     QVERIFY(ds->Active());
-    T001_Sum sum;
+    TSumRecord sum;
     sum.NumberCount = 12;
     const QString names = sum.ReadFromDataset(*ds);
     QCOMPARE(names, QString("SumID,Title,NumberCount"));
@@ -917,7 +917,7 @@ void TestData::sumRecordOperations()
 {
     TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
-    T001_Sum sum = MakeSum(3, QString(60, QChar(0x58A8)), 1234.5); // 60 × "墨"
+    TSumRecord sum = MakeSum(3, QString(60, QChar(0x58A8)), 1234.5); // 60 × "墨"
     sum.SumQty = 7;
     s.DB.Executed.clear();
     QVERIFY(sum.DB_Insert(s.DB));
@@ -928,7 +928,7 @@ void TestData::sumRecordOperations()
                      "NumberCount,SumQty,SumValue,CreationDateTime,Remark,Creator,SumID) "
                      "Values(:Kind,:Title,:InputValuesText,:InputValuesDesc,:NumberCount,"
                      ":SumQty,:SumValue,:CreationDateTime,:Remark,:Creator,:SumID)\r\n"));
-    T001_Sum loaded;
+    TSumRecord loaded;
     QVERIFY(loaded.Load_ByID(s.DB, 1));
     QCOMPARE(loaded.Title, QString(50, QChar(0x58A8))); // cut to the column
     QCOMPARE(loaded.InputValuesText, sum.InputValuesText);
@@ -952,7 +952,7 @@ void TestData::sumRecordOperations()
                 "SumValue=:SumValue,CreationDateTime=:CreationDateTime,Remark=:Remark \r\n"
                 " where SumID=:SumID\r\n"));
     QCOMPARE(s.DB.LastUpdateRowCount, 1);
-    T001_Sum again;
+    TSumRecord again;
     QVERIFY(again.Load_ByID(s.DB, 1));
     QCOMPARE(again.Title, QString("改过"));
     QCOMPARE(again.SumValue, -1.0);
@@ -975,7 +975,7 @@ void TestData::sumRecordOperations()
 
     // Through the program-wide AnyDB.
     TAnyDB::SetGlobal(&s.DB);
-    T001_Sum viaGlobal = MakeSum(1, "global", 1);
+    TSumRecord viaGlobal = MakeSum(1, "global", 1);
     QVERIFY(viaGlobal.DB_Insert());
     QVERIFY(viaGlobal.Load_ByID(viaGlobal.SumID));
     TAnyDB::SetGlobal(nullptr);
@@ -987,10 +987,10 @@ void TestData::lastRecordOfKind()
     TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     for (int kind : {2, 2, 1, 3}) {
-        T001_Sum sum = MakeSum(kind, QString("kind %1").arg(kind), kind);
+        TSumRecord sum = MakeSum(kind, QString("kind %1").arg(kind), kind);
         QVERIFY(sum.DB_Insert(s.DB));
     }
-    T001_Sum last;
+    TSumRecord last;
     QVERIFY(last.Load_LastRecord(s.DB, 2));
     QCOMPARE(last.SumID, 2);
     QCOMPARE(last.Kind, 2);
@@ -1030,19 +1030,19 @@ void TestData::transactions()
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     s.DB.BeginTrans();
     QVERIFY(s.DB.Transaction()->Active());
-    T001_Sum a = MakeSum(1, "rolled back", 1);
+    TSumRecord a = MakeSum(1, "rolled back", 1);
     QVERIFY(a.DB_Insert(s.DB));
     s.DB.RollbackTrans();
     QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 0);
     s.DB.BeginTrans();
-    T001_Sum b = MakeSum(1, "committed", 1);
+    TSumRecord b = MakeSum(1, "committed", 1);
     QVERIFY(b.DB_Insert(s.DB));
     s.DB.EndTrans(true);
     QVERIFY(!s.DB.Transaction()->Active());
     QCOMPARE(s.DB.GetRecordCount_ByTableName("t_001_Sum", -1), 1);
     // Closing commits an open transaction.
     s.DB.BeginTrans();
-    T001_Sum c = MakeSum(1, "closed", 1);
+    TSumRecord c = MakeSum(1, "closed", 1);
     QVERIFY(c.DB_Insert(s.DB));
     QVERIFY(s.DB.CloseConnection());
     QVERIFY(s.DB.ReopenConnection());
@@ -1056,7 +1056,7 @@ void TestData::scalarsAndLists()
     TDataSession s;
     QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
     for (int kind : {1, 2, 2}) {
-        T001_Sum sum = MakeSum(kind, QString("标题%1").arg(kind), kind * 1.25);
+        TSumRecord sum = MakeSum(kind, QString("标题%1").arg(kind), kind * 1.25);
         QVERIFY(sum.DB_Insert(s.DB));
     }
     QCOMPARE(s.DB.DoSelect_ScalarFloat("select sum(SumValue) from t_001_Sum"), 6.25);
@@ -1141,7 +1141,7 @@ void TestData::isqlOpensTheWrittenFile()
     {
         TDataSession s;
         QCOMPARE(s.Start(DbPath()), TDatabaseStartResult::dsOK);
-        T001_Sum sum = MakeSum(1, "午餐合计", 42);
+        TSumRecord sum = MakeSum(1, "午餐合计", 42);
         QVERIFY(sum.DB_Insert(s.DB));
     }
     QProcess isql;
@@ -1402,18 +1402,18 @@ void TestData::server_lostConnectionFailsTheSaveAndTheNextReconnects()
     QCOMPARE(s.Start(server, path), TDatabaseStartResult::dsOK);
     TDmDB& dm = s.Dm;
     TAnyDB_Firedac_Firebird& db = s.DB;
-    T001_Sum first = MakeSum(1, "before", 1);
+    TSumRecord first = MakeSum(1, "before", 1);
     QVERIFY(first.DB_Insert(db));
 
     server.Stop();
-    T001_Sum lost = MakeSum(1, "while stopped", 2);
+    TSumRecord lost = MakeSum(1, "while stopped", 2);
     QVERIFY(!lost.DB_Insert(db));
     QVERIFY(!db.LastExceptionMessage.isEmpty());
     QVERIFY(dm.FDConnection1.IsLost());
 
     const QString restarted = server.Restart();
     QVERIFY2(restarted.isEmpty(), qPrintable(restarted));
-    T001_Sum after = MakeSum(1, "after", 3);
+    TSumRecord after = MakeSum(1, "after", 3);
     QVERIFY2(after.DB_Insert(db), qPrintable(db.LastExceptionMessage));
     QVERIFY(!dm.FDConnection1.IsLost());
     QCOMPARE(db.DoSelect_StringList("select Title from T_001_SUM order by SumID"),
@@ -1440,7 +1440,7 @@ void TestData::server_busyRecordWaitsThenReports()
     TServerSession s;
     QCOMPARE(s.Start(server, path), TDatabaseStartResult::dsOK);
     TAnyDB_Firedac_Firebird& db = s.DB;
-    T001_Sum sum = MakeSum(1, "original", 1);
+    TSumRecord sum = MakeSum(1, "original", 1);
     QVERIFY(sum.DB_Insert(db));
 
     // Another user's program holds the record in an open transaction.
@@ -1513,7 +1513,7 @@ void TestData::save_keyAnOpenTransactionHoldsIsPassedBy()
     TAnyDB_Firedac_Firebird& db = shared ? remote.DB : local.DB;
     if (!sequence)
         QVERIFY(ExecDdl(db, "DROP SEQUENCE GEN_T_001_SUM_SUMID"));
-    T001_Sum first = MakeSum(1, "first", 1);
+    TSumRecord first = MakeSum(1, "first", 1);
     QVERIFY(first.DB_Insert(db));
 
     // An older version of the program saves with the key MAX + 1 and keeps
@@ -1544,7 +1544,7 @@ void TestData::save_keyAnOpenTransactionHoldsIsPassedBy()
     });
     held.acquire();
     const TLockWaitOverride limit(300);
-    T001_Sum mine = MakeSum(1, "mine", 2);
+    TSumRecord mine = MakeSum(1, "mine", 2);
     const bool saved = mine.DB_Insert(db);
     release.release();
     other.join();

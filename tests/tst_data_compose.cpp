@@ -96,7 +96,7 @@ void TestDataCompose::memberExpression()
     QFETCH(QString, expression);
     QFETCH(QString, members);
     TAnyDB db;
-    T001_Sum sum;
+    TSumRecord sum;
     QCOMPARE(db.AddInParams_FromEntifyInfo(sum, expression), members);
     QCOMPARE(db.InParamsCount(), members.isEmpty() ? 0 : int(members.split(',').size()));
     // The never-mapped names stay out whatever the expression says.
@@ -118,7 +118,7 @@ void TestDataCompose::objectWithoutEntityClassMapsNothing()
 
 void TestDataCompose::copyBetweenEntities()
 {
-    T001_Sum a, b;
+    TSumRecord a, b;
     a.SumID = 4;
     a.Title = "午餐";
     a.SumValue = 12.5;

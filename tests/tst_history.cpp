@@ -9,8 +9,8 @@
 #include "gui_test_base.h"
 #include "history/history_rows.h"
 #include "history/sum_change_listener.h"
-#include "history/sum_dataset.h"
 #include "history/sum_record.h"
+#include "history/sum_row_texts.h"
 #include "history/ui/dlg_history_chart.h"
 #include "history/ui/dlg_sum_review.h"
 #include "history/ui/form_sum_history.h"
@@ -70,7 +70,7 @@ void AnswerTitle(const QString& ATitle, const QString& ARemark = QString())
 void InsertTitledRecords(int ACount)
 {
     for (int i = 0; i < ACount; ++i) {
-        T001_Sum s;
+        TSumRecord s;
         s.Kind = 1;
         s.Title = QString("标题%1").arg(i + 1);
         s.InputValuesText = "1";
@@ -217,10 +217,10 @@ void TestHistory::calcTexts()
     QFETCH(double, value);
     QFETCH(QString, sum);
     QFETCH(QString, countQty);
-    QCOMPARE(T001_Sum_DataSet::Calc_SumValue(kind, value), sum);
-    QCOMPARE(T001_Sum_DataSet::Calc_NumberCount_SumQty(kind, 7, 2.5), countQty);
+    QCOMPARE(TSumRowTexts::Calc_SumValue(kind, value), sum);
+    QCOMPARE(TSumRowTexts::Calc_NumberCount_SumQty(kind, 7, 2.5), countQty);
     const QString stored = " 1 \r\n\r\n 2 // x \r\n";
-    QCOMPARE(T001_Sum_DataSet::Calc_InputValuesText(kind, stored),
+    QCOMPARE(TSumRowTexts::Calc_InputValuesText(kind, stored),
              kind <= 1 ? QString("1，2 // x") : stored);
 }
 
@@ -231,7 +231,7 @@ void TestHistory::save_firstThenPopupThenOverwrite()
     TMemoInputFrame* memo = StartMemoWith("1\r\n2", "3");
     QVERIFY(memo);
     SaveAsNew(memo, "  账单  ", " 备注 ");
-    T001_Sum first;
+    TSumRecord first;
     QVERIFY(first.Load_ByID(1));
     QCOMPARE(first.Title, QString("账单"));
     QCOMPARE(first.Remark, QString("备注"));
@@ -255,7 +255,7 @@ void TestHistory::save_firstThenPopupThenOverwrite()
     QCOMPARE(memo->popSaveResultToNew->text(), QString("保存为新记录"));
     memo->PopupMenuSaveResult->close();
     memo->popSaveResultToPre->trigger();
-    T001_Sum after;
+    TSumRecord after;
     QVERIFY(after.Load_ByID(1));
     QCOMPARE(after.InputValuesText, QString("1\r\n2\r\n4"));
     QCOMPARE(after.SumValue, 7.0);
@@ -273,21 +273,21 @@ void TestHistory::save_underAFixedClockIsTodayInTheListAndItsFilter()
     const TClockOverride clock([morning] { return morning; });
     TMemoInputFrame* memo = StartMemoWith("1\r\n2", "3");
     QVERIFY(memo);
-    T001_Sum yesterday;
+    TSumRecord yesterday;
     yesterday.Kind = 1;
     yesterday.Title = "昨天";
     yesterday.InputValuesText = "1";
     yesterday.CreationDateTime = morning.addDays(-1);
     QVERIFY(yesterday.DB_Insert());
     SaveAsNew(memo, "早上", "");
-    T001_Sum saved;
+    TSumRecord saved;
     QVERIFY(saved.Load_ByID(2));
     QCOMPARE(saved.CreationDateTime, morning);
 
     TFormSumHistory form;
     form.Init_AsDialog();
     form.show();
-    QAbstractItemModel* m = form.frmGrid->Grid1->model();
+    QAbstractItemModel* m = form.frmGrid->historyTable->model();
     QCOMPARE(m->rowCount(), 2);
     QMap<QString, QString> when; // title -> time shown
     for (int row = 0; row < 2; ++row)
@@ -366,7 +366,7 @@ void TestHistory::save_failureIsToldAndKeepsWhatWasTyped()
     memo->popSaveResultToPre->trigger();
     QCOMPARE(TMsgBoxSeam::Shown().size(), 2);
     QCOMPARE(TMsgBoxSeam::Shown().at(1).Caption, QString("保存失败"));
-    T001_Sum stored;
+    TSumRecord stored;
     QVERIFY(stored.Load_ByID(memo->PreSum().SumID));
     QCOMPARE(stored.InputValuesText, QString("1\r\n2"));
     // The page still offers that record.
@@ -446,7 +446,7 @@ void TestHistory::save_toPreviousKeepsTitleAndRemarkChangedInTheHistory()
     QCOMPARE(memo->popSaveResultToPre->text(), QString("保存记录 - 房租"));
     memo->PopupMenuSaveResult->close();
     memo->popSaveResultToPre->trigger();
-    T001_Sum stored;
+    TSumRecord stored;
     QVERIFY(stored.Load_ByID(1));
     QCOMPARE(stored.InputValuesText, QString("1\r\n2\r\n4"));
     QCOMPARE(stored.Title, QString("房租"));
@@ -504,13 +504,13 @@ void TestHistory::save_restartOffersEachKindItsOwnRecord()
     AnswerTitle("单列");
     QTest::mouseClick(grid->frmInput2->btnSaveResult, Qt::LeftButton);
     F->Watchdog.Expecting = false;
-    T001_Sum bill;
+    TSumRecord bill;
     QVERIFY(bill.Load_ByID(1));
     QCOMPARE(bill.Kind, 3);
     QCOMPARE(bill.SumQty, 5.0); // the quantities of the valid rows
     QCOMPARE(bill.SumValue, 61.7);
     QCOMPARE(bill.InputValuesDesc, QString("苹果*3，2，x"));
-    T001_Sum single;
+    TSumRecord single;
     QVERIFY(single.Load_ByID(2));
     QCOMPARE(single.SumQty, 0.0);
     CloseMainForm();
@@ -597,7 +597,7 @@ void TestHistory::list_showsAllKindsNewestSelected()
 {
     QVERIFY(StartMainForm());
     auto add = [](int AKind, const QString& ATitle, double AValue) {
-        T001_Sum s;
+        TSumRecord s;
         s.Kind = AKind;
         s.Title = ATitle;
         s.InputValuesText = "x";
@@ -620,7 +620,7 @@ void TestHistory::list_showsAllKindsNewestSelected()
     form.show();
     QCOMPARE(form.windowTitle(), QString("求和历史记录"));
     QCOMPARE(form.size(), QSize(885, 468));
-    QTableView* grid = form.frmGrid->Grid1;
+    QTableView* grid = form.frmGrid->historyTable;
     QAbstractItemModel* m = grid->model();
     QCOMPARE(m->columnCount(), 5);
     QStringList captions;
@@ -674,7 +674,7 @@ void TestHistory::list_exportsTheShownRecords()
     QVERIFY(StartMainForm());
     const auto add = [](int AKind, const QString& ATitle, double AValue, const QString& ARemark,
                         const QDateTime& AWhen) {
-        T001_Sum s;
+        TSumRecord s;
         s.Kind = AKind;
         s.Title = ATitle;
         s.InputValuesText = "1";
@@ -754,7 +754,7 @@ void TestHistory::list_ownChangeIsShownWithoutReadingTheListAgain()
     const auto title = [frame](int ARow) {
         return frame->Model->data(frame->Model->index(ARow, 1), Qt::DisplayRole).toString();
     };
-    frame->Grid1->setCurrentIndex(frame->Model->index(1, 0));
+    frame->historyTable->setCurrentIndex(frame->Model->index(1, 0));
     // Activating the window again reads nothing again either.
     form.activateWindow();
     QTest::qWait(TSumChangeListener::kSettleMs * 2);
@@ -803,7 +803,7 @@ void TestHistory::chart_totalsPerPeriodAcrossAMonthBoundary()
     QFETCH(QString, firstOther);
     QVERIFY(StartMainForm());
     const auto add = [](int AKind, double AValue, const QDateTime& AWhen) {
-        T001_Sum s;
+        TSumRecord s;
         s.Kind = AKind;
         s.Title = "记录";
         s.InputValuesText = "1";
@@ -884,7 +884,7 @@ void TestHistory::list_recordDeletedElsewhereIsNotReplacedByAnother()
     form.Init_AsDialog();
     form.show();
     TFrameSumHistoryGrid* frame = form.frmGrid;
-    frame->Grid1->setCurrentIndex(frame->Grid1->model()->index(1, 0));
+    frame->historyTable->setCurrentIndex(frame->historyTable->model()->index(1, 0));
     QCOMPARE(frame->CurrentSumID(), 2);
     // Another running copy deletes the selected record.
     TSession other;
@@ -895,14 +895,14 @@ void TestHistory::list_recordDeletedElsewhereIsNotReplacedByAnother()
     QCOMPARE(TMsgBoxSeam::Shown().size(), 0);
     QCOMPARE(CountRows(), 2);
     // And the list shows what is there.
-    QCOMPARE(frame->Grid1->model()->rowCount(), 2);
+    QCOMPARE(frame->historyTable->model()->rowCount(), 2);
     // The same for 修改标题: no dialog opens for another record.
-    frame->Grid1->setCurrentIndex(frame->Grid1->model()->index(0, 0));
+    frame->historyTable->setCurrentIndex(frame->historyTable->model()->index(0, 0));
     QCOMPARE(frame->CurrentSumID(), 1);
     QVERIFY(TSumHistoryEdit::Delete(other.DB, 1));
     QTest::mouseClick(frame->btnInputTitle, Qt::LeftButton);
-    QCOMPARE(frame->Grid1->model()->rowCount(), 1);
-    T001_Sum newest;
+    QCOMPARE(frame->historyTable->model()->rowCount(), 1);
+    TSumRecord newest;
     QVERIFY(newest.Load_ByID(3));
     QCOMPARE(newest.Title, QString("标题3"));
 }
@@ -915,7 +915,7 @@ void TestHistory::list_titleRemarkDelete()
     form.Init_AsDialog();
     form.show();
     TFrameSumHistoryGrid* frame = form.frmGrid;
-    QAbstractItemModel* m = frame->Grid1->model();
+    QAbstractItemModel* m = frame->historyTable->model();
     F->Watchdog.Expecting = true;
     OnNextModal([](QWidget* W) {
         auto* input = qobject_cast<QInputDialog*>(W);
@@ -927,12 +927,12 @@ void TestHistory::list_titleRemarkDelete()
         input->accept();
     });
     QTest::mouseClick(frame->btnInputTitle, Qt::LeftButton);
-    T001_Sum s;
+    TSumRecord s;
     QVERIFY(s.Load_ByID(3));
     QCOMPARE(s.Title, QString()); // an empty title is accepted
     QCOMPARE(m->index(2, 1).data().toString(), QString());
 
-    frame->Grid1->setCurrentIndex(m->index(1, 0));
+    frame->historyTable->setCurrentIndex(m->index(1, 0));
     OnNextModal([](QWidget* W) {
         auto* input = qobject_cast<QInputDialog*>(W);
         QVERIFY(input);
@@ -970,26 +970,26 @@ void TestHistory::list_emptyListCommandsAndKeys()
     QCOMPARE(frame->CurrentSumID(), 0);
     // Right-click on the empty list shows the menu; its commands report the
     // empty list.
-    QTest::mouseClick(frame->Grid1->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mouseClick(frame->historyTable->viewport(), Qt::RightButton, {}, QPoint(20, 20));
     QTRY_VERIFY(frame->PopupMenuRight->isVisible());
     frame->PopupMenuRight->close();
     frame->ActionModify->trigger();
     // Shown over the grid's parent, with the error icon.
-    THintPanel* hint = TxHintPanel::FindHintPanel(frame->Grid1->parentWidget());
+    THintPanel* hint = TxHintPanel::FindHintPanel(frame->historyTable->parentWidget());
     QVERIFY(hint && hint->isVisible());
     QCOMPARE(hint->Text(), QString("一条记录也没有！"));
     QCOMPARE(hint->IconIndex(), 16);
     // A double click on the empty list does nothing.
-    QTest::mouseDClick(frame->Grid1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseDClick(frame->historyTable->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
 
     // Ctrl+Delete never deletes a row.
-    T001_Sum s;
+    TSumRecord s;
     s.Kind = 1;
     s.InputValuesText = "1";
     QVERIFY(s.DB_Insert());
     frame->RefreshAllRecords_HoldOld();
-    frame->Grid1->setFocus();
-    QTest::keyClick(frame->Grid1, Qt::Key_Delete, Qt::ControlModifier);
+    frame->historyTable->setFocus();
+    QTest::keyClick(frame->historyTable, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(CountRows(), 1);
     QCOMPARE(TMsgBoxSeam::Shown().size(), 0);
 }
@@ -997,14 +997,14 @@ void TestHistory::list_emptyListCommandsAndKeys()
 void TestHistory::review_refusesBadDataStoresCorrected()
 {
     QVERIFY(StartMainForm());
-    T001_Sum memo;
+    TSumRecord memo;
     memo.Kind = 1;
     memo.Title = "备忘";
     memo.InputValuesText = "1\r\n2";
     memo.NumberCount = 2;
     memo.SumValue = 3;
     QVERIFY(memo.DB_Insert());
-    T001_Sum old;
+    TSumRecord old;
     old.Kind = 0;
     old.InputValuesText = "5";
     QVERIFY(old.DB_Insert());
@@ -1026,7 +1026,7 @@ void TestHistory::review_refusesBadDataStoresCorrected()
         dlg->btnOK->click();
     });
     QVERIFY(TDlgSumReview_UI::Show(nullptr, 1));
-    T001_Sum stored;
+    TSumRecord stored;
     QVERIFY(stored.Load_ByID(1));
     QCOMPARE(stored.InputValuesText, QString("1\r\n2\r\n3.5"));
     QCOMPARE(stored.NumberCount, 3);
@@ -1082,7 +1082,7 @@ void TestHistory::review_opensStoredTextsSafely()
     QFETCH(QString, held);
     QFETCH(QString, error);
     QVERIFY(StartMainForm());
-    T001_Sum sum;
+    TSumRecord sum;
     sum.Kind = kind;
     sum.InputValuesText = text;
     QVERIFY(sum.DB_Insert());

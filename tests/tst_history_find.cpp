@@ -43,7 +43,7 @@ struct TRecord
 
 int Insert(const TRecord& R)
 {
-    T001_Sum s;
+    TSumRecord s;
     s.Kind = R.Kind;
     s.Title = R.Title;
     s.InputValuesText = R.Text;
@@ -326,7 +326,7 @@ void TestHistoryFind::totalLine_afterDeletesAsReloaded()
     QVERIFY(frame);
     const TSumHistoryRows& rows = frame->Model->Rows();
     for (const int key : deleted) {
-        frame->Grid1->setCurrentIndex(frame->Model->index(rows.IndexOf(key), 0));
+        frame->historyTable->setCurrentIndex(frame->Model->index(rows.IndexOf(key), 0));
         TMsgBoxSeam::SetNextAnswer(6);
         QTest::mouseClick(frame->btnDelete, Qt::LeftButton);
         QCOMPARE(rows.IndexOf(key), -1);
@@ -412,7 +412,7 @@ void TestHistoryFind::combined_keepTheCurrentRecordAndTheTotal()
     QCOMPARE(frame->lblTotal->text(), QString("共 3 条记录，合计：3200.3"));
 
     // The current record stays current when the keywords keep it ...
-    frame->Grid1->setCurrentIndex(frame->Model->index(0, 0));
+    frame->historyTable->setCurrentIndex(frame->Model->index(0, 0));
     Search(frame, "房租");
     QCOMPARE(ShownKeys(frame), (QList<int>{1, 4}));
     QCOMPARE(frame->CurrentSumID(), 1);
@@ -428,7 +428,7 @@ void TestHistoryFind::combined_keepTheCurrentRecordAndTheTotal()
     // Deleting a shown record updates the line; 取消 keeps the range.
     Search(frame, "五月");
     QCOMPARE(ShownKeys(frame), (QList<int>{1, 2, 4}));
-    frame->Grid1->setCurrentIndex(frame->Model->index(2, 0));
+    frame->historyTable->setCurrentIndex(frame->Model->index(2, 0));
     TMsgBoxSeam::SetNextAnswer(6);
     QTest::mouseClick(frame->btnDelete, Qt::LeftButton);
     QCOMPARE(frame->lblTotal->text(), QString("共 2 条记录，合计：1700.30"));
@@ -446,7 +446,7 @@ bool TestHistoryFind::Step(TAnyDB& AOther, TFrameSumHistoryGrid* AFrame, const Q
         const int row = AFrame->Model->Rows().IndexOf(w.at(1).toInt());
         if (row < 0)
             return false;
-        AFrame->Grid1->setCurrentIndex(AFrame->Model->index(row, 0));
+        AFrame->historyTable->setCurrentIndex(AFrame->Model->index(row, 0));
         TMsgBoxSeam::SetNextAnswer(6);
         AFrame->Sub_Delete();
         return AFrame->Model->Rows().IndexOf(w.at(1).toInt()) < 0;

@@ -293,7 +293,7 @@ void TestOutput::receipt_previewShowsEveryPage()
 void TestOutput::review_handsOnTheRecordUnderItsTitle()
 {
     QVERIFY(StartMainForm());
-    T001_Sum sum;
+    TSumRecord sum;
     sum.Kind = 1;
     sum.Title = "房租/水电";
     sum.InputValuesText = "100\r\n200.5";

@@ -445,12 +445,12 @@ void TestSharedDb::save_withTheServerStoppedFailsAndTheNextReconnects()
     // The server is back: the next save reconnects and stores the record.
     const QString restarted = server.Restart();
     QVERIFY2(restarted.isEmpty(), qPrintable(restarted));
-    T001_Sum sum;
+    TSumRecord sum;
     sum.Kind = 1;
     sum.Title = "after";
     sum.InputValuesText = "1";
     QVERIFY2(sum.DB_Insert(), qPrintable(TAnyDB::Global()->LastExceptionMessage));
-    T001_Sum stored;
+    TSumRecord stored;
     QVERIFY(stored.Load_ByID(sum.SumID));
     QCOMPARE(stored.Creator, TxCurrentUser::Creator());
     form.close();
@@ -477,7 +477,7 @@ void TestSharedDb::history_refreshesWhenAnotherProgramSaves()
     TMainForm main;
     QVERIFY(ShowAndActivate(main));
     for (const char* title : {"柜台一", "柜台二"}) {
-        T001_Sum s;
+        TSumRecord s;
         s.Kind = 1;
         s.Title = title;
         s.InputValuesText = "1";
@@ -497,14 +497,14 @@ void TestSharedDb::history_refreshesWhenAnotherProgramSaves()
             ->data(grid->Model->index(row, int(captions.indexOf(ACaption))), Qt::DisplayRole)
             .toString();
     };
-    grid->Grid1->setCurrentIndex(grid->Model->index(0, 0));
+    grid->historyTable->setCurrentIndex(grid->Model->index(0, 0));
     const int current = grid->CurrentSumID();
 
     // The other program: its own connection, another user.
     TDmDB dm;
     TAnyDB_Firedac_Firebird other;
     QVERIFY(OpenAnother(dm, other, shared, path));
-    T001_Sum theirs;
+    TSumRecord theirs;
     theirs.Kind = 1;
     theirs.Title = "后台";
     theirs.InputValuesText = "5";
@@ -563,7 +563,7 @@ void TestSharedDb::history_changeOfARecordAnotherHoldsGivesUpAndKeepsTheirs()
     }
     TMainForm main;
     QVERIFY(ShowAndActivate(main));
-    T001_Sum mine;
+    TSumRecord mine;
     mine.Kind = 1;
     mine.Title = "原标题";
     mine.InputValuesText = "1";
@@ -574,7 +574,7 @@ void TestSharedDb::history_changeOfARecordAnotherHoldsGivesUpAndKeepsTheirs()
     history.show();
     TFrameSumHistoryGrid* grid = history.frmGrid;
     QCOMPARE(grid->Model->rowCount(), 1);
-    grid->Grid1->setCurrentIndex(grid->Model->index(0, 0));
+    grid->historyTable->setCurrentIndex(grid->Model->index(0, 0));
 
     // Another user's program changes the record in a transaction that stays
     // open until the change here has ended. Were the change to wait for it,
@@ -634,7 +634,7 @@ void TestSharedDb::history_changeOfARecordAnotherHoldsGivesUpAndKeepsTheirs()
     QCOMPARE(reviewStayedOpen, command == "correction");
 
     // Theirs is kept, nothing of ours; the list shows theirs.
-    T001_Sum stored;
+    TSumRecord stored;
     QVERIFY(stored.Load_ByID(mine.SumID));
     QCOMPARE(stored.Title, QString("他们的"));
     QCOMPARE(stored.Remark, QString());
@@ -659,7 +659,7 @@ void TestSharedDb::import_copiesTheLocalRecordsOnce()
         TMainForm local;
         QVERIFY(ShowAndActivate(local));
         for (int i = 1; i <= 3; ++i) {
-            T001_Sum s;
+            TSumRecord s;
             s.Kind = i;
             s.Title = QString("本机%1").arg(i);
             s.InputValuesText = QString::number(i);
@@ -691,7 +691,7 @@ void TestSharedDb::import_copiesTheLocalRecordsOnce()
     QCOMPARE(db.DoSelect_StringList("select Title || '/' || Creator from t_001_Sum order by Kind"),
              (QStringList{"本机1/" + TxCurrentUser::Creator(), "本机2/" + TxCurrentUser::Creator(),
                           "本机3/" + TxCurrentUser::Creator()}));
-    T001_Sum first;
+    TSumRecord first;
     QVERIFY(first.Load_ByID(db.DoSelect_ScalarInt("select min(SumID) from t_001_Sum")));
     QCOMPARE(first.CreationDateTime, QDateTime(QDate(2026, 5, 1), QTime(8, 0, 0, 1)));
     QCOMPARE(first.InputValuesText, QString("1"));

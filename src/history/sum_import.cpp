@@ -73,7 +73,7 @@ TSumImportResult TSumImport::FromLocalFile(TAnyDB& ATarget, const QString& AFdbP
             result.Cancelled = true;
             break;
         }
-        T001_Sum sum;
+        TSumRecord sum;
         if (!sum.Load_ByID(source, ids.at(i)) || sum.SumID != ids.at(i)) {
             result.Error = source.LastExceptionMessage;
             return result;

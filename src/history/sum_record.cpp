@@ -5,9 +5,9 @@
 #include "util/current_user.h"
 #include "util/date_text.h"
 
-TEntity_001_Sum::TEntity_001_Sum() : CreationDateTime(TxDateTime::ZeroDateTime()) {}
+TEntity_SumRecord::TEntity_SumRecord() : CreationDateTime(TxDateTime::ZeroDateTime()) {}
 
-void T001_Sum::Clear()
+void TSumRecord::Clear()
 {
     SumID = 0;
     InputValuesText.clear();
@@ -17,7 +17,7 @@ void T001_Sum::Clear()
     SumValue = 0;
 }
 
-bool T001_Sum::DB_Insert(TAnyDB& ADB)
+bool TSumRecord::DB_Insert(TAnyDB& ADB)
 {
     if (Creator.isEmpty())
         Creator = TxCurrentUser::Creator();
@@ -27,20 +27,20 @@ bool T001_Sum::DB_Insert(TAnyDB& ADB)
     return SumID > 0;
 }
 
-bool T001_Sum::DB_Update_All(TAnyDB& ADB)
+bool TSumRecord::DB_Update_All(TAnyDB& ADB)
 {
     // Who saved a record never changes, whoever corrects it.
     ADB.AddInParams_FromEntifyInfo(*this, QStringLiteral("all,-SumID,-Creator"));
     return ADB.DoUpdate(QLatin1String(TableName), QStringLiteral("SumID"), SumID);
 }
 
-bool T001_Sum::Load_ByID(TAnyDB& ADB, int ASumID)
+bool TSumRecord::Load_ByID(TAnyDB& ADB, int ASumID)
 {
     return LoadSingleRecord_ByID(ADB, QStringLiteral("select * from t_001_Sum"),
                                  QStringLiteral("SumID"), ASumID);
 }
 
-bool T001_Sum::Load_LastRecord(TAnyDB& ADB, int AKind)
+bool TSumRecord::Load_LastRecord(TAnyDB& ADB, int AKind)
 {
     ADB.ClearSqlTextAndParams();
     ADB.SqlNewLine(QStringLiteral("select first 1 *"));
@@ -55,22 +55,22 @@ bool T001_Sum::Load_LastRecord(TAnyDB& ADB, int AKind)
     return true;
 }
 
-bool T001_Sum::DB_Insert()
+bool TSumRecord::DB_Insert()
 {
     return TAnyDB::Global() && DB_Insert(*TAnyDB::Global());
 }
 
-bool T001_Sum::DB_Update_All()
+bool TSumRecord::DB_Update_All()
 {
     return TAnyDB::Global() && DB_Update_All(*TAnyDB::Global());
 }
 
-bool T001_Sum::Load_ByID(int ASumID)
+bool TSumRecord::Load_ByID(int ASumID)
 {
     return TAnyDB::Global() && Load_ByID(*TAnyDB::Global(), ASumID);
 }
 
-bool T001_Sum::Load_LastRecord(int AKind)
+bool TSumRecord::Load_LastRecord(int AKind)
 {
     return TAnyDB::Global() && Load_LastRecord(*TAnyDB::Global(), AKind);
 }

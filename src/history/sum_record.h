@@ -1,6 +1,6 @@
 #pragma once
-// One saved sum: a row of T_001_SUM. TEntity_001_Sum declares the members
-// (their order is the column order of INSERT and UPDATE); T001_Sum adds the
+// One saved sum: a row of T_001_SUM. TEntity_SumRecord declares the members
+// (their order is the column order of INSERT and UPDATE); TSumRecord adds the
 // operations that store and load a record through AnyDB.
 
 #include "data/my_entity_info.h"
@@ -10,7 +10,7 @@
 
 class TAnyDB;
 
-class TEntity_001_Sum : public TMyEntityInfo
+class TEntity_SumRecord : public TMyEntityInfo
 {
     Q_GADGET
     KITLET_ENTITY_META
@@ -26,7 +26,7 @@ class TEntity_001_Sum : public TMyEntityInfo
     Q_PROPERTY(QString Remark MEMBER Remark)
     Q_PROPERTY(QString Creator MEMBER Creator)
 public:
-    TEntity_001_Sum();
+    TEntity_SumRecord();
 
     int SumID = 0; // 0: not stored yet
     int Kind = 0;  // 1 memo, 2 single-column grid, 3 money grid
@@ -42,7 +42,7 @@ public:
     QString Creator;
 };
 
-class T001_Sum : public TEntity_001_Sum
+class TSumRecord : public TEntity_SumRecord
 {
 public:
     static constexpr const char* TableName = "t_001_Sum";

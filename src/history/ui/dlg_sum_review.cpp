@@ -25,7 +25,7 @@ void HideButtons(QWidget* AFrame, std::initializer_list<const char*> ANames)
 } // namespace
 
 TDlgSumReview::TDlgSumReview(QWidget* AOwner)
-    : TBaseDlgOKCancel(AOwner), FSum(std::make_unique<T001_Sum>())
+    : TBaseDlgOKCancel(AOwner), FSum(std::make_unique<TSumRecord>())
 {
     setObjectName(QStringLiteral("DlgSumReview"));
     setWindowTitle(QStringLiteral("历史记录 - 修改"));

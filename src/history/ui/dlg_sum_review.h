@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class T001_Sum;
+class TSumRecord;
 class TSumInputFrame;
 class TMemoInputFrame;
 class TListInputFrame;
@@ -23,7 +23,7 @@ public:
     // record does not exist.
     bool Init_(int ASumID);
     bool Sub_Save();
-    const T001_Sum& Sum() const { return *FSum; }
+    const TSumRecord& Sum() const { return *FSum; }
 
     TSumInputFrame* frmSum = nullptr;
     TMemoInputFrame* frmSum1 = nullptr;
@@ -34,7 +34,7 @@ protected:
     void btnOKClick() override;
 
 private:
-    std::unique_ptr<T001_Sum> FSum;
+    std::unique_ptr<TSumRecord> FSum;
 };
 
 class TDlgSumReview_UI

@@ -3,7 +3,7 @@
 #include "appcore/shell_hooks.h"
 #include "data/any_db.h"
 #include "data/dataset_translator.h"
-#include "history/sum_dataset.h"
+#include "history/sum_row_texts.h"
 #include "history/ui/change_refused.h"
 #include "history/ui/dlg_history_chart.h"
 #include "history/ui/dlg_sum_review.h"
@@ -197,13 +197,13 @@ QVariant TSumHistoryModel::data(const QModelIndex& AIndex, int ARole) const
     if (r == nullptr)
         return {};
     if (c.Field == QLatin1String("Calc_CreationDateTime"))
-        return T001_Sum_DataSet::Calc_CreationDateTime(r->CreationDateTime);
+        return TSumRowTexts::Calc_CreationDateTime(r->CreationDateTime);
     if (c.Field.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)
         return r->Title;
     if (c.Field.compare(QLatin1String("InputValuesDesc"), Qt::CaseInsensitive) == 0)
         return r->InputValuesDesc;
     if (c.Field == QLatin1String("Calc_SumValue"))
-        return T001_Sum_DataSet::Calc_SumValue(r->Kind, r->SumValue);
+        return TSumRowTexts::Calc_SumValue(r->Kind, r->SumValue);
     if (c.Field.compare(QLatin1String("Remark"), Qt::CaseInsensitive) == 0)
         return r->Remark;
     if (c.Field.compare(QLatin1String("Creator"), Qt::CaseInsensitive) == 0)
@@ -268,7 +268,7 @@ TFrameSumHistoryGrid::TFrameSumHistoryGrid(QWidget* AParent) : TBaseFrameDataGri
     for (const auto& c : Model->Columns())
         widths << c.Width;
     SetModel(Model, widths);
-    Grid1->setAccessibleName(QStringLiteral("求和历史记录"));
+    historyTable->setAccessibleName(QStringLiteral("求和历史记录"));
 
     connect(btnInputTitle, &QToolButton::clicked, ActionInputTitle, &QAction::trigger);
     connect(btnModify, &QToolButton::clicked, ActionModify, &QAction::trigger);
@@ -337,13 +337,13 @@ void TFrameSumHistoryGrid::SelectKey(int AKey)
     if (row < 0)
         return;
     const QModelIndex index = Model->index(row, 0);
-    Grid1->setCurrentIndex(index);
-    Grid1->scrollTo(index);
+    historyTable->setCurrentIndex(index);
+    historyTable->scrollTo(index);
 }
 
 int TFrameSumHistoryGrid::GetCurrentKeyID() const
 {
-    const QModelIndex current = Grid1->currentIndex();
+    const QModelIndex current = historyTable->currentIndex();
     return current.isValid() ? Model->Rows().KeyAt(current.row()) : 0;
 }
 
@@ -365,7 +365,7 @@ void TFrameSumHistoryGrid::ModifyText(const QString& AField, const QString& ACap
     if (Check_IsNoRecords() || key < 1)
         return;
     const TSumHistoryRow* row =
-        Db() ? Model->Rows().Row(*Db(), Grid1->currentIndex().row()) : nullptr;
+        Db() ? Model->Rows().Row(*Db(), historyTable->currentIndex().row()) : nullptr;
     const QString current =
         row == nullptr ? QString() : (AField == QLatin1String("Title") ? row->Title : row->Remark);
     bool ok = false;
@@ -410,7 +410,7 @@ void TFrameSumHistoryGrid::Sub_Delete()
     const int key = RefreshForCommand();
     if (Check_IsNoRecords())
         return;
-    const int row = Grid1->currentIndex().row();
+    const int row = historyTable->currentIndex().row();
     if (Db() == nullptr || key < 1)
         return;
     // Read beside the total it is taken off: while the question waits,
@@ -429,8 +429,8 @@ void TFrameSumHistoryGrid::Sub_Delete()
     // The neighbouring row takes the selection.
     if (Model->rowCount() > 0) {
         const QModelIndex next = Model->index(qMin(row, Model->rowCount() - 1), 0);
-        Grid1->setCurrentIndex(next);
-        Grid1->scrollTo(next);
+        historyTable->setCurrentIndex(next);
+        historyTable->scrollTo(next);
     }
 }
 

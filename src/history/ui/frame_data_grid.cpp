@@ -149,62 +149,63 @@ void TBaseFrameDataControl::btnBaseRoot_CloseClick()
 TBaseFrameDataGrid::TBaseFrameDataGrid(QWidget* AParent) : TBaseFrameDataControl(AParent)
 {
     btnBaseGrid_Refresh = AddToolButton("btnBaseGrid_Refresh", QStringLiteral("刷新"), 56);
-    Grid1 = new QTableView(this);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid1->setWordWrap(false);
-    Grid1->setTextElideMode(Qt::ElideRight);
-    Grid1->setSortingEnabled(false);
-    Grid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Grid1->verticalHeader()->setDefaultSectionSize(18);
-    Grid1->horizontalHeader()->setFixedHeight(18);
-    Grid1->horizontalHeader()->setSectionsMovable(true);
-    Grid1->horizontalHeader()->setSortIndicatorShown(false);
-    Grid1->horizontalHeader()->setHighlightSections(false);
+    historyTable = new QTableView(this);
+    historyTable->setObjectName(QStringLiteral("historyTable"));
+    historyTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    historyTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    historyTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    historyTable->setWordWrap(false);
+    historyTable->setTextElideMode(Qt::ElideRight);
+    historyTable->setSortingEnabled(false);
+    historyTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    historyTable->verticalHeader()->setDefaultSectionSize(18);
+    historyTable->horizontalHeader()->setFixedHeight(18);
+    historyTable->horizontalHeader()->setSectionsMovable(true);
+    historyTable->horizontalHeader()->setSortIndicatorShown(false);
+    historyTable->horizontalHeader()->setHighlightSections(false);
     // The selected row stays marked while another control has the focus.
-    QPalette pal = Grid1->palette();
+    QPalette pal = historyTable->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight,
                  pal.color(QPalette::Active, QPalette::Highlight));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                  pal.color(QPalette::Active, QPalette::HighlightedText));
-    Grid1->setPalette(pal);
-    Grid1->setContextMenuPolicy(Qt::NoContextMenu);
-    Grid1->installEventFilter(this);
-    Grid1->viewport()->installEventFilter(this);
-    layout()->addWidget(Grid1);
+    historyTable->setPalette(pal);
+    historyTable->setContextMenuPolicy(Qt::NoContextMenu);
+    historyTable->installEventFilter(this);
+    historyTable->viewport()->installEventFilter(this);
+    layout()->addWidget(historyTable);
 
     // A title click marks the column, without reordering the rows.
-    connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) {
-        QHeaderView* h = Grid1->horizontalHeader();
-        const bool same = h->isSortIndicatorShown() && h->sortIndicatorSection() == ASection;
-        h->setSortIndicatorShown(true);
-        h->setSortIndicator(ASection, same && h->sortIndicatorOrder() == Qt::AscendingOrder
-                                          ? Qt::DescendingOrder
-                                          : Qt::AscendingOrder);
-    });
-    connect(Grid1, &QTableView::doubleClicked, this, &TBaseFrameDataGrid::Grid1DblClick);
+    connect(
+        historyTable->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) {
+            QHeaderView* h = historyTable->horizontalHeader();
+            const bool same = h->isSortIndicatorShown() && h->sortIndicatorSection() == ASection;
+            h->setSortIndicatorShown(true);
+            h->setSortIndicator(ASection, same && h->sortIndicatorOrder() == Qt::AscendingOrder
+                                              ? Qt::DescendingOrder
+                                              : Qt::AscendingOrder);
+        });
+    connect(historyTable, &QTableView::doubleClicked, this, &TBaseFrameDataGrid::Grid1DblClick);
     connect(btnBaseGrid_Refresh, &QToolButton::clicked, this,
             &TBaseFrameDataGrid::RefreshAllRecords_Manual);
 }
 
 void TBaseFrameDataGrid::SetModel(QAbstractItemModel* AModel, const QList<int>& AWidths)
 {
-    Grid1->setModel(AModel);
-    const int charWidth = Grid1->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    historyTable->setModel(AModel);
+    const int charWidth = historyTable->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < AWidths.size(); ++c)
-        Grid1->setColumnWidth(c, AWidths.at(c) * charWidth + 8);
+        historyTable->setColumnWidth(c, AWidths.at(c) * charWidth + 8);
 }
 
 void TBaseFrameDataGrid::GoToLastRow()
 {
-    QAbstractItemModel* m = Grid1->model();
+    QAbstractItemModel* m = historyTable->model();
     if (m == nullptr || m->rowCount() == 0)
         return;
     const QModelIndex last = m->index(m->rowCount() - 1, 0);
-    Grid1->setCurrentIndex(last);
-    Grid1->scrollTo(last, QAbstractItemView::PositionAtBottom);
+    historyTable->setCurrentIndex(last);
+    historyTable->scrollTo(last, QAbstractItemView::PositionAtBottom);
 }
 
 void TBaseFrameDataGrid::RefreshAllRecords_Manual()
@@ -221,17 +222,17 @@ void TBaseFrameDataGrid::RefreshAllRecords_HoldOld()
 
 bool TBaseFrameDataGrid::Check_IsNoRecords()
 {
-    QAbstractItemModel* m = Grid1->model();
-    const QModelIndex current = Grid1->currentIndex();
+    QAbstractItemModel* m = historyTable->model();
+    const QModelIndex current = historyTable->currentIndex();
     if (m != nullptr && m->rowCount() > 0 && current.isValid() && current.row() < m->rowCount())
         return false;
-    TClassHelperProcedure::ShowHintText(Grid1, QStringLiteral("一条记录也没有！"), 16);
+    TClassHelperProcedure::ShowHintText(historyTable, QStringLiteral("一条记录也没有！"), 16);
     return true;
 }
 
 void TBaseFrameDataGrid::Grid1DblClick()
 {
-    QAbstractItemModel* m = Grid1->model();
+    QAbstractItemModel* m = historyTable->model();
     if (m == nullptr || m->rowCount() == 0)
         return;
     if (FDoubleClickButton)
@@ -244,18 +245,18 @@ void TBaseFrameDataGrid::Grid1DblClick()
 
 bool TBaseFrameDataGrid::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AWatched == Grid1 && AEvent->type() == QEvent::KeyPress) {
+    if (AWatched == historyTable && AEvent->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(AEvent);
         // The grid never deletes rows by itself.
         if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier))
             return true;
     }
-    if (AWatched == Grid1->viewport() && AEvent->type() == QEvent::MouseButtonRelease) {
+    if (AWatched == historyTable->viewport() && AEvent->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(AEvent);
         if (mouse->button() == Qt::RightButton && FAllowRightMenu && PopupMenuRight) {
-            const QModelIndex at = Grid1->indexAt(mouse->position().toPoint());
+            const QModelIndex at = historyTable->indexAt(mouse->position().toPoint());
             if (at.isValid())
-                Grid1->setCurrentIndex(at);
+                historyTable->setCurrentIndex(at);
             PopupMenuRight->popup(mouse->globalPosition().toPoint());
             return true;
         }

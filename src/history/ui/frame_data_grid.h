@@ -58,7 +58,7 @@ class TBaseFrameDataGrid : public TBaseFrameDataControl
 public:
     explicit TBaseFrameDataGrid(QWidget* AParent = nullptr);
 
-    QTableView* Grid1;
+    QTableView* historyTable;
     QToolButton* btnBaseGrid_Refresh;
     // Clicked on a double click on a row; else ActionModify runs.
     QToolButton* FDoubleClickButton = nullptr;

@@ -49,7 +49,7 @@ QToolButton* NewFooterButton(QWidget* AParent, const char* AName, const QString&
 } // namespace
 
 TSumInputFrame::TSumInputFrame(int AKind, QWidget* AParent)
-    : QFrame(AParent), FPreSum(std::make_unique<T001_Sum>()), FKind(AKind)
+    : QFrame(AParent), FPreSum(std::make_unique<TSumRecord>()), FKind(AKind)
 {
     setFrameShape(QFrame::NoFrame);
     LoadLastSum();
@@ -198,7 +198,7 @@ void TSumInputFrame::btnSaveResultClick()
         return;
     }
     // The previous record may have been deleted or changed in the history.
-    T001_Sum stored;
+    TSumRecord stored;
     if (!stored.Load_ByID(FPreSum->SumID) || stored.SumID != FPreSum->SumID ||
         TrimControl(stored.InputValuesText) != TrimControl(FPreSum->InputValuesText)) {
         Sub_SaveToNew();
@@ -233,7 +233,7 @@ void TSumInputFrame::Sub_SaveToPre()
     // The row as it is stored now keeps its title, remark and creation time
     // (the history may have changed them since); the page keeps offering it
     // unchanged until the new input is really stored.
-    T001_Sum next;
+    TSumRecord next;
     if (!next.Load_ByID(FPreSum->SumID) || next.SumID != FPreSum->SumID) {
         Sub_SaveToNew();
         return;
@@ -256,7 +256,7 @@ void TSumInputFrame::Sub_SaveToNew()
 {
     QString title;
     QString remark;
-    T001_Sum sum;
+    TSumRecord sum;
     // A failed insert is told, and the dialog asks again with what was typed.
     do {
         if (!TDlgInputSumTitle_UI::Show(window(), EditSumValue->text(), remark, title))
@@ -268,7 +268,7 @@ void TSumInputFrame::Sub_SaveToNew()
         layoutClient, QStringLiteral("成功保存到数据库，可以在【历史记录】中查看"), 64, 1500);
 }
 
-bool TSumInputFrame::InsertOrTell(T001_Sum& ASum)
+bool TSumInputFrame::InsertOrTell(TSumRecord& ASum)
 {
     if (ASum.DB_Insert())
         return true;
@@ -276,9 +276,9 @@ bool TSumInputFrame::InsertOrTell(T001_Sum& ASum)
     return false;
 }
 
-T001_Sum TSumInputFrame::MakeNewSum(const QString& ATitle, const QString& ARemark) const
+TSumRecord TSumInputFrame::MakeNewSum(const QString& ATitle, const QString& ARemark) const
 {
-    T001_Sum sum;
+    TSumRecord sum;
     sum.SumID = 0;
     sum.Kind = FKind;
     sum.Title = ATitle;

@@ -17,7 +17,7 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class QToolButton;
-class T001_Sum;
+class TSumRecord;
 
 class TSumInputFrame : public QFrame
 {
@@ -55,7 +55,7 @@ public:
     void btnStatClick();
     void Sub_SaveToPre();
     void Sub_SaveToNew();
-    const T001_Sum& PreSum() const { return *FPreSum; }
+    const TSumRecord& PreSum() const { return *FPreSum; }
 
     // Where a drop-down menu under a button goes: below its left edge, or
     // right-aligned below its right edge when the left placement would come
@@ -100,15 +100,15 @@ protected:
     void AddToClient(QWidget* AWidget, int AStretch = 0);
 
     TMySumResult FSumResult;
-    std::unique_ptr<T001_Sum> FPreSum;
+    std::unique_ptr<TSumRecord> FPreSum;
 
 private:
     // A grid page ends cell editing and recalculates before it saves or
     // shows its figures.
     void PrepareSave();
     // A new record of the page's input and result.
-    T001_Sum MakeNewSum(const QString& ATitle, const QString& ARemark) const;
-    bool InsertOrTell(T001_Sum& ASum);
+    TSumRecord MakeNewSum(const QString& ATitle, const QString& ARemark) const;
+    bool InsertOrTell(TSumRecord& ASum);
     // A failed save or overwrite: the engine's reason, nothing hidden.
     void TellSaveFailed();
 

@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
-class T001_Sum_DataSet
+class TSumRowTexts
 {
 public:
     // "yyyy-mm-dd hh:nn" with the "(今天)"-style suffix.

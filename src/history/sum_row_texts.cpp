@@ -1,10 +1,10 @@
-#include "history/sum_dataset.h"
+#include "history/sum_row_texts.h"
 
 #include "sum/sum_format.h"
 #include "util/date_text.h"
 #include "util/text_utils.h"
 
-QString T001_Sum_DataSet::Calc_CreationDateTime(const QDateTime& ACreation, const QDateTime& ANow)
+QString TSumRowTexts::Calc_CreationDateTime(const QDateTime& ACreation, const QDateTime& ANow)
 {
     // A row without a creation time (written by another tool) shows the zero
     // date, as a record that never had one.
@@ -13,7 +13,7 @@ QString T001_Sum_DataSet::Calc_CreationDateTime(const QDateTime& ACreation, cons
         ACreation.isValid() ? ACreation : TxDateTime::ZeroDateTime(), ANow);
 }
 
-QString T001_Sum_DataSet::Calc_InputValuesText(int AKind, const QString& AInputValuesText)
+QString TSumRowTexts::Calc_InputValuesText(int AKind, const QString& AInputValuesText)
 {
     if (AKind != 0 && AKind != 1)
         return AInputValuesText;
@@ -26,7 +26,7 @@ QString T001_Sum_DataSet::Calc_InputValuesText(int AKind, const QString& AInputV
     return parts.join(QChar(0xFF0C));
 }
 
-QString T001_Sum_DataSet::Calc_NumberCount_SumQty(int AKind, int ANumberCount, double ASumQty)
+QString TSumRowTexts::Calc_NumberCount_SumQty(int AKind, int ANumberCount, double ASumQty)
 {
     switch (AKind) {
     case 0:
@@ -40,7 +40,7 @@ QString T001_Sum_DataSet::Calc_NumberCount_SumQty(int AKind, int ANumberCount, d
     }
 }
 
-QString T001_Sum_DataSet::Calc_SumValue(int AKind, double ASumValue)
+QString TSumRowTexts::Calc_SumValue(int AKind, double ASumValue)
 {
     switch (AKind) {
     case 0:
