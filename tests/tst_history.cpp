@@ -15,8 +15,8 @@
 #include "history/ui/dlg_sum_review.h"
 #include "history/ui/form_sum_history.h"
 #include "sheet_reader.h"
-#include "shell/dm_001_sum.h"
 #include "shell/frames/frame_tabs.h"
+#include "shell/left_tree_commands.h"
 #include "shell/main_form.h"
 #include "shell/startup_database.h"
 #include "sum/ui/dlg_input_sum_title.h"
@@ -577,7 +577,7 @@ void TestHistory::list_opensFromTheTreeAsModalWindow()
         pos = form->pos();
         QTest::mouseClick(form->frmGrid->btnBaseRoot_Close, Qt::LeftButton);
     });
-    TDm001Sum::Instance()->menuHistory->trigger();
+    TLeftTreeCommands::Instance()->menuHistory->trigger();
     F->Watchdog.Expecting = false;
     QCOMPARE(title, QString("求和历史记录"));
     QVERIFY(modal);

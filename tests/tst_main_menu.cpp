@@ -10,7 +10,7 @@
 #include "gui_test_base.h"
 #include "shell/about/dlg_about.h"
 #include "shell/main_form.h"
-#include "shell/menus/dm_main_menu.h"
+#include "shell/menus/main_menu.h"
 #include "test_http_server.h"
 
 #include <QAction>
@@ -147,19 +147,19 @@ void TestMainMenu::menu_captionsOrderAndIcons()
             titles << a->text();
     QCOMPARE(titles, (QStringList{"系统", "工具箱", "数据库备份", "墨桐其它软件", "关于"}));
 
-    QCOMPARE(Shown(DmMainMenu->N1),
+    QCOMPARE(Shown(MainMenu->menuSystem),
              (QStringList{"软件升级", "-", "创建桌面快捷方式", "打开墨桐文件夹"}));
-    QCOMPARE(Shown(DmMainMenu->N4), (QStringList{"计算器", "记事本", "命令行"}));
-    OpenAndClose(DmMainMenu->menuDatabaseFolder);
+    QCOMPARE(Shown(MainMenu->menuToolbox), (QStringList{"计算器", "记事本", "命令行"}));
+    OpenAndClose(MainMenu->menuDatabaseFolder);
     const QString dRoot = TDatabaseBackupUtils::GetCurrentAppBackupRootDir("D:");
     QCOMPARE(
-        Shown(DmMainMenu->menuDatabaseFolder),
+        Shown(MainMenu->menuDatabaseFolder),
         (QStringList{"重装电脑怎么办？", "换新电脑怎么办？", "-", "打开备份文件夹 " + dRoot, "-",
                      "恢复数据库", "-", "数据库备份设置", "数据库连接设置", "导入本机记录"}));
-    QCOMPARE(Shown(DmMainMenu->menuPopularSoftwareFolder),
+    QCOMPARE(Shown(MainMenu->menuPopularSoftwareFolder),
              (QStringList{"墨桐·金额大写", "墨桐·口算练习", "墨桐·记账本", "墨桐·便签", "-",
                           "墨桐·工具箱", "-", "更多墨桐软件..."}));
-    QCOMPARE(Shown(DmMainMenu->menuAboutFolder),
+    QCOMPARE(Shown(MainMenu->menuAboutFolder),
              (QStringList{"官方网站 https://www.motong.example （默认浏览器）",
                           "官方网站 https://www.motong.example （IE浏览器）", "-", "软件升级", "-",
                           "联系墨桐 - 网站：https://www.motong.example", "联系墨桐 - QQ号：10000",
@@ -167,9 +167,9 @@ void TestMainMenu::menu_captionsOrderAndIcons()
 
     // Icons where the menu has them, once a menu has opened (also the
     // backup folder items'); no keyboard shortcuts anywhere.
-    OpenAndClose(DmMainMenu->N1);
+    OpenAndClose(MainMenu->menuSystem);
     const QStringList withIcons{"menuUpdateSoftware1",   "menuUpdateSoftware2", "menuWindowsCalc",
-                                "menuWindowsNotepad",    "menuWindowsCmd",      "N34",
+                                "menuWindowsNotepad",    "menuWindowsCmd",      "menuBackupSetting",
                                 "menuDatabaseConnection"};
     for (QMenu* m : bar->findChildren<QMenu*>()) {
         QVERIFY(m->separatorsCollapsible());
@@ -184,12 +184,12 @@ void TestMainMenu::menu_captionsOrderAndIcons()
 void TestMainMenu::menu_noDatabaseMenuWithoutDatabase()
 {
     TMainForm form;
-    QVERIFY(DmMainMenu->menuDatabaseFolder);
+    QVERIFY(MainMenu->menuDatabaseFolder);
     CurrentKitletConfig->UseFdb = false;
-    TDmMainMenu menu;
+    TMainMenu menu;
     CurrentKitletConfig->UseFdb = true;
     QVERIFY(menu.menuDatabaseFolder.isNull());
-    QVERIFY(menu.MainMenu1->findChild<QMenu*>("menuDatabaseFolder") == nullptr);
+    QVERIFY(menu.MenuBar->findChild<QMenu*>("menuDatabaseFolder") == nullptr);
     QVERIFY(!menu.menuAboutFolder.isNull());
 }
 
@@ -233,58 +233,56 @@ void TestMainMenu::backupFolders()
     b.ExitingBackupUsed = exitUsed;
     b.ExitingBackupDisk1 = exit1;
     b.ExitingBackupDisk2 = exit2;
-    QCOMPARE(TDmMainMenu::BackupDrives(), drives);
+    QCOMPARE(TMainMenu::BackupDrives(), drives);
 
-    OpenAndClose(DmMainMenu->menuDatabaseFolder);
+    OpenAndClose(MainMenu->menuDatabaseFolder);
     QStringList expected;
     for (const QString& d : drives)
         expected << "打开备份文件夹 " + TDatabaseBackupUtils::GetCurrentAppBackupRootDir(d);
-    QCOMPARE(Generated(DmMainMenu->menuDatabaseFolder, DmMainMenu->menuOpenBackupFolder_Mod,
-                       DmMainMenu->menuOpenBackupFolder_End),
+    QCOMPARE(Generated(MainMenu->menuDatabaseFolder, MainMenu->menuOpenBackupFolder_Mod,
+                       MainMenu->menuOpenBackupFolder_End),
              expected);
 }
 
 void TestMainMenu::backupFolders_rebuiltNotDuplicated()
 {
     TMainForm form;
-    QMenu* m = DmMainMenu->menuDatabaseFolder;
+    QMenu* m = MainMenu->menuDatabaseFolder;
     OpenAndClose(m);
     const QStringList first =
-        Generated(m, DmMainMenu->menuOpenBackupFolder_Mod, DmMainMenu->menuOpenBackupFolder_End);
+        Generated(m, MainMenu->menuOpenBackupFolder_Mod, MainMenu->menuOpenBackupFolder_End);
     QCOMPARE(first.size(), 1);
     OpenAndClose(m);
-    QCOMPARE(
-        Generated(m, DmMainMenu->menuOpenBackupFolder_Mod, DmMainMenu->menuOpenBackupFolder_End),
-        first);
+    QCOMPARE(Generated(m, MainMenu->menuOpenBackupFolder_Mod, MainMenu->menuOpenBackupFolder_End),
+             first);
     // A change made in the settings shows at the next opening.
     Options->DatabaseBackup->TimerBackupUsed = true;
     Options->DatabaseBackup->TimerBackupDisk1 = "E:";
     OpenAndClose(m);
     QCOMPARE(
-        Generated(m, DmMainMenu->menuOpenBackupFolder_Mod, DmMainMenu->menuOpenBackupFolder_End)
-            .size(),
+        Generated(m, MainMenu->menuOpenBackupFolder_Mod, MainMenu->menuOpenBackupFolder_End).size(),
         2);
 }
 
 void TestMainMenu::backupFolder_opensNearestExistingFolder()
 {
     TMainForm form;
-    QMenu* m = DmMainMenu->menuDatabaseFolder;
+    QMenu* m = MainMenu->menuDatabaseFolder;
     const QString root = TDatabaseBackupUtils::GetCurrentAppBackupRootDir("D:");
     QVERIFY(!QFileInfo::exists(root));
     const QString caption = ClickItem(m, [m]() {
         const QList<QAction*> actions = m->actions();
-        return actions.value(actions.indexOf(DmMainMenu->menuOpenBackupFolder_Mod.data()) + 1);
+        return actions.value(actions.indexOf(MainMenu->menuOpenBackupFolder_Mod.data()) + 1);
     });
     QCOMPARE(caption, "打开备份文件夹 " + root);
     // Neither the backup folder nor its parent exist yet: the home folder opens.
     QTRY_COMPARE(F->OpenedFolders, QStringList{QDir::cleanPath(Home.path())});
 
     QVERIFY(QDir().mkpath(root));
-    DmMainMenu->Action_OpenBackupFolderExecute(caption);
+    MainMenu->Action_OpenBackupFolderExecute(caption);
     QCOMPARE(F->OpenedFolders.last(), QDir::cleanPath(root));
     // A drive that does not exist: nothing opens.
-    DmMainMenu->Action_OpenBackupFolderExecute("打开备份文件夹 Q:/我的数据库备份/x");
+    MainMenu->Action_OpenBackupFolderExecute("打开备份文件夹 Q:/我的数据库备份/x");
     QCOMPARE(F->OpenedFolders.size(), 2);
 }
 
@@ -310,9 +308,9 @@ void TestMainMenu::popularKitlets_fetchedOnceInTheBackground()
     };
     qputenv("KITLET_CLIENT_ROOT_URL", server.RootUrl().toUtf8());
     TMainForm form;
-    QMenu* m = DmMainMenu->menuPopularSoftwareFolder;
+    QMenu* m = MainMenu->menuPopularSoftwareFolder;
     const auto generated = [m]() {
-        return Generated(m, DmMainMenu->menuPopularKitlet_Mod, DmMainMenu->menuPopularKitlet_End);
+        return Generated(m, MainMenu->menuPopularKitlet_Mod, MainMenu->menuPopularKitlet_End);
     };
     QVERIFY(server.Requests.isEmpty());
     m->popup(QPoint(10, 10));
@@ -338,7 +336,7 @@ void TestMainMenu::desktopShortcut()
 {
     TMainForm form;
     TMsgBoxSeam::SetNextAnswer(1);
-    Item(DmMainMenu->N1, "menuCreateDesktopShortcut")->trigger();
+    Item(MainMenu->menuSystem, "menuCreateDesktopShortcut")->trigger();
     const QString file = Home.path() + "/Desktop/墨桐求和计算器.desktop";
     QVERIFY(QFileInfo(file).isExecutable());
     const QFileInfo exe(QCoreApplication::applicationFilePath());
@@ -367,7 +365,7 @@ void TestMainMenu::desktopShortcut()
     // Installed, the entry shows the program's own icon.
     TApp::SetDataDirOverride(Home.path() + "/.local/share/motong/001_Sum");
     TMsgBoxSeam::SetNextAnswer(1);
-    Item(DmMainMenu->N1, "menuCreateDesktopShortcut")->trigger();
+    Item(MainMenu->menuSystem, "menuCreateDesktopShortcut")->trigger();
     QCOMPARE(ReadText(file), entry.arg(exe.absoluteFilePath(), exe.absolutePath(), "motong-sum"));
     TApp::SetDataDirOverride(QString());
 }
@@ -377,7 +375,7 @@ void TestMainMenu::contactQQ_copiesAndTells()
     TMainForm form;
     QGuiApplication::clipboard()->setText("before");
     TMsgBoxSeam::SetNextAnswer(1);
-    Item(DmMainMenu->menuAboutFolder, "menuContactQQ")->trigger();
+    Item(MainMenu->menuAboutFolder, "menuContactQQ")->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("10000"));
     QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
     QCOMPARE(TMsgBoxSeam::Shown().first().Text, QString("QQ号 10000 已经复制到剪贴板！"));
@@ -413,7 +411,7 @@ void TestMainMenu::dataHelp_textsThenProgramFolder()
     QFETCH(QStringList, lines);
     TMainForm form;
     TMsgBoxSeam::SetNextAnswer(1);
-    Item(DmMainMenu->menuDatabaseFolder, item)->trigger();
+    Item(MainMenu->menuDatabaseFolder, item)->trigger();
     QCOMPARE(TMsgBoxSeam::Shown().size(), 1);
     QCOMPARE(TMsgBoxSeam::Shown().first().Text, lines.join('\n') + '\n');
     QCOMPARE(TMsgBoxSeam::Shown().first().Icon, QMessageBox::Information);
@@ -426,16 +424,16 @@ void TestMainMenu::siteUpdateAndAboutItems()
     int updates = 0;
     TShellHooks::Get().UpdateManual = [&updates]() { ++updates; };
     TMainForm form;
-    Item(DmMainMenu->N1, "menuUpdateSoftware1")->trigger();
-    Item(DmMainMenu->menuAboutFolder, "menuUpdateSoftware2")->trigger();
+    Item(MainMenu->menuSystem, "menuUpdateSoftware1")->trigger();
+    Item(MainMenu->menuAboutFolder, "menuUpdateSoftware2")->trigger();
     QCOMPARE(updates, 2);
 
-    Item(DmMainMenu->menuAboutFolder, "menuOpenDefaultWebBrowser")->trigger();
-    Item(DmMainMenu->menuAboutFolder, "menuContactWebsite")->trigger();
-    Item(DmMainMenu->menuPopularSoftwareFolder, "menuOtherSoftware_More")->trigger();
-    Item(DmMainMenu->menuPopularSoftwareFolder, "menuOtherSoftware5")->trigger();
+    Item(MainMenu->menuAboutFolder, "menuOpenDefaultWebBrowser")->trigger();
+    Item(MainMenu->menuAboutFolder, "menuContactWebsite")->trigger();
+    Item(MainMenu->menuPopularSoftwareFolder, "menuOtherSoftware_More")->trigger();
+    Item(MainMenu->menuPopularSoftwareFolder, "menuOtherSoftware5")->trigger();
     // Without the web engine the program's own browser window is the default one.
-    Item(DmMainMenu->menuAboutFolder, "menuOpenIE")->trigger();
+    Item(MainMenu->menuAboutFolder, "menuOpenIE")->trigger();
     QCOMPARE(
         F->OpenedUrls,
         (QStringList{"https://www.motong.example", "https://www.motong.example/Home/Contact",
@@ -448,7 +446,7 @@ void TestMainMenu::siteUpdateAndAboutItems()
         aboutShown = qobject_cast<TDlgAbout*>(AModal) != nullptr;
         QTest::keyClick(AModal, Qt::Key_Escape);
     });
-    Item(DmMainMenu->menuAboutFolder, "menuAbout")->trigger();
+    Item(MainMenu->menuAboutFolder, "menuAbout")->trigger();
     F->Watchdog.Expecting = false;
     QVERIFY(aboutShown);
 }

@@ -7,7 +7,7 @@
 #include "gui_test_base.h"
 #include "shell/frames/frame_tabs.h"
 #include "shell/main_form.h"
-#include "shell/menus/dm_main_menu.h"
+#include "shell/menus/main_menu.h"
 #include "shell/web/client_web_view.h"
 #include "shell/web/form_home.h"
 #include "shell/web/frame_top_web.h"
@@ -462,7 +462,7 @@ void TestWeb::menu_siteInTheProgramsOwnBrowser()
     qputenv("KITLET_WEBSITE", (Server->RootUrl() + "/api/Kitlets/Next").toUtf8());
     TMainForm form;
     qputenv("KITLET_WEBSITE", "https://www.motong.example");
-    QAction* item = DmMainMenu->menuAboutFolder->findChild<QAction*>("menuOpenIE");
+    QAction* item = MainMenu->menuAboutFolder->findChild<QAction*>("menuOpenIE");
     QVERIFY(item);
     item->trigger();
     auto* window = form.findChild<QWidget*>("WebSiteWindow");

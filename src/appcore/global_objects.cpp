@@ -11,7 +11,7 @@ TMainFormInstance* MainFormInstance = nullptr;
 TShell* Shell = nullptr;
 TDmDB* DmDB = nullptr;
 TDmMain* DmMain = nullptr;
-TDmMainMenu* DmMainMenu = nullptr;
+TMainMenu* MainMenu = nullptr;
 TFrameTabs* FrameTabs = nullptr;
 TFrameStatusBar* FrameStatusBar = nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program-wide objects. All but the kitlet configuration list are owned by
 // VarMan, which frees them in the reverse order of their creation: App,
-// VendorInfo, Options, Sys, MainFormInstance, Shell, DmDB, DmMain, DmMainMenu
+// VendorInfo, Options, Sys, MainFormInstance, Shell, DmDB, DmMain, MainMenu
 // and the program's database object (TAnyDB::Global()). The main window
 // creates them during its construction (CreateGlobalObjects, in the shell)
 // and frees them as the last step of its destruction.
@@ -13,7 +13,7 @@
 
 class TDmDB;
 class TDmMain;
-class TDmMainMenu;
+class TMainMenu;
 class TFrameStatusBar;
 class TFrameTabs;
 class TMainFormInstance;
@@ -31,7 +31,7 @@ extern TMainFormInstance* MainFormInstance;
 extern TShell* Shell;
 extern TDmDB* DmDB;
 extern TDmMain* DmMain;
-extern TDmMainMenu* DmMainMenu;
+extern TMainMenu* MainMenu;
 // Frames of the main window published for other parts of the program.
 extern TFrameTabs* FrameTabs;
 extern TFrameStatusBar* FrameStatusBar;

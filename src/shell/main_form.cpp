@@ -4,7 +4,7 @@
 #include "appcore/shell_hooks.h"
 #include "shell/frames/frame_status_bar.h"
 #include "shell/frames/frame_tabs.h"
-#include "shell/menus/dm_main_menu.h"
+#include "shell/menus/main_menu.h"
 #include "shell/page_host.h"
 #include "shell/program_objects.h"
 #include "shell/right_timer.h"
@@ -98,9 +98,9 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent)
     TLayoutUtils::SetToolBarAsMaster(pnlBack);
 
     // The menu bar takes space only once the main-menu module has filled it.
-    if (DmMainMenu->MainMenu1 && !DmMainMenu->MainMenu1->actions().isEmpty()) {
-        setMenuBar(DmMainMenu->MainMenu1);
-        DmMainMenu->MainMenu1 = nullptr; // the window owns it now
+    if (MainMenu->MenuBar && !MainMenu->MenuBar->actions().isEmpty()) {
+        setMenuBar(MainMenu->MenuBar);
+        MainMenu->MenuBar = nullptr; // the window owns it now
     }
 
     // The database is opened once the window is on the screen (see

@@ -1,7 +1,7 @@
 #include "shell/program_objects.h"
 
 #include "appcore/global_objects.h"
-#include "shell/menus/dm_main_menu.h"
+#include "shell/menus/main_menu.h"
 #include "shell/shell.h"
 #include "shell/startup_database.h"
 #include "widgets/main_form_instance.h"
@@ -27,7 +27,7 @@ void CreateGlobalObjects()
                       &Shell);
     TStartupDatabase::CreateDmDB(*VarMan);
     VarMan->AddObject(new TDmMain(), &DmMain);
-    VarMan->AddObject(new TDmMainMenu(), &DmMainMenu);
+    VarMan->AddObject(new TMainMenu(), &MainMenu);
     TStartupDatabase::CreateAnyDB(*VarMan);
 }
 

@@ -2,8 +2,8 @@
 
 #include "appcore/global_objects.h"
 #include "shell/about/form_about.h"
-#include "shell/dm_001_sum.h"
 #include "shell/frames/frame_general_menu_tree.h"
+#include "shell/left_tree_commands.h"
 #include "shell/web/form_home.h"
 #include "widgets/class_registry.h"
 #include "widgets/frame_factory.h"
@@ -19,7 +19,7 @@ void TShell_001_Sum::Sub_CreateLeftFrame()
     if (LeftFrame == nullptr)
         return;
     LeftFrame->FAutoClearSelectionAfterMenuClick = true;
-    LeftFrame->FMenu1 = TDm001Sum::Instance()->PopupMenu_LeftTree;
+    LeftFrame->FMenu1 = TLeftTreeCommands::Instance()->PopupMenu_LeftTree;
     LeftFrame->BuildTree();
 }
 

@@ -9,25 +9,25 @@
 class QAction;
 class QMenu;
 
-class TDm001Sum : public QObject
+class TLeftTreeCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit TDm001Sum(QObject* AParent = nullptr);
-    ~TDm001Sum() override;
+    explicit TLeftTreeCommands(QObject* AParent = nullptr);
+    ~TLeftTreeCommands() override;
 
     QMenu* PopupMenu_LeftTree;
     QList<QIcon> ImageList_LeftTree;
 
-    QAction* N12;
+    QAction* groupHistory;
     QAction* menuHistory;
     QAction* popHelpFolder;
-    QAction* N2;
+    QAction* popFillDemo;
     QAction* popReadme;
-    QAction* N5;
+    QAction* groupOtherSoftware;
 
     // The program's one instance, created on first use.
-    static TDm001Sum* Instance();
+    static TLeftTreeCommands* Instance();
 
 public slots:
     void menuHistoryClick();

@@ -1,4 +1,4 @@
-#include "shell/dm_001_sum.h"
+#include "shell/left_tree_commands.h"
 
 #include "appcore/shell_hooks.h"
 #include "desktop/web_site.h"
@@ -42,48 +42,49 @@ QList<QIcon> MakeImages()
 
 } // namespace
 
-TDm001Sum::TDm001Sum(QObject* AParent) : QObject(AParent)
+TLeftTreeCommands::TLeftTreeCommands(QObject* AParent) : QObject(AParent)
 {
-    setObjectName(QStringLiteral("Dm001Sum"));
+    setObjectName(QStringLiteral("LeftTreeCommands"));
     PopupMenu_LeftTree = new QMenu();
     PopupMenu_LeftTree->setObjectName(QStringLiteral("PopupMenu_LeftTree"));
     ImageList_LeftTree = MakeImages();
     TMenuTree::SetImageList(PopupMenu_LeftTree, ImageList_LeftTree);
 
-    N12 = Group(PopupMenu_LeftTree, "N12", QStringLiteral("历史记录"), 1);
-    menuHistory = Item(N12, "menuHistory", QStringLiteral("历史记录"), 7);
+    groupHistory = Group(PopupMenu_LeftTree, "groupHistory", QStringLiteral("历史记录"), 1);
+    menuHistory = Item(groupHistory, "menuHistory", QStringLiteral("历史记录"), 7);
     popHelpFolder = Group(PopupMenu_LeftTree, "popHelpFolder", QStringLiteral("帮助说明"), 1);
-    N2 = Item(popHelpFolder, "N2", QStringLiteral("填写演示数据"), 7);
-    N2->setVisible(false);
+    popFillDemo = Item(popHelpFolder, "popFillDemo", QStringLiteral("填写演示数据"), 7);
+    popFillDemo->setVisible(false);
     popReadme = Item(popHelpFolder, "popReadme", QStringLiteral("使用说明 "), 8);
-    N5 = Group(PopupMenu_LeftTree, "N5", QStringLiteral("其它墨桐软件"), 1);
-    N5->setVisible(false);
+    groupOtherSoftware =
+        Group(PopupMenu_LeftTree, "groupOtherSoftware", QStringLiteral("其它墨桐软件"), 1);
+    groupOtherSoftware->setVisible(false);
 
-    connect(menuHistory, &QAction::triggered, this, &TDm001Sum::menuHistoryClick);
-    connect(popReadme, &QAction::triggered, this, &TDm001Sum::popReadmeClick);
+    connect(menuHistory, &QAction::triggered, this, &TLeftTreeCommands::menuHistoryClick);
+    connect(popReadme, &QAction::triggered, this, &TLeftTreeCommands::popReadmeClick);
 }
 
-TDm001Sum::~TDm001Sum()
+TLeftTreeCommands::~TLeftTreeCommands()
 {
     delete PopupMenu_LeftTree;
 }
 
-TDm001Sum* TDm001Sum::Instance()
+TLeftTreeCommands* TLeftTreeCommands::Instance()
 {
-    static TDm001Sum* instance = nullptr;
+    static TLeftTreeCommands* instance = nullptr;
     if (instance == nullptr) {
-        instance = new TDm001Sum(qApp);
+        instance = new TLeftTreeCommands(qApp);
     }
     return instance;
 }
 
-void TDm001Sum::menuHistoryClick()
+void TLeftTreeCommands::menuHistoryClick()
 {
     if (TShellHooks::Get().ShowSumHistory)
         TShellHooks::Get().ShowSumHistory(QApplication::activeWindow());
 }
 
-void TDm001Sum::popReadmeClick()
+void TLeftTreeCommands::popReadmeClick()
 {
     TWebSite::OpenWebSite_CurrentKitletIntroduce();
 }

@@ -1,4 +1,4 @@
-#include "shell/menus/dm_main_menu.h"
+#include "shell/menus/main_menu.h"
 
 #include "appcore/global_objects.h"
 #include "appcore/shell_hooks.h"
@@ -106,25 +106,25 @@ private:
 
 } // namespace
 
-TDmMainMenu::TDmMainMenu(QObject* AParent) : QObject(AParent)
+TMainMenu::TMainMenu(QObject* AParent) : QObject(AParent)
 {
-    setObjectName(QStringLiteral("DmMainMenu"));
-    MainMenu1 = new QMenuBar();
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setObjectName(QStringLiteral("MainMenu"));
+    MenuBar = new QMenuBar();
+    MenuBar->setObjectName(QStringLiteral("MenuBar"));
     Build();
 }
 
-TDmMainMenu::~TDmMainMenu()
+TMainMenu::~TMainMenu()
 {
-    delete MainMenu1; // unless the main window took it
+    delete MenuBar; // unless the main window took it
 }
 
-void TDmMainMenu::SetIconLater(QAction* AItem, int AStandardPixmap)
+void TMainMenu::SetIconLater(QAction* AItem, int AStandardPixmap)
 {
     FPendingIcons.append({AItem, AStandardPixmap});
 }
 
-void TDmMainMenu::ApplyPendingIcons()
+void TMainMenu::ApplyPendingIcons()
 {
     // The style finds its icons in the desktop's icon theme, which takes
     // tens of milliseconds: not while the window is being built.
@@ -134,7 +134,7 @@ void TDmMainMenu::ApplyPendingIcons()
     FPendingIcons.clear();
 }
 
-void TDmMainMenu::Build()
+void TMainMenu::Build()
 {
     const TCopyright vendor = Vendor();
     auto hookUpdate = []() {
@@ -142,57 +142,61 @@ void TDmMainMenu::Build()
             TShellHooks::Get().UpdateManual();
     };
 
-    N1 = AddMenu(MainMenu1, QStringLiteral("N1"), QStringLiteral("系统"));
-    QAction* a = AddItem(N1, QStringLiteral("menuUpdateSoftware1"), QStringLiteral("软件升级"));
+    menuSystem = AddMenu(MenuBar, QStringLiteral("menuSystem"), QStringLiteral("系统"));
+    QAction* a =
+        AddItem(menuSystem, QStringLiteral("menuUpdateSoftware1"), QStringLiteral("软件升级"));
     SetIconLater(a, QStyle::SP_BrowserReload);
     connect(a, &QAction::triggered, this, hookUpdate);
-    N1->addSeparator()->setObjectName(QStringLiteral("N10"));
-    a = AddItem(N1, QStringLiteral("menuCreateDesktopShortcut"),
+    menuSystem->addSeparator()->setObjectName(QStringLiteral("sepSystem"));
+    a = AddItem(menuSystem, QStringLiteral("menuCreateDesktopShortcut"),
                 QStringLiteral("创建桌面快捷方式"));
-    connect(a, &QAction::triggered, this, &TDmMainMenu::menuCreateDesktopShortcutClick);
-    a = AddItem(N1, QStringLiteral("menuLocateWorkFolder1"), QStringLiteral("打开墨桐文件夹"));
-    connect(a, &QAction::triggered, this, &TDmMainMenu::Action_OpenWorkFolderExecute);
+    connect(a, &QAction::triggered, this, &TMainMenu::menuCreateDesktopShortcutClick);
+    a = AddItem(menuSystem, QStringLiteral("menuLocateWorkFolder1"),
+                QStringLiteral("打开墨桐文件夹"));
+    connect(a, &QAction::triggered, this, &TMainMenu::Action_OpenWorkFolderExecute);
 
-    N4 = AddMenu(MainMenu1, QStringLiteral("N4"), QStringLiteral("工具箱"));
-    a = AddItem(N4, QStringLiteral("menuWindowsCalc"), QStringLiteral("计算器"));
+    menuToolbox = AddMenu(MenuBar, QStringLiteral("menuToolbox"), QStringLiteral("工具箱"));
+    a = AddItem(menuToolbox, QStringLiteral("menuWindowsCalc"), QStringLiteral("计算器"));
     SetIconLater(a, QStyle::SP_ComputerIcon);
     connect(a, &QAction::triggered, this,
             []() { TxWin::StartDesktopTool(TxWin::TTool::Calculator); });
-    a = AddItem(N4, QStringLiteral("menuWindowsNotepad"), QStringLiteral("记事本"));
+    a = AddItem(menuToolbox, QStringLiteral("menuWindowsNotepad"), QStringLiteral("记事本"));
     SetIconLater(a, QStyle::SP_FileIcon);
     connect(a, &QAction::triggered, this,
             []() { TxWin::StartDesktopTool(TxWin::TTool::TextEditor); });
-    a = AddItem(N4, QStringLiteral("menuWindowsCmd"), QStringLiteral("命令行"));
+    a = AddItem(menuToolbox, QStringLiteral("menuWindowsCmd"), QStringLiteral("命令行"));
     SetIconLater(a, QStyle::SP_DesktopIcon);
     connect(a, &QAction::triggered, this,
             []() { TxWin::StartDesktopTool(TxWin::TTool::Terminal); });
-    N4->addSeparator()->setObjectName(QStringLiteral("N6"));
+    menuToolbox->addSeparator()->setObjectName(QStringLiteral("sepToolbox"));
 
     if (CurrentKitletConfig == nullptr || CurrentKitletConfig->UseFdb) {
         menuDatabaseFolder =
-            AddMenu(MainMenu1, QStringLiteral("menuDatabaseFolder"), QStringLiteral("数据库备份"));
+            AddMenu(MenuBar, QStringLiteral("menuDatabaseFolder"), QStringLiteral("数据库备份"));
         connect(menuDatabaseFolder, &QMenu::aboutToShow, this,
-                &TDmMainMenu::BuildMenuItems_BackupDirs);
+                &TMainMenu::BuildMenuItems_BackupDirs);
         a = AddItem(menuDatabaseFolder, QStringLiteral("menuDataHelp001"),
                     QStringLiteral("重装电脑怎么办？"));
-        connect(a, &QAction::triggered, this, &TDmMainMenu::menuDataHelp001Click);
+        connect(a, &QAction::triggered, this, &TMainMenu::menuDataHelp001Click);
         a = AddItem(menuDatabaseFolder, QStringLiteral("menuDataHelp002"),
                     QStringLiteral("换新电脑怎么办？"));
-        connect(a, &QAction::triggered, this, &TDmMainMenu::menuDataHelp002Click);
-        menuDatabaseFolder->addSeparator()->setObjectName(QStringLiteral("N27"));
+        connect(a, &QAction::triggered, this, &TMainMenu::menuDataHelp002Click);
+        menuDatabaseFolder->addSeparator()->setObjectName(QStringLiteral("sepDatabase1"));
         menuOpenBackupFolder_Mod =
             AddHidden(menuDatabaseFolder, QStringLiteral("menuOpenBackupFolder_Mod"));
         SetIconLater(menuOpenBackupFolder_Mod, QStyle::SP_DirOpenIcon);
         menuOpenBackupFolder_End =
             AddHidden(menuDatabaseFolder, QStringLiteral("menuOpenBackupFolder_End"));
-        menuDatabaseFolder->addSeparator()->setObjectName(QStringLiteral("N30"));
-        a = AddItem(menuDatabaseFolder, QStringLiteral("N32"), QStringLiteral("恢复数据库"));
+        menuDatabaseFolder->addSeparator()->setObjectName(QStringLiteral("sepDatabase2"));
+        a = AddItem(menuDatabaseFolder, QStringLiteral("menuRestoreDatabase"),
+                    QStringLiteral("恢复数据库"));
         connect(a, &QAction::triggered, this, []() {
             if (TShellHooks::Get().ShowDatabaseRestore)
                 TShellHooks::Get().ShowDatabaseRestore(ActiveOwner());
         });
-        menuDatabaseFolder->addSeparator()->setObjectName(QStringLiteral("N33"));
-        a = AddItem(menuDatabaseFolder, QStringLiteral("N34"), QStringLiteral("数据库备份设置"));
+        menuDatabaseFolder->addSeparator()->setObjectName(QStringLiteral("sepDatabase3"));
+        a = AddItem(menuDatabaseFolder, QStringLiteral("menuBackupSetting"),
+                    QStringLiteral("数据库备份设置"));
         SetIconLater(a, QStyle::SP_FileDialogDetailedView);
         connect(a, &QAction::triggered, this, []() {
             if (TShellHooks::Get().ShowDatabaseBackupSetting)
@@ -213,7 +217,7 @@ void TDmMainMenu::Build()
         });
     }
 
-    menuPopularSoftwareFolder = AddMenu(MainMenu1, QStringLiteral("menuPopularSoftwareFolder"),
+    menuPopularSoftwareFolder = AddMenu(MenuBar, QStringLiteral("menuPopularSoftwareFolder"),
                                         QStringLiteral("墨桐其它软件"));
     connect(menuPopularSoftwareFolder, &QMenu::aboutToShow, this, [this]() {
         if (IsFirstClickOtherSoftwareMenu)
@@ -222,13 +226,14 @@ void TDmMainMenu::Build()
     int n = 0;
     for (const TFixedKitlet& k : FixedKitlets) {
         if (k.SeparatorBefore)
-            menuPopularSoftwareFolder->addSeparator()->setObjectName(QStringLiteral("N18"));
+            menuPopularSoftwareFolder->addSeparator()->setObjectName(
+                QStringLiteral("sepOtherSoftware1"));
         a = AddItem(menuPopularSoftwareFolder, QStringLiteral("menuOtherSoftware%1").arg(++n),
                     QString::fromUtf8(k.Caption));
         const QString url = QString::fromUtf8(k.ShortUrl);
         connect(a, &QAction::triggered, this, [url]() { TWebSite::OpenWebSite_ShortUrl(url); });
     }
-    menuPopularSoftwareFolder->addSeparator()->setObjectName(QStringLiteral("N3"));
+    menuPopularSoftwareFolder->addSeparator()->setObjectName(QStringLiteral("sepOtherSoftware2"));
     menuPopularKitlet_Mod =
         AddHidden(menuPopularSoftwareFolder, QStringLiteral("menuPopularKitlet_Mod"));
     menuPopularKitlet_End =
@@ -240,39 +245,39 @@ void TDmMainMenu::Build()
     connect(a, &QAction::triggered, this,
             []() { TWebSite::OpenWebSite_ShortUrl(QStringLiteral("Home/ProductList")); });
 
-    menuAboutFolder = AddMenu(MainMenu1, QStringLiteral("menuAboutFolder"), QStringLiteral("关于"));
+    menuAboutFolder = AddMenu(MenuBar, QStringLiteral("menuAboutFolder"), QStringLiteral("关于"));
     a = AddItem(menuAboutFolder, QStringLiteral("menuOpenDefaultWebBrowser"),
                 QStringLiteral("官方网站 %1 （默认浏览器）").arg(vendor.CompanyWebsite));
     connect(a, &QAction::triggered, this,
             []() { TxWin::Shell_OpenUrl_WithDefaultBrowser(Vendor().CompanyWebsite); });
     a = AddItem(menuAboutFolder, QStringLiteral("menuOpenIE"),
                 QStringLiteral("官方网站 %1 （IE浏览器）").arg(vendor.CompanyWebsite));
-    connect(a, &QAction::triggered, this, &TDmMainMenu::menuOpenIEClick);
-    menuAboutFolder->addSeparator()->setObjectName(QStringLiteral("N13"));
+    connect(a, &QAction::triggered, this, &TMainMenu::menuOpenIEClick);
+    menuAboutFolder->addSeparator()->setObjectName(QStringLiteral("sepAbout1"));
     a = AddItem(menuAboutFolder, QStringLiteral("menuUpdateSoftware2"), QStringLiteral("软件升级"));
     SetIconLater(a, QStyle::SP_BrowserReload);
     connect(a, &QAction::triggered, this, hookUpdate);
-    menuAboutFolder->addSeparator()->setObjectName(QStringLiteral("N9"));
+    menuAboutFolder->addSeparator()->setObjectName(QStringLiteral("sepAbout2"));
     a = AddItem(menuAboutFolder, QStringLiteral("menuContactWebsite"),
                 QStringLiteral("联系墨桐 - 网站：%1").arg(vendor.CompanyWebsite));
     connect(a, &QAction::triggered, this,
             []() { TWebSite::OpenWebSite_ShortUrl(QStringLiteral("Home/Contact")); });
     a = AddItem(menuAboutFolder, QStringLiteral("menuContactQQ"),
                 QStringLiteral("联系墨桐 - QQ号：%1").arg(vendor.CompanyQQ));
-    connect(a, &QAction::triggered, this, &TDmMainMenu::menuContactQQClick);
-    menuAboutFolder->addSeparator()->setObjectName(QStringLiteral("N12"));
-    menuAboutFolder->addSeparator()->setObjectName(QStringLiteral("N14"));
+    connect(a, &QAction::triggered, this, &TMainMenu::menuContactQQClick);
+    menuAboutFolder->addSeparator()->setObjectName(QStringLiteral("sepAbout3"));
+    menuAboutFolder->addSeparator()->setObjectName(QStringLiteral("sepAbout4"));
     a = AddItem(menuAboutFolder, QStringLiteral("menuAbout"), QStringLiteral("关于软件"));
     connect(a, &QAction::triggered, this, []() { TDlgAbout_UI::Show(ActiveOwner()); });
 
-    for (QMenu* m : {N1.data(), N4.data(), menuDatabaseFolder.data(),
+    for (QMenu* m : {menuSystem.data(), menuToolbox.data(), menuDatabaseFolder.data(),
                      menuPopularSoftwareFolder.data(), menuAboutFolder.data()})
         if (m)
-            connect(m, &QMenu::aboutToShow, this, &TDmMainMenu::ApplyPendingIcons);
+            connect(m, &QMenu::aboutToShow, this, &TMainMenu::ApplyPendingIcons);
     IsFirstClickOtherSoftwareMenu = true;
 }
 
-void TDmMainMenu::DeleteBetween(QMenu* AMenu, QAction* AFrom, QAction* ATo)
+void TMainMenu::DeleteBetween(QMenu* AMenu, QAction* AFrom, QAction* ATo)
 {
     const QList<QAction*> actions = AMenu->actions();
     const qsizetype from = actions.indexOf(AFrom);
@@ -283,15 +288,15 @@ void TDmMainMenu::DeleteBetween(QMenu* AMenu, QAction* AFrom, QAction* ATo)
     }
 }
 
-QAction* TDmMainMenu::InsertFromTemplate(QMenu* AMenu, QAction* ATemplate, QAction* AEnd,
-                                         const QString& ACaption)
+QAction* TMainMenu::InsertFromTemplate(QMenu* AMenu, QAction* ATemplate, QAction* AEnd,
+                                       const QString& ACaption)
 {
     auto* a = new QAction(ATemplate->icon(), ACaption, AMenu);
     AMenu->insertAction(AEnd, a);
     return a;
 }
 
-QStringList TDmMainMenu::BackupDrives()
+QStringList TMainMenu::BackupDrives()
 {
     QStringList raw{QStringLiteral("D:")};
     if (Options) {
@@ -312,7 +317,7 @@ QStringList TDmMainMenu::BackupDrives()
     return drives;
 }
 
-void TDmMainMenu::BuildMenuItems_BackupDirs()
+void TMainMenu::BuildMenuItems_BackupDirs()
 {
     if (!menuDatabaseFolder || !menuOpenBackupFolder_Mod || !menuOpenBackupFolder_End)
         return;
@@ -328,7 +333,7 @@ void TDmMainMenu::BuildMenuItems_BackupDirs()
     }
 }
 
-void TDmMainMenu::BuildMenuItems_PopularKitlets()
+void TMainMenu::BuildMenuItems_PopularKitlets()
 {
     // Cleared first: a failed fetch is not tried again in this run.
     IsFirstClickOtherSoftwareMenu = false;
@@ -338,7 +343,7 @@ void TDmMainMenu::BuildMenuItems_PopularKitlets()
         this, [this](const TPopularKitletList& AList) { InsertPopularKitlets(AList); });
 }
 
-void TDmMainMenu::InsertPopularKitlets(const TPopularKitletList& AList)
+void TMainMenu::InsertPopularKitlets(const TPopularKitletList& AList)
 {
     if (!menuPopularSoftwareFolder || !menuPopularKitlet_Mod || !menuPopularKitlet_End)
         return;
@@ -358,7 +363,7 @@ void TDmMainMenu::InsertPopularKitlets(const TPopularKitletList& AList)
     }
 }
 
-void TDmMainMenu::Action_OpenWorkFolderExecute()
+void TMainMenu::Action_OpenWorkFolderExecute()
 {
     QString dir = TApp::GetDataDirWithSlant();
     while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
@@ -366,7 +371,7 @@ void TDmMainMenu::Action_OpenWorkFolderExecute()
     TxWin::Shell_SelectDir_OrOpenParentDir(dir);
 }
 
-void TDmMainMenu::Action_OpenBackupFolderExecute(const QString& ACaption)
+void TMainMenu::Action_OpenBackupFolderExecute(const QString& ACaption)
 {
     const qsizetype at = ACaption.indexOf(OpenBackupFolderCaption);
     if (at < 0)
@@ -376,7 +381,7 @@ void TDmMainMenu::Action_OpenBackupFolderExecute(const QString& ACaption)
         TxWin::Shell_OpenFolder_OrParent(dir);
 }
 
-void TDmMainMenu::menuCreateDesktopShortcutClick()
+void TMainMenu::menuCreateDesktopShortcutClick()
 {
     const QString name =
         CurrentKitletConfig ? CurrentKitletConfig->GetSoftwareNameNoDot() : QString();
@@ -390,7 +395,7 @@ void TDmMainMenu::menuCreateDesktopShortcutClick()
                        QStringLiteral("创建成功"), 64);
 }
 
-QString TDmMainMenu::DataHelpText1()
+QString TMainMenu::DataHelpText1()
 {
     const QStringList lines{
         QStringLiteral("重装电脑系统时，请只装C盘，其它盘不要去动。"),
@@ -407,7 +412,7 @@ QString TDmMainMenu::DataHelpText1()
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-QString TDmMainMenu::DataHelpText2()
+QString TMainMenu::DataHelpText2()
 {
     const QStringList lines{
         QStringLiteral("墨桐软件为绿色软件，换电脑时，请将整个墨桐文件夹复制到新电脑上。"),
@@ -415,21 +420,21 @@ QString TDmMainMenu::DataHelpText2()
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void TDmMainMenu::menuDataHelp001Click()
+void TMainMenu::menuDataHelp001Click()
 {
     TProcedure::MsgBox(MainFormInstance ? MainFormInstance->Form : nullptr, DataHelpText1(),
                        QString(), 64);
     Action_OpenWorkFolderExecute();
 }
 
-void TDmMainMenu::menuDataHelp002Click()
+void TMainMenu::menuDataHelp002Click()
 {
     TProcedure::MsgBox(MainFormInstance ? MainFormInstance->Form : nullptr, DataHelpText2(),
                        QString(), 64);
     Action_OpenWorkFolderExecute();
 }
 
-void TDmMainMenu::menuContactQQClick()
+void TMainMenu::menuContactQQClick()
 {
     const QString qq = Vendor().CompanyQQ;
     TxWin::ClipboardSetText_Safely(qq);
@@ -437,7 +442,7 @@ void TDmMainMenu::menuContactQQClick()
                        QStringLiteral("复制成功"), 64);
 }
 
-void TDmMainMenu::menuOpenIEClick()
+void TMainMenu::menuOpenIEClick()
 {
     const QString site = Vendor().CompanyWebsite;
     // Owned by the main window, so that it closes with the program.

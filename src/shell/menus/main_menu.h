@@ -18,18 +18,18 @@ class QMenu;
 class QMenuBar;
 class TPopularKitletList;
 
-class TDmMainMenu : public QObject
+class TMainMenu : public QObject
 {
     Q_OBJECT
 public:
-    explicit TDmMainMenu(QObject* AParent = nullptr);
-    ~TDmMainMenu() override;
+    explicit TMainMenu(QObject* AParent = nullptr);
+    ~TMainMenu() override;
 
     // Handed to the main window, which then owns it.
-    QMenuBar* MainMenu1 = nullptr;
+    QMenuBar* MenuBar = nullptr;
 
-    QPointer<QMenu> N1;                        // 系统
-    QPointer<QMenu> N4;                        // 工具箱
+    QPointer<QMenu> menuSystem;                // 系统
+    QPointer<QMenu> menuToolbox;               // 工具箱
     QPointer<QMenu> menuDatabaseFolder;        // 数据库备份
     QPointer<QMenu> menuPopularSoftwareFolder; // 墨桐其它软件
     QPointer<QMenu> menuAboutFolder;           // 关于
