@@ -334,11 +334,11 @@ void TestLinksAbout::aboutBox_layout()
         {dlg.lblVersion, {24, 60}, green, "软件版本：1.0.5"},
         {dlg.lblAddress, {24, 84}, green, "联系地址：" + vendor.CompanyAddress},
         {dlg.lblTel, {24, 108}, green, "联系电话：" + vendor.CompanyTel},
-        {dlg.Label1, {24, 132}, green, "联系QQ号："},
+        {dlg.lblQQCaption, {24, 132}, green, "联系QQ号："},
         {dlg.lblQQ, {84, 132}, green, vendor.CompanyQQ},
-        {dlg.Label2, {24, 156}, green, "官方网站："},
+        {dlg.lblWebsiteCaption, {24, 156}, green, "官方网站："},
         {dlg.lblWebsite, {84, 156}, blue, vendor.CompanyWebsite},
-        {dlg.Label3, {24, 180}, green, "软件目录："},
+        {dlg.lblFolderCaption, {24, 180}, green, "软件目录："},
         {dlg.lblWorkDir, {84, 179}, blue, F->Dir.path() + "/"},
     };
     for (const TPlace& p : places) {
@@ -468,13 +468,14 @@ void TestLinksAbout::aboutPages_links()
         QVERIFY(dlg->isVisible()); // the links leave the box open
     } else {
         auto* form = static_cast<TFormAbout*>(page.get());
-        QCOMPARE(form->Label1->text(), QString("1、本模块正在规划设计中，如有建议，请联系墨桐"));
-        QCOMPARE(form->Label1->pos(), QPoint(56, 44));
-        QCOMPARE(form->Label3->text(), QString("墨桐客服QQ号："));
+        QCOMPARE(form->lblPlanning->text(),
+                 QString("1、本模块正在规划设计中，如有建议，请联系墨桐"));
+        QCOMPARE(form->lblPlanning->pos(), QPoint(56, 44));
+        QCOMPARE(form->lblQQCaption->text(), QString("墨桐客服QQ号："));
         QCOMPARE(qq->pos(), QPoint(160, 124));
-        QCOMPARE(form->Label4->text(), QString("墨桐官方网址："));
+        QCOMPARE(form->lblWebsiteCaption->text(), QString("墨桐官方网址："));
         QCOMPARE(website->pos(), QPoint(160, 152));
-        QCOMPARE(form->Label5->text(), QString("墨桐官方微信："));
+        QCOMPARE(form->lblWeChatCaption->text(), QString("墨桐官方微信："));
         QCOMPARE(form->imgWeChat->pos(), QPoint(152, 172));
         QVERIFY(!form->imgWeChat->pixmap().isNull());
         QVERIFY(!form->imgWeChat->accessibleName().isEmpty());

@@ -420,7 +420,7 @@ void TestTabsStatus::statusBar_clockAndLink()
     bar.show();
     QCOMPARE(bar.TimerClock->interval(), 300);
     QTRY_COMPARE_WITH_TIMEOUT(bar.lblDateTime->text(), QString("2019-03-16 12:30 星期六"), 400);
-    QCOMPARE(bar.Label1->text(), QString("更多软件，请访问墨桐网站："));
+    QCOMPARE(bar.lblMoreSoftware->text(), QString("更多软件，请访问墨桐网站："));
     QTest::mouseClick(bar.lblWebsite, Qt::LeftButton);
     QCOMPARE(F->OpenedUrls, QStringList{bar.lblWebsite->text()});
 }

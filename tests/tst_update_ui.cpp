@@ -72,7 +72,7 @@ void TestUpdateUi::downloadDialog_layoutProgressAndSuccess()
     QCOMPARE(dlg.size(), QSize(430, 142));
     QCOMPARE(dlg.ProgressBar1->geometry(), QRect(32, 68, 357, 17));
     QVERIFY(!dlg.ProgressBar1->accessibleName().isEmpty());
-    QVERIFY(!dlg.Label1->accessibleName().isEmpty());
+    QVERIFY(!dlg.lblDownloading->accessibleName().isEmpty());
     QVERIFY(dlg.Init("  " + server.RootUrl() + "/a.zip ", local));
     QVERIFY(!QFileInfo::exists(local)); // the old archive went first
     int maxSeen = 0;

@@ -576,7 +576,7 @@ void TestWeb::banner_freedWhileItsCallbacksWait()
     if (loading)
         QTRY_COMPARE_WITH_TIMEOUT(HeldRequests.size(), 1, PageWaitMs);
     else
-        QVERIFY(form->frmTopWeb->Timer1->isActive());
+        QVERIFY(form->frmTopWeb->tmrFirstLoad->isActive());
     const qsizetype asked = Server->RequestsFor("/api/Kitlets/Top").size();
 
     form.reset();

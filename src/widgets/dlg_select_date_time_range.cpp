@@ -51,9 +51,9 @@ TDlgSelectDateTimeRange::TDlgSelectDateTimeRange(QWidget* AOwner) : TBaseDlgOKCa
     client->setSpacing(0);
 
     // Upper panel: the pickers, with OK and Cancel beside them.
-    Panel2 = new QFrame(ClientArea());
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    auto* rows = new QVBoxLayout(Panel2);
+    pnlRange = new QFrame(ClientArea());
+    pnlRange->setObjectName(QStringLiteral("pnlRange"));
+    auto* rows = new QVBoxLayout(pnlRange);
     rows->setContentsMargins(20, 24, 20, 12);
     rows->setSpacing(14);
     QFont bold = font();
@@ -63,15 +63,15 @@ TDlgSelectDateTimeRange::TDlgSelectDateTimeRange(QWidget* AOwner) : TBaseDlgOKCa
                          QTimeEdit*& ATime) {
         auto* row = new QHBoxLayout();
         row->setSpacing(8);
-        ALabel = new QLabel(ACaption, Panel2);
-        ADate = new QDateEdit(Panel2);
+        ALabel = new QLabel(ACaption, pnlRange);
+        ADate = new QDateEdit(pnlRange);
         ADate->setObjectName(QLatin1String(ADateName));
         ADate->setAccessibleName(AWho + QStringLiteral("日期"));
         ADate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         ADate->setCalendarPopup(true);
         ADate->setFont(bold);
         ADate->setFixedWidth(kDateWidth);
-        ATime = new QTimeEdit(Panel2);
+        ATime = new QTimeEdit(pnlRange);
         ATime->setObjectName(QLatin1String(ATimeName));
         ATime->setAccessibleName(AWho + QStringLiteral("时刻"));
         ATime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -94,7 +94,7 @@ TDlgSelectDateTimeRange::TDlgSelectDateTimeRange(QWidget* AOwner) : TBaseDlgOKCa
     endRow->addWidget(btnCancel);
     pnlOKCancel->hide();
     rows->addStretch(1);
-    client->addWidget(Panel2, 1);
+    client->addWidget(pnlRange, 1);
 
     // Lower panel: the named ranges, six to a row.
     pnlButtons = new QFrame(ClientArea());

@@ -31,7 +31,7 @@ class TDlgSelectDateTimeRange : public TBaseDlgOKCancel
 public:
     explicit TDlgSelectDateTimeRange(QWidget* AOwner = nullptr);
 
-    QFrame* Panel2;
+    QFrame* pnlRange;
     QLabel* lblBegin;
     QDateEdit* dtpBeginDate;
     QTimeEdit* dtpBeginTime;

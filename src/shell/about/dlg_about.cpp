@@ -37,7 +37,8 @@ TDlgAbout::TDlgAbout(QWidget* AOwner, const TKitletConfig* AConfig, const TCopyr
     lblTel = PlaceAt(new TNoSkinLabel(QStringLiteral("联系电话：") + FVendor.CompanyTel, area),
                      "lblTel", 24, 108);
 
-    Label1 = PlaceAt(new TNoSkinLabel(QStringLiteral("联系QQ号："), area), "Label1", 24, 132);
+    lblQQCaption =
+        PlaceAt(new TNoSkinLabel(QStringLiteral("联系QQ号："), area), "lblQQCaption", 24, 132);
     // The number reads as contact data (green, the dialog's font) but acts as a link.
     lblQQ = new TArkLinkLabel(FVendor.CompanyQQ, area);
     lblQQ->setFont(font());
@@ -45,12 +46,14 @@ TDlgAbout::TDlgAbout(QWidget* AOwner, const TKitletConfig* AConfig, const TCopyr
     PlaceAt(lblQQ, "lblQQ", 84, 132);
     connect(lblQQ, &TArkLinkLabel::clicked, this, &TDlgAbout::lblQQClick);
 
-    Label2 = PlaceAt(new TNoSkinLabel(QStringLiteral("官方网站："), area), "Label2", 24, 156);
+    lblWebsiteCaption =
+        PlaceAt(new TNoSkinLabel(QStringLiteral("官方网站："), area), "lblWebsiteCaption", 24, 156);
     lblWebsite = PlaceAt(new TArkLinkLabel(FVendor.CompanyWebsite, area), "lblWebsite", 84, 156);
     connect(lblWebsite, &TArkLinkLabel::clicked, this, &TDlgAbout::lblWebsiteClick);
 
     // The folder is written with "/" as the separator on this platform.
-    Label3 = PlaceAt(new TNoSkinLabel(QStringLiteral("软件目录："), area), "Label3", 24, 180);
+    lblFolderCaption =
+        PlaceAt(new TNoSkinLabel(QStringLiteral("软件目录："), area), "lblFolderCaption", 24, 180);
     lblWorkDir =
         PlaceAt(new TArkLinkLabel(TApp::GetExeDirWithSlant(), area), "lblWorkDir", 84, 179);
     connect(lblWorkDir, &TArkLinkLabel::clicked, this, &TDlgAbout::lblWorkDirClick);

@@ -25,11 +25,11 @@ public:
     TNoSkinLabel* lblVersion;
     TNoSkinLabel* lblAddress;
     TNoSkinLabel* lblTel;
-    TNoSkinLabel* Label1;
+    TNoSkinLabel* lblQQCaption;
     TArkLinkLabel* lblQQ;
-    TNoSkinLabel* Label2;
+    TNoSkinLabel* lblWebsiteCaption;
     TArkLinkLabel* lblWebsite;
-    TNoSkinLabel* Label3;
+    TNoSkinLabel* lblFolderCaption;
     TArkLinkLabel* lblWorkDir;
     // Hidden when the data lie in the program folder.
     TNoSkinLabel* lblDataDir0;

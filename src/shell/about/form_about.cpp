@@ -29,21 +29,25 @@ TFormAbout::TFormAbout(QWidget* AParent) : TBaseChildForm(AParent)
     layout->addWidget(pnlClient, 1);
     UnifyStyles_003_Toolbar();
 
-    Label1 = PlaceAt(
+    lblPlanning = PlaceAt(
         new QLabel(QStringLiteral("1、本模块正在规划设计中，如有建议，请联系墨桐"), pnlClient),
-        "Label1", 56, 44);
-    Label2 = PlaceAt(new QLabel(QStringLiteral("2、墨桐的其他小工具：金额大写、日期大写、口算练习，"
-                                               "欢迎到墨桐官方网址下载"),
-                                pnlClient),
-                     "Label2", 56, 72);
-    Label3 = PlaceAt(new QLabel(QStringLiteral("墨桐客服QQ号："), pnlClient), "Label3", 72, 124);
+        "lblPlanning", 56, 44);
+    lblOtherTools =
+        PlaceAt(new QLabel(QStringLiteral("2、墨桐的其他小工具：金额大写、日期大写、口算练习，"
+                                          "欢迎到墨桐官方网址下载"),
+                           pnlClient),
+                "lblOtherTools", 56, 72);
+    lblQQCaption =
+        PlaceAt(new QLabel(QStringLiteral("墨桐客服QQ号："), pnlClient), "lblQQCaption", 72, 124);
     lblQQ = PlaceAt(new TArkLinkLabel(vendor.CompanyQQ, pnlClient), "lblQQ", 160, 124);
     connect(lblQQ, &TArkLinkLabel::clicked, this, &TFormAbout::lblQQClick);
-    Label4 = PlaceAt(new QLabel(QStringLiteral("墨桐官方网址："), pnlClient), "Label4", 72, 152);
+    lblWebsiteCaption = PlaceAt(new QLabel(QStringLiteral("墨桐官方网址："), pnlClient),
+                                "lblWebsiteCaption", 72, 152);
     lblWebSite =
         PlaceAt(new TArkLinkLabel(vendor.CompanyWebsite, pnlClient), "lblWebSite", 160, 152);
     connect(lblWebSite, &TArkLinkLabel::clicked, this, &TFormAbout::lblWebSiteClick);
-    Label5 = PlaceAt(new QLabel(QStringLiteral("墨桐官方微信："), pnlClient), "Label5", 72, 180);
+    lblWeChatCaption = PlaceAt(new QLabel(QStringLiteral("墨桐官方微信："), pnlClient),
+                               "lblWeChatCaption", 72, 180);
     imgWeChat = new QLabel(pnlClient);
     imgWeChat->setObjectName(QStringLiteral("imgWeChat"));
     imgWeChat->setPixmap(QPixmap(QStringLiteral(":/res/ContactCode_WeChat_PNG")));

@@ -17,13 +17,13 @@ public:
 
     QFrame* pnlToolbar;
     QFrame* pnlClient;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
+    QLabel* lblPlanning;
+    QLabel* lblOtherTools;
+    QLabel* lblQQCaption;
     TArkLinkLabel* lblQQ;
-    QLabel* Label4;
+    QLabel* lblWebsiteCaption;
     TArkLinkLabel* lblWebSite;
-    QLabel* Label5;
+    QLabel* lblWeChatCaption;
     QLabel* imgWeChat;
 
 private:

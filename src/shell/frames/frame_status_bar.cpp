@@ -51,14 +51,14 @@ TFrameStatusBar::TFrameStatusBar(QWidget* AParent) : QFrame(AParent)
     auto* web = new QHBoxLayout(pnlWebsite);
     web->setContentsMargins(5, 0, 0, 0);
     web->setSpacing(0);
-    Label1 = new QLabel(QStringLiteral("更多软件，请访问墨桐网站："), pnlWebsite);
+    lblMoreSoftware = new QLabel(QStringLiteral("更多软件，请访问墨桐网站："), pnlWebsite);
     // A link label, so that the keyboard reaches it too; in the bar's font.
     lblWebsite = new TArkLinkLabel(Vendor().GetCompanyWebsiteNoSlash(), pnlWebsite);
     lblWebsite->setObjectName(QStringLiteral("lblWebsite"));
     lblWebsite->setFont(f);
     lblWebsite->Url = lblWebsite->text();
     lblWebsite->UrlAutoOpen = true;
-    web->addWidget(Label1);
+    web->addWidget(lblMoreSoftware);
     web->addWidget(lblWebsite);
     pnlWebsite->adjustSize();
     pnlWebsite->setGeometry(0, 0, pnlWebsite->sizeHint().width(), kBarHeight);

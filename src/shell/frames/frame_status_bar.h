@@ -24,7 +24,7 @@ public:
 
     QFrame* StatusBar1;
     QFrame* pnlWebsite;
-    QLabel* Label1;
+    QLabel* lblMoreSoftware;
     TArkLinkLabel* lblWebsite;
     QFrame* pnlDateTime;
     QLabel* lblDateTime;

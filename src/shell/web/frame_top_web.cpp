@@ -27,13 +27,13 @@ TFrameTopWeb::TFrameTopWeb(QWidget* AParent) : QFrame(AParent)
     wbHost->layout()->setContentsMargins(0, 0, 0, 0);
     v->addWidget(wbHost, 1);
 
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameShape(QFrame::HLine);
-    Bevel1->setFrameShadow(QFrame::Sunken);
-    Bevel1->setLineWidth(1);
-    Bevel1->setFixedHeight(2);
-    v->addWidget(Bevel1);
+    sepBottom = new QFrame(this);
+    sepBottom->setObjectName(QStringLiteral("sepBottom"));
+    sepBottom->setFrameShape(QFrame::HLine);
+    sepBottom->setFrameShadow(QFrame::Sunken);
+    sepBottom->setLineWidth(1);
+    sepBottom->setFixedHeight(2);
+    v->addWidget(sepBottom);
 
     wbTop = new TClientWebView(wbHost, &TFrameTopWeb::OfflineHtml);
     const QPointer<TFrameTopWeb> self(this);
@@ -47,21 +47,21 @@ TFrameTopWeb::TFrameTopWeb(QWidget* AParent) : QFrame(AParent)
 
     // The banner loads once, after the window has come up; the browser is
     // made only then.
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(2000);
-    connect(Timer1, &QTimer::timeout, this, [this]() {
-        Timer1->stop();
+    tmrFirstLoad = new QTimer(this);
+    tmrFirstLoad->setObjectName(QStringLiteral("tmrFirstLoad"));
+    tmrFirstLoad->setSingleShot(true);
+    tmrFirstLoad->setInterval(2000);
+    connect(tmrFirstLoad, &QTimer::timeout, this, [this]() {
+        tmrFirstLoad->stop();
         Sub_Navigate_Top();
     });
-    Timer1->start();
+    tmrFirstLoad->start();
 }
 
 TFrameTopWeb::~TFrameTopWeb()
 {
     // The browser goes only after this frame lost its own parts.
-    Timer1->stop();
+    tmrFirstLoad->stop();
     wbTop->OnBeforeNavigate = nullptr;
     wbTop->OnNewWindow = nullptr;
 }

@@ -21,8 +21,8 @@ public:
     ~TFrameTopWeb() override;
 
     QWidget* wbHost;
-    QTimer* Timer1;
-    QFrame* Bevel1;
+    QTimer* tmrFirstLoad;
+    QFrame* sepBottom;
     TClientWebView* wbTop;
 
     void Sub_Navigate_Top();

@@ -28,11 +28,11 @@ TDlgDownloadUpdateZipFile::TDlgDownloadUpdateZipFile(QWidget* AParent) : QDialog
     f.setPixelSize(12);
     setFont(f);
 
-    Label1 = new QLabel(QStringLiteral("正在下载更新，请稍侯..."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAccessibleName(QStringLiteral("下载状态"));
-    Label1->move(36, 48);
-    Label1->adjustSize();
+    lblDownloading = new QLabel(QStringLiteral("正在下载更新，请稍侯..."), this);
+    lblDownloading->setObjectName(QStringLiteral("lblDownloading"));
+    lblDownloading->setAccessibleName(QStringLiteral("下载状态"));
+    lblDownloading->move(36, 48);
+    lblDownloading->adjustSize();
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -63,11 +63,11 @@ TDlgDownloadUpdateZipFile::TDlgDownloadUpdateZipFile(QWidget* AParent) : QDialog
     connect(Download1, &TDownload::OnDownloading, this,
             &TDlgDownloadUpdateZipFile::Download1Downloading);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(200);
-    connect(Timer1, &QTimer::timeout, this, &TDlgDownloadUpdateZipFile::Timer1Timer);
-    Timer1->start();
+    tmrStart = new QTimer(this);
+    tmrStart->setObjectName(QStringLiteral("tmrStart"));
+    tmrStart->setInterval(200);
+    connect(tmrStart, &QTimer::timeout, this, &TDlgDownloadUpdateZipFile::StartTimer);
+    tmrStart->start();
 
     // Centred across, at two fifths of the free height down.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -100,7 +100,7 @@ bool TDlgDownloadUpdateZipFile::ShowDownloadDialog(const QString& ARemoteUrl,
 
 void TDlgDownloadUpdateZipFile::reject()
 {
-    // The close box during the transfer stops it; Timer1Timer then closes.
+    // The close box during the transfer stops it; StartTimer then closes.
     if (Download1->IsRunning()) {
         FCloseAsked = true;
         Download1->Cancel();
@@ -109,11 +109,11 @@ void TDlgDownloadUpdateZipFile::reject()
     QDialog::reject();
 }
 
-void TDlgDownloadUpdateZipFile::Timer1Timer()
+void TDlgDownloadUpdateZipFile::StartTimer()
 {
     if (!isVisible())
         return;
-    Timer1->stop();
+    tmrStart->stop();
     if (!FRemoteURL.isEmpty() && !FLocalFilePath.isEmpty())
         FRemoteURL = TxUrl::AddRand(FRemoteURL);
     const bool ok = Download1->Download(FRemoteURL, FLocalFilePath);

@@ -26,13 +26,13 @@ public:
     // Creates, shows modally and frees the dialog; true when it closed with OK.
     static bool ShowDownloadDialog(const QString& ARemoteUrl, const QString& ALocalPath);
 
-    QLabel* Label1;
+    QLabel* lblDownloading;
     QProgressBar* ProgressBar1;
     QLabel* lblPercent; // computed, never shown
     QPushButton* btnOK;
     QPushButton* btnCancel;
     TDownload* Download1;
-    QTimer* Timer1;
+    QTimer* tmrStart;
 
     const QString& RemoteUrl() const { return FRemoteURL; }
 
@@ -40,7 +40,7 @@ public slots:
     void reject() override;
 
 private:
-    void Timer1Timer();
+    void StartTimer();
     void Download1Downloading(quint64 AProgress, quint64 AProgressMax);
 
     QString FRemoteURL;
