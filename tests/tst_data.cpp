@@ -1069,7 +1069,7 @@ void TestData::scalarsAndLists()
     QCOMPARE(s.DB.DoSelect_IntegerList("select SumID from t_001_Sum order by SumID"),
              QList<int>({1, 2, 3}));
     TComboItems combo;
-    QCOMPARE(s.DB.DoSelect_FillComboBox_NoRepeart("select Title from t_001_Sum", combo, true), 2);
+    QCOMPARE(s.DB.DoSelect_FillComboBox_NoRepeat("select Title from t_001_Sum", combo, true), 2);
     QCOMPARE(
         s.DB.DoSelect_FillComboBox_ID_Text("select SumID, Title from t_001_Sum order by 1", combo),
         3);

@@ -97,7 +97,7 @@ void TestDataCompose::memberExpression()
     QFETCH(QString, members);
     TAnyDB db;
     TSumRecord sum;
-    QCOMPARE(db.AddInParams_FromEntifyInfo(sum, expression), members);
+    QCOMPARE(db.AddInParams_FromEntityInfo(sum, expression), members);
     QCOMPARE(db.InParamsCount(), members.isEmpty() ? 0 : int(members.split(',').size()));
     // The never-mapped names stay out whatever the expression says.
     QVERIFY(!TxEntity::IsMemberSelected("TableName", "TableName"));
@@ -109,7 +109,7 @@ void TestDataCompose::objectWithoutEntityClassMapsNothing()
     TAnyDB db;
     TOwnGadget plain; // "TOwnGadget" has no entity prefix
     QCOMPARE(plain.GetEntityInfoClass(), nullptr);
-    QCOMPARE(db.AddInParams_FromEntifyInfo(plain, "all"), QString());
+    QCOMPARE(db.AddInParams_FromEntityInfo(plain, "all"), QString());
     QVERIFY(!plain.ClearEntityInfo());
     QCOMPARE(plain.Extra, 5);
     // The object's own class still gives its members when asked for directly.

@@ -105,7 +105,7 @@ private:
                    const QString& ARemark = QString());
     template <class TForm> TForm* ShowPage(int AModuleID)
     {
-        FForm->frmTabs->SetAcitveTabModuleID(AModuleID);
+        FForm->frmTabs->SetActiveTabModuleID(AModuleID);
         TForm* page = nullptr;
         const bool shown = QTest::qWaitFor([&]() {
             QMdiSubWindow* sub = FForm->MdiArea->activeSubWindow();

@@ -135,7 +135,7 @@ void TestShellMain::firstStart_inEmptyFolder()
 
         QCOMPARE(TabCaptions(form.frmTabs),
                  (QStringList{"首页", "数字求和", "单列求和", "金额求和"}));
-        QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), 1); // LaunchCount 0
+        QCOMPARE(form.frmTabs->GetActiveTabModuleID(), 1); // LaunchCount 0
         QVERIFY(qobject_cast<TMemoPage*>(ActivePage(form)));
         QVERIFY(ActivePage(form)->findChild<QFrame*>("layoutRight"));
         QVERIFY(ActivePage(form)->parentWidget()->isMaximized());
@@ -227,7 +227,7 @@ void TestShellMain::firstTab_byLaunchCount()
         TMainForm form;
         QVERIFY(form.IsStartupSuccess);
         QVERIFY(ShowAndActivate(form));
-        QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), expected);
+        QCOMPARE(form.frmTabs->GetActiveTabModuleID(), expected);
         QCOMPARE(Options->Main->LastModuleID, expected);
         QCOMPARE(MainFormInstance->GetLeftPanelVisible(), expected != 801);
         QVERIFY(ActivePage(form) != nullptr);
@@ -495,22 +495,22 @@ void TestShellMain::tabs_doubleClickClosesExceptHome()
     QTabBar* bar = form.frmTabs->TabControl1;
 
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-    QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), 801);
+    QCOMPARE(form.frmTabs->GetActiveTabModuleID(), 801);
     QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     QCOMPARE(bar->count(), 4);
-    QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), 801);
+    QCOMPARE(form.frmTabs->GetActiveTabModuleID(), 801);
 
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
     QPointer<QWidget> page2 = ActivePage(form);
     QVERIFY(qobject_cast<TListPage*>(page2));
     QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
     QCOMPARE(TabCaptions(form.frmTabs), (QStringList{"首页", "数字求和", "金额求和"}));
-    QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), 1); // the tab to its left
+    QCOMPARE(form.frmTabs->GetActiveTabModuleID(), 1); // the tab to its left
     QTRY_VERIFY(page2.isNull());
     QTRY_VERIFY(qobject_cast<TMemoPage*>(ActivePage(form)));
 
-    // The tab comes back through SetAcitveTabModuleID, in module order.
-    form.frmTabs->SetAcitveTabModuleID(2);
+    // The tab comes back through SetActiveTabModuleID, in module order.
+    form.frmTabs->SetActiveTabModuleID(2);
     QCOMPARE(TabCaptions(form.frmTabs), (QStringList{"首页", "数字求和", "金额求和", "单列求和"}));
     QVERIFY(qobject_cast<TListPage*>(ActivePage(form)));
 }
@@ -520,12 +520,12 @@ void TestShellMain::tabs_reuseTheirPages()
     TMainForm form;
     QVERIFY(ShowAndActivate(form));
     TFrameTabs* tabs = form.frmTabs;
-    tabs->SetAcitveTabModuleID(2);
+    tabs->SetActiveTabModuleID(2);
     QWidget* sum2 = ActivePage(form);
-    tabs->SetAcitveTabModuleID(3);
-    tabs->SetAcitveTabModuleID(801);
+    tabs->SetActiveTabModuleID(3);
+    tabs->SetActiveTabModuleID(801);
     QVERIFY(!MainFormInstance->GetLeftPanelVisible());
-    tabs->SetAcitveTabModuleID(2);
+    tabs->SetActiveTabModuleID(2);
     QCOMPARE(ActivePage(form), sum2);
     QCOMPARE(App->LastModuleForm.data(), sum2);
     QCOMPARE(form.MdiArea->subWindowList().size(), 4);
@@ -559,8 +559,8 @@ void TestShellMain::tabs_ctrlTabMovesTabAndPageTogether()
     QVERIFY(ShowAndActivate(form));
     // Every page exists, so the page host has something to cycle through.
     for (int id : {1, 2, 3, 801})
-        form.frmTabs->SetAcitveTabModuleID(id);
-    form.frmTabs->SetAcitveTabModuleID(start);
+        form.frmTabs->SetActiveTabModuleID(id);
+    form.frmTabs->SetActiveTabModuleID(start);
     // The focus sits in the page, where the user types.
     auto* edit = new QLineEdit(ActivePage(form));
     edit->show();
@@ -578,7 +578,7 @@ void TestShellMain::tabs_ctrlTabMovesTabAndPageTogether()
         QTest::qWait(20);
         VerifyTabAndPageAgree(form);
     }
-    QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), expected);
+    QCOMPARE(form.frmTabs->GetActiveTabModuleID(), expected);
     QCOMPARE(form.frmTabs->GetTabCount(), 4);
     QCOMPARE(form.MdiArea->subWindowList().size(), 4);
 }
@@ -588,9 +588,9 @@ void TestShellMain::tabs_doubleClickClosesTheClickedTabsPage()
     TMainForm form;
     QVERIFY(ShowAndActivate(form));
     QTabBar* bar = form.frmTabs->TabControl1;
-    form.frmTabs->SetAcitveTabModuleID(3);
+    form.frmTabs->SetActiveTabModuleID(3);
     QPointer<QWidget> page3 = ActivePage(form);
-    form.frmTabs->SetAcitveTabModuleID(2);
+    form.frmTabs->SetActiveTabModuleID(2);
     QPointer<QWidget> page2 = ActivePage(form);
     QVERIFY(qobject_cast<TListPage*>(page2) && qobject_cast<TMoneyPage*>(page3));
     // Whatever the page host shows, the double click closes the page of the
@@ -603,7 +603,7 @@ void TestShellMain::tabs_doubleClickClosesTheClickedTabsPage()
     QVERIFY(!page3.isNull());
     QCOMPARE(TabCaptions(form.frmTabs), (QStringList{"首页", "数字求和", "金额求和"}));
     VerifyTabAndPageAgree(form);
-    QCOMPARE(form.frmTabs->GetAcitveTabModuleID(), 1);
+    QCOMPARE(form.frmTabs->GetActiveTabModuleID(), 1);
     QTRY_COMPARE(form.MdiArea->subWindowList().size(), 2); // 数字求和 and 金额求和
 }
 

@@ -860,7 +860,7 @@ void TestSumGrid::pages_restoreBothGridsAfterRestart()
     {
         TMainForm form;
         QVERIFY(ShowAndActivate(form));
-        form.frmTabs->SetAcitveTabModuleID(2);
+        form.frmTabs->SetActiveTabModuleID(2);
         QTRY_VERIFY(qobject_cast<TListPage*>(page(form)));
         auto* sum2 = qobject_cast<TListPage*>(page(form));
         QTRY_VERIFY(!sum2->IsFirstActive);
@@ -872,7 +872,7 @@ void TestSumGrid::pages_restoreBothGridsAfterRestart()
         QTRY_VERIFY(!sum2->frmInput2->grid->IsEditing());
         sum2->frmInput2->SetInputValuesText(gridText);
 
-        form.frmTabs->SetAcitveTabModuleID(3);
+        form.frmTabs->SetActiveTabModuleID(3);
         QTRY_VERIFY(qobject_cast<TMoneyPage*>(page(form)));
         auto* sum3 = qobject_cast<TMoneyPage*>(page(form));
         QTRY_VERIFY(!sum3->IsFirstActive);
@@ -882,13 +882,13 @@ void TestSumGrid::pages_restoreBothGridsAfterRestart()
     {
         TMainForm form;
         QVERIFY(ShowAndActivate(form));
-        form.frmTabs->SetAcitveTabModuleID(2);
+        form.frmTabs->SetActiveTabModuleID(2);
         QTRY_VERIFY(qobject_cast<TListPage*>(page(form)));
         auto* sum2 = qobject_cast<TListPage*>(page(form));
         QTRY_VERIFY(!sum2->IsFirstActive);
         QCOMPARE(sum2->frmInput2->GetInputValuesText(), gridText);
         QCOMPARE(sum2->frmInput2->lblError->text(), QString("第11行发现无效数字，请检查！"));
-        form.frmTabs->SetAcitveTabModuleID(3);
+        form.frmTabs->SetActiveTabModuleID(3);
         QTRY_VERIFY(qobject_cast<TMoneyPage*>(page(form)));
         auto* sum3 = qobject_cast<TMoneyPage*>(page(form));
         QTRY_VERIFY(!sum3->IsFirstActive);

@@ -194,15 +194,15 @@ void TestTabsStatus::tabs_hiddenModuleAddedLater()
     QCOMPARE(tabs.GetTabIndex_ByInsertedModuleID(4), 0);
     QCOMPARE(tabs.GetTabIndex_ByInsertedModuleID(801), 3);
     QCOMPARE(tabs.GetTabIndex_ByInsertedModuleID(809), -1);
-    tabs.SetAcitveTabModuleID(5);
+    tabs.SetActiveTabModuleID(5);
     QCOMPARE(tabs.GetTabIndex_ByModuleID(5), 4);
-    QCOMPARE(tabs.GetAcitveTabModuleID(), 5);
+    QCOMPARE(tabs.GetActiveTabModuleID(), 5);
     QCOMPARE(tabs.AddOneTab(5), -1);
     QCOMPARE(tabs.AddOneTab(42), -1);
 
     TFrameTabs none(&host, {}, QString());
     QCOMPARE(none.FModuleList.Count(), 0); // no home tab without Tabs lines
-    QCOMPARE(none.GetAcitveTabModuleID(), 0);
+    QCOMPARE(none.GetActiveTabModuleID(), 0);
 }
 
 void TestTabsStatus::tabs_carryTheirOwnModule()

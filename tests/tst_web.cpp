@@ -362,7 +362,7 @@ void TestWeb::home_staysOnItsPage()
 {
     TMainForm form;
     form.show();
-    form.frmTabs->SetAcitveTabModuleID(801);
+    form.frmTabs->SetActiveTabModuleID(801);
     QWebEngineView* view = HomeView();
     QVERIFY(view);
     QVERIFY(WaitForText(view, "/api/Kitlets/Home"));
@@ -412,7 +412,7 @@ void TestWeb::offline_pagesOfOurOwn()
     TMainForm form;
     form.frmTopWeb->wbTop->LoadTimeoutMs = 1500;
     form.show();
-    form.frmTabs->SetAcitveTabModuleID(801);
+    form.frmTabs->SetActiveTabModuleID(801);
     TFormHome* home = HomeForm();
     QVERIFY(home);
     home->wbMain->LoadTimeoutMs = 1500;
@@ -439,19 +439,19 @@ void TestWeb::offline_homeLinksOpenPagesAndRetries()
     Mode = TMode::Reset;
     TMainForm form;
     form.show();
-    form.frmTabs->SetAcitveTabModuleID(801);
+    form.frmTabs->SetActiveTabModuleID(801);
     QWebEngineView* view = HomeView();
     QVERIFY(view);
     QVERIFY(WaitForText(view, "暂时无法连接墨桐网站"));
 
     // The start page's links open the kitlet's pages inside the program.
     view->page()->runJavaScript("document.querySelectorAll('a')[1].click();");
-    QTRY_COMPARE_WITH_TIMEOUT(form.frmTabs->GetAcitveTabModuleID(), 2, PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(form.frmTabs->GetActiveTabModuleID(), 2, PageWaitMs);
     QCOMPARE(F->OpenedUrls, QStringList());
 
     // Back on the home tab, the online page is tried again.
     Mode = TMode::Pages;
-    form.frmTabs->SetAcitveTabModuleID(801);
+    form.frmTabs->SetActiveTabModuleID(801);
     QVERIFY(WaitForText(view, "/api/Kitlets/Home"));
     TFormHome* home = HomeForm();
     QVERIFY(!home->wbMain->IsOfflineShown());
@@ -498,7 +498,7 @@ void TestWeb::home_freedWhileItsCallbacksWait()
     QFETCH(int, pending);
     TMainForm form;
     form.show();
-    form.frmTabs->SetAcitveTabModuleID(801);
+    form.frmTabs->SetActiveTabModuleID(801);
     QPointer<TFormHome> home = HomeForm();
     QVERIFY(home);
     QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(home->parentWidget());
@@ -526,7 +526,7 @@ void TestWeb::home_freedWhileItsCallbacksWait()
         QWebEngineView* view = HomeView();
         QVERIFY(view);
         QVERIFY(WaitForText(view, "暂时无法连接墨桐网站"));
-        form.frmTabs->SetAcitveTabModuleID(2);
+        form.frmTabs->SetActiveTabModuleID(2);
         QTRY_VERIFY(form.MdiArea->activeSubWindow() != sub);
         Mode = TMode::Pages;
         QObject::connect(home, &QObject::destroyed, &form, [&form, sub]() {
@@ -551,7 +551,7 @@ void TestWeb::home_freedWhileItsCallbacksWait()
     QCOMPARE(F->OpenedUrls, QStringList());
     // The home tab makes a new page that loads.
     Mode = TMode::Pages;
-    form.frmTabs->SetAcitveTabModuleID(801);
+    form.frmTabs->SetActiveTabModuleID(801);
     QWebEngineView* view = HomeView();
     QVERIFY(view);
     QVERIFY(WaitForText(view, "/api/Kitlets/Home"));

@@ -177,7 +177,7 @@ public:
 
     QString AddInParams_ByClass(const TArkBaseEntityInfo& AObject, const QMetaObject* AClass,
                                 const QString& AMemberExpression);
-    QString AddInParams_FromEntifyInfo(const TArkBaseEntityInfo& AInfo,
+    QString AddInParams_FromEntityInfo(const TArkBaseEntityInfo& AInfo,
                                        const QString& AMemberExpression);
     QString AddInParams_FromObject(const TArkBaseEntityInfo& AObject,
                                    const QString& AMemberExpression);
@@ -268,7 +268,7 @@ public:
     QList<int> DoSelect_IntegerList(const QString& ASql);
     int DoSelect_IntegerList(const QString& ASql, QList<int>& AList);
     int DoSelect_FillComboBox(const QString& ASql, TComboItems& AComboBox, bool AClear);
-    int DoSelect_FillComboBox_NoRepeart(const QString& ASql, TComboItems& AComboBox, bool AClear);
+    int DoSelect_FillComboBox_NoRepeat(const QString& ASql, TComboItems& AComboBox, bool AClear);
     int DoSelect_FillComboBox_ID_Text(const QString& ASql, TComboItems& AComboBox);
     int DoSelect_FillComboBox_ID_TextID(const QString& ASql, TComboItems& AComboBox,
                                         const QString& ADefaultID);

@@ -81,7 +81,7 @@ std::unique_ptr<TFdQuery> TAnyDB_Firedac::CreateFdQuery_Default() const
     return std::make_unique<TFdQuery>(FConnection, FTransaction);
 }
 
-std::unique_ptr<TFdQuery> TAnyDB_Firedac::CreateFdQuery_IngoreBlobFields() const
+std::unique_ptr<TFdQuery> TAnyDB_Firedac::CreateFdQuery_IgnoreBlobFields() const
 {
     auto q = CreateFdQuery_Default();
     q->FetchBlobsWithRows = false;
@@ -152,7 +152,7 @@ void TAnyDB_Firedac::BindParams(TFdQuery& AQuery)
             break;
         }
         case TAnyParamValueType::vtMemo:
-            if (!BolbTextIsWideString && item->MemoValue.isEmpty())
+            if (!BlobTextIsWideString && item->MemoValue.isEmpty())
                 break;
             param->Value = item->MemoValue.toUtf8();
             break;

@@ -45,7 +45,7 @@ public:
 
     // Blob texts of memo parameters are always written as UTF-8, the
     // character set of the text blob columns; the flag is kept for callers.
-    bool BolbTextIsWideString = false;
+    bool BlobTextIsWideString = false;
 
     void BindConnection(TFdConnection* AFdConnection, TFdTransaction* ATransaction);
     TFdConnection* Connection() const { return FConnection; }
@@ -53,7 +53,7 @@ public:
     void CreateFdConnectionAndTransaction();
     void DestroyConnectionAndTransaction();
     std::unique_ptr<TFdQuery> CreateFdQuery_Default() const;
-    std::unique_ptr<TFdQuery> CreateFdQuery_IngoreBlobFields() const;
+    std::unique_ptr<TFdQuery> CreateFdQuery_IgnoreBlobFields() const;
     std::unique_ptr<TFdQuery> CreateFdQuery_TotalRecordCount() const;
 
     bool ReopenConnection();

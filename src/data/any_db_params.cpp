@@ -115,7 +115,7 @@ QString TAnyDB::AddInParams_ByClass(const TArkBaseEntityInfo& AObject, const QMe
     return AddParamsFromMembers(AObject, AClass, AMemberExpression, TAnyParamDirection::pdIn);
 }
 
-QString TAnyDB::AddInParams_FromEntifyInfo(const TArkBaseEntityInfo& AInfo,
+QString TAnyDB::AddInParams_FromEntityInfo(const TArkBaseEntityInfo& AInfo,
                                            const QString& AMemberExpression)
 {
     return AddInParams_ByClass(AInfo, AInfo.GetEntityInfoClass(), AMemberExpression);

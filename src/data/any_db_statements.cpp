@@ -477,8 +477,7 @@ int TAnyDB::DoSelect_FillComboBox(const QString& ASql, TComboItems& AComboBox, b
     return int(texts.size());
 }
 
-int TAnyDB::DoSelect_FillComboBox_NoRepeart(const QString& ASql, TComboItems& AComboBox,
-                                            bool AClear)
+int TAnyDB::DoSelect_FillComboBox_NoRepeat(const QString& ASql, TComboItems& AComboBox, bool AClear)
 {
     if (AClear)
         AComboBox.Clear();

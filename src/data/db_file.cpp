@@ -107,9 +107,9 @@ bool DBHelper_FieldExists(TFdConnection& AConnection, const QString& ATableName,
 QStringList TResSQL_FireDAC::Pieces() const
 {
     const QString text = TxStr::DeleteComment(FSQLTexts, QStringLiteral("//"));
-    if (FSpliter.isEmpty())
+    if (FSeparator.isEmpty())
         return TxStr::SplitLines(text);
-    return text.split(FSpliter);
+    return text.split(FSeparator);
 }
 
 bool TResSQL_FireDAC::DoAlterStruct()

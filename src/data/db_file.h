@@ -35,8 +35,8 @@ bool DBHelper_FieldExists(TFdConnection& AConnection, const QString& ATableName,
 class TResSQL_FireDAC
 {
 public:
-    TResSQL_FireDAC(TFdConnection* AConnection, const QString& ASQLTexts, const QString& ASpliter)
-        : FConnection(AConnection), FSQLTexts(ASQLTexts), FSpliter(ASpliter)
+    TResSQL_FireDAC(TFdConnection* AConnection, const QString& ASQLTexts, const QString& ASeparator)
+        : FConnection(AConnection), FSQLTexts(ASQLTexts), FSeparator(ASeparator)
     {
     }
     // Pieces with the prefix "1:" are skipped, "2:" create a table only when
@@ -48,7 +48,7 @@ private:
     QStringList Pieces() const;
     TFdConnection* FConnection;
     QString FSQLTexts;
-    QString FSpliter;
+    QString FSeparator;
 };
 
 class TDatabaseUpdate

@@ -21,7 +21,7 @@ bool TSumRecord::DB_Insert(TAnyDB& ADB)
 {
     if (Creator.isEmpty())
         Creator = TxCurrentUser::Creator();
-    ADB.AddInParams_FromEntifyInfo(*this, QStringLiteral("all"));
+    ADB.AddInParams_FromEntityInfo(*this, QStringLiteral("all"));
     SumID = ADB.DoInsert_ReturnGeneratedID(QLatin1String(TableName), QStringLiteral("SumID"),
                                            QLatin1String(TDatabaseUpdate::kSumKeyGenerator));
     return SumID > 0;
@@ -30,7 +30,7 @@ bool TSumRecord::DB_Insert(TAnyDB& ADB)
 bool TSumRecord::DB_Update_All(TAnyDB& ADB)
 {
     // Who saved a record never changes, whoever corrects it.
-    ADB.AddInParams_FromEntifyInfo(*this, QStringLiteral("all,-SumID,-Creator"));
+    ADB.AddInParams_FromEntityInfo(*this, QStringLiteral("all,-SumID,-Creator"));
     return ADB.DoUpdate(QLatin1String(TableName), QStringLiteral("SumID"), SumID);
 }
 

@@ -493,7 +493,7 @@ void TMainForm::ChooseFirstTab()
     if (Options->Main->LaunchCount <= 2)
         frmTabs->SetActiveTabModuleID_FirstBusinessTab();
     else
-        frmTabs->SetAcitveTabModuleID(FirstTabModuleID());
+        frmTabs->SetActiveTabModuleID(FirstTabModuleID());
 }
 
 void TMainForm::OpenStartForm()
@@ -623,11 +623,11 @@ bool TMainForm::SwitchDatabase(const TDatabaseServer& ATarget)
 {
     if (TStartupDatabase::IsCurrent(ATarget, App->fdbFilePath))
         return true;
-    const int module = frmTabs ? frmTabs->GetAcitveTabModuleID() : 0;
+    const int module = frmTabs ? frmTabs->GetActiveTabModuleID() : 0;
     FreePages();
     const bool switched = TStartupDatabase::SwitchTo(ATarget, App->fdbFilePath);
     if (frmTabs && frmTabs->GetTabCount() > 0 && module != 0)
-        frmTabs->SetAcitveTabModuleID(module);
+        frmTabs->SetActiveTabModuleID(module);
     else if (frmTabs && frmTabs->GetTabCount() > 0)
         ChooseFirstTab();
     else

@@ -293,7 +293,7 @@ int TFrameTabs::GetTabCount() const
     return TabControl1->count();
 }
 
-int TFrameTabs::GetAcitveTabModuleID() const
+int TFrameTabs::GetActiveTabModuleID() const
 {
     const TTabModule* m = ModuleOfTab(TabControl1->currentIndex());
     return m ? m->ModuleID : 0;
@@ -336,7 +336,7 @@ int TFrameTabs::AddOneTab(int AModuleID)
     return at;
 }
 
-void TFrameTabs::SetAcitveTabModuleID(int AModuleID)
+void TFrameTabs::SetActiveTabModuleID(int AModuleID)
 {
     AddOneTab(AModuleID);
     const int index = GetTabIndex_ByModuleID(AModuleID);

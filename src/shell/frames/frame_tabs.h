@@ -65,13 +65,13 @@ public:
     TTabModuleList FModuleList;
 
     int GetTabCount() const;
-    int GetAcitveTabModuleID() const;
+    int GetActiveTabModuleID() const;
     int GetTabIndex_ByModuleID(int AModuleID) const;
     bool IsExistModuleID(int AModuleID) const;
     int GetTabIndex_ByInsertedModuleID(int AModuleID) const;
     // The new tab's index, or -1 when it exists already or the module is unknown.
     int AddOneTab(int AModuleID);
-    void SetAcitveTabModuleID(int AModuleID);
+    void SetActiveTabModuleID(int AModuleID);
     void SetActiveTabModuleID_FirstBusinessTab();
     // Marks the module's tab as selected without showing its page, and sets
     // the left panel for it; selecting it later shows the page.

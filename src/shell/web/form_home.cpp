@@ -145,7 +145,7 @@ bool TFormHome::BeforeNavigate(const QUrl& AUrl)
         // shows and activates other windows.
         QTimer::singleShot(0, this, [module]() {
             if (FrameTabs && FrameTabs->IsExistModuleID(module))
-                FrameTabs->SetAcitveTabModuleID(module);
+                FrameTabs->SetActiveTabModuleID(module);
         });
         return false;
     }
