@@ -57,8 +57,8 @@ struct TCopyProgress
             Dialog->setValue(ATotal > 0 ? int(ADone * 1000 / ATotal) : 1000);
         // Painted; a job on its worker also takes the clicks of its window
         // (which is modal: the others wait), a copy here takes none.
-        QCoreApplication::processEvents(cancellable ? QEventLoop::AllEvents
-                                                    : QEventLoop::ExcludeUserInputEvents);
+        TxWin::Delayms_WithProcessMessages(1, cancellable ? QEventLoop::AllEvents
+                                                          : QEventLoop::ExcludeUserInputEvents);
         return !Dialog->wasCanceled();
     }
 };
